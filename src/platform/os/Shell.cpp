@@ -1,0 +1,38 @@
+#include "Shell.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QHostInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace OsShell {
+
+bool hasDisplay()
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return true; // offscreen and friends are a deliberate choice
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+bool startDetached(const QString &program, const QStringList &arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
+
+bool openDocument(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString computerName() { return QHostInfo::localHostName(); }
+
+QString userName()
+{
+    QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty())
+        name = qEnvironmentVariable("LOGNAME");
+    return name;
+}
+
+} // namespace OsShell
