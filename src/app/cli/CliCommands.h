@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+// The commands of corvela-cli. Each takes its arguments (after the command
+// name) and returns the exit status; errors are one Spanish line on `err`.
+struct CliContext
+{
+    QTextStream &out;
+    QTextStream &err;
+};
+
+class CliError : public std::runtime_error
+{
+public:
+    explicit CliError(const QString &m) : std::runtime_error(m.toStdString()), message(m) {}
+    QString message;
+};
+
+struct CliCommand
+{
+    QString name;
+    QString usage;
+    int (*run)(const QStringList &args, CliContext &ctx);
+};
+
+const QList<CliCommand> &cliCommands();
+int runCli(const QStringList &arguments, CliContext &ctx);

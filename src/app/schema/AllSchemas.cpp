@@ -1,0 +1,18 @@
+#include "AllSchemas.h"
+
+#include "CoreSchema.h"
+#include "VehiclesSchema.h"
+
+Db::SchemaRegistry accountingSchema()
+{
+    Db::SchemaRegistry r;
+    registerCoreSchema(r);
+    return r;
+}
+
+Db::SchemaRegistry vehiclesSchema()
+{
+    Db::SchemaRegistry r;
+    registerVehiclesSchema(r);
+    return r;
+}

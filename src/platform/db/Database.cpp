@@ -1,0 +1,291 @@
+#include "Database.h"
+
+#include "TarvoFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QUuid>
+
+#include <ibase.h>
+
+namespace Db {
+
+DbError::DbError(const QString &message, int sqlCode)
+    : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode)
+{
+}
+
+Credentials Credentials::current()
+{
+    Credentials c{QStringLiteral("sysdba"), QStringLiteral("plumbtree")};
+    const QString user = qEnvironmentVariable("ISC_USER");
+    const QString password = qEnvironmentVariable("ISC_PASSWORD");
+    if (!user.isEmpty())
+        c.user = user;
+    if (!password.isEmpty())
+        c.password = password;
+    return c;
+}
+
+namespace {
+
+QString installDir()
+{
+    static const char *const candidates[] = {
+        "/usr/lib/x86_64-linux-gnu/firebird/3.0",
+        "/usr/lib/aarch64-linux-gnu/firebird/3.0",
+        "/usr/lib/firebird/3.0",
+    };
+    for (const char *c : candidates)
+        if (QFileInfo::exists(QString::fromLatin1(c) + QStringLiteral("/firebird.msg")))
+            return QString::fromLatin1(c);
+    return {};
+}
+
+DbError errorOf(const QSqlError &e, const QString &context = {})
+{
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    if (!context.isEmpty())
+        text = context + QStringLiteral(": ") + text;
+    return DbError(text, e.nativeErrorCode().toInt());
+}
+
+DbError statusError(const ISC_STATUS *status)
+{
+    QString text;
+    const ISC_STATUS *p = status;
+    char buffer[1024];
+    while (fb_interpret(buffer, sizeof buffer, &p) > 0) {
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += QString::fromLocal8Bit(buffer);
+    }
+    return DbError(text, int(isc_sqlcode(status)));
+}
+
+QString quoted(QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+
+} // namespace
+
+void prepareEngine()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // A child process (the invoicing program, a test's second process)
+    // inherits the settings of its parent and keeps them.
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD") && !qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        return;
+    const QString root = TarvoFolder::file(QStringLiteral("firebird"));
+    const QString lock = root + QStringLiteral("/lock");
+    QDir().mkpath(lock);
+    QFile conf(root + QStringLiteral("/firebird.conf"));
+    const QByteArray wanted = "# Several programs share one database file.\nServerMode = SuperClassic\n";
+    if (!conf.exists() || (conf.open(QIODevice::ReadOnly) && conf.readAll() != wanted)) {
+        conf.close();
+        if (conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            conf.write(wanted);
+    }
+    conf.close();
+    // The engine reads its messages and character sets from its root folder.
+    const QString install = installDir();
+    if (!install.isEmpty()) {
+        for (const char *entry : {"firebird.msg", "intl", "plugins"}) {
+            const QString link = root + QLatin1Char('/') + QLatin1String(entry);
+            if (!QFileInfo(link).exists() && !QFileInfo(link).isSymLink())
+                QFile::link(install + QLatin1Char('/') + QLatin1String(entry), link);
+        }
+    }
+    qputenv("FIREBIRD", QFile::encodeName(root));
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
+}
+
+bool isServerPath(const QString &path)
+{
+    // "host:/path", "host/3050:/path"; a one-letter prefix would be a drive.
+    const int colon = path.indexOf(QLatin1Char(':'));
+    if (colon <= 1)
+        return false;
+    const QString host = path.left(colon);
+    return !host.contains(QLatin1Char('\\')) && !host.startsWith(QLatin1Char('/'))
+        && !host.startsWith(QLatin1Char('.'));
+}
+
+void createDatabase(const QString &path)
+{
+    prepareEngine();
+    if (!isServerPath(path)) {
+        if (QFileInfo::exists(path))
+            throw DbError(QStringLiteral("La base de datos ya existe: %1").arg(path));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    }
+    const Credentials c = Credentials::current();
+    const QString target = isServerPath(path) ? path : QFileInfo(path).absoluteFilePath();
+    const QByteArray sql = (QStringLiteral("CREATE DATABASE ") + quoted(target) + QStringLiteral(" USER ")
+                            + quoted(c.user) + QStringLiteral(" PASSWORD ") + quoted(c.password)
+                            + QStringLiteral(" PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8"))
+                               .toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr))
+        throw statusError(status);
+    if (isc_detach_database(status, &db))
+        throw statusError(status);
+}
+
+bool databaseExists(const QString &path)
+{
+    if (!isServerPath(path))
+        return QFileInfo::exists(path);
+    const QString name = QStringLiteral("probe-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool ok = false;
+    {
+        QSqlDatabase db = declare(name, path);
+        ok = db.open();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+QSqlDatabase declare(const QString &connectionName, const QString &path)
+{
+    prepareEngine();
+    if (QSqlDatabase::contains(connectionName)) {
+        QSqlDatabase::database(connectionName, false).close();
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
+    const Credentials c = Credentials::current();
+    db.setDatabaseName(isServerPath(path) ? path : QFileInfo(path).absoluteFilePath());
+    db.setUserName(c.user);
+    db.setPassword(c.password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    return db;
+}
+
+QSqlDatabase open(const QString &connectionName, const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        throw DbError(QStringLiteral("No hay dirección de base de datos para %1").arg(connectionName));
+    if (!isServerPath(path) && !QFileInfo::exists(path))
+        throw DbError(QStringLiteral("No existe la base de datos: %1").arg(path));
+    QSqlDatabase db = declare(connectionName, path);
+    if (!db.isValid())
+        throw DbError(QStringLiteral("El controlador de Firebird (QIBASE) no está instalado"));
+    if (!db.open())
+        throw errorOf(db.lastError());
+    return db;
+}
+
+void close(const QString &connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    QSqlDatabase::database(connectionName, false).close();
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+QSqlDatabase database(const QString &connectionName)
+{
+    return QSqlDatabase::database(connectionName, false);
+}
+
+QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("La conexión %1 no está abierta").arg(db.connectionName()));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw errorOf(q.lastError());
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec())
+        throw errorOf(q.lastError());
+    return q;
+}
+
+QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = exec(db, sql, values);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void execDdl(const QSqlDatabase &db, const QString &ddl)
+{
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("La conexión %1 no está abierta").arg(db.connectionName()));
+    QSqlQuery q(db);
+    // Outside an explicit transaction the driver commits the statement itself.
+    if (!q.exec(ddl))
+        throw errorOf(q.lastError());
+}
+
+QString valueText(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    if (v.typeId() == QMetaType::QString) {
+        QString s = v.toString();
+        // CHAR(n) is blank-padded; trailing blanks carry no meaning here.
+        while (!s.isEmpty() && s.back() == QLatin1Char(' '))
+            s.chop(1);
+        return s;
+    }
+    return v.toString();
+}
+
+QString text(const QSqlQuery &q, int column) { return valueText(q.value(column)); }
+QString text(const QSqlQuery &q, const QString &column) { return valueText(q.value(column)); }
+QString blobText(const QSqlQuery &q, int column) { return valueText(q.value(column)); }
+double number(const QSqlQuery &q, int column) { return q.value(column).toDouble(); }
+double number(const QSqlQuery &q, const QString &column) { return q.value(column).toDouble(); }
+
+Transaction::Transaction(QSqlDatabase db)
+    : m_db(std::move(db))
+{
+    if (!m_db.isOpen())
+        throw DbError(QStringLiteral("La conexión %1 no está abierta").arg(m_db.connectionName()));
+    if (!m_db.transaction())
+        throw errorOf(m_db.lastError());
+    m_open = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_open)
+        m_db.rollback();
+}
+
+void Transaction::commit()
+{
+    if (!m_open)
+        return;
+    if (!m_db.commit()) {
+        const DbError e = errorOf(m_db.lastError());
+        m_db.rollback();
+        m_open = false;
+        throw e;
+    }
+    m_open = false;
+}
+
+void Transaction::rollback()
+{
+    if (m_open)
+        m_db.rollback();
+    m_open = false;
+}
+
+} // namespace Db

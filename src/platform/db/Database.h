@@ -1,0 +1,90 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <stdexcept>
+
+// Access to the Firebird databases. One code path serves both kinds of path:
+// a plain file path opens the file with the embedded engine, "host:/path" or
+// "host/port:/path" goes to a Firebird server.
+namespace Db {
+
+inline const QString kMain = QStringLiteral("TarvoNi");        // accounting database
+inline const QString kVehicles = QStringLiteral("Despachos");  // vehicles (dispatch) database
+
+// A database failure: the engine's text and its SQLCODE (-803 duplicate key...).
+class DbError : public std::runtime_error
+{
+public:
+    DbError(const QString &message, int sqlCode = 0);
+    QString message() const { return m_message; }
+    int sqlCode() const { return m_sqlCode; }
+
+private:
+    QString m_message;
+    int m_sqlCode;
+};
+
+struct Credentials
+{
+    QString user;
+    QString password;
+    // "sysdba"/"plumbtree" unless ISC_USER / ISC_PASSWORD say otherwise.
+    static Credentials current();
+};
+
+// Points the embedded engine at our configuration (shared-file mode, lock
+// folder inside the Tarvo folder). Every process sharing a file must call it
+// before its first connection; open() and createDatabase() do.
+void prepareEngine();
+
+bool isServerPath(const QString &path);
+
+// Creates an empty database (page size 16384, UTF8). Throws DbError.
+void createDatabase(const QString &path);
+bool databaseExists(const QString &path);   // embedded: file exists; server: can connect
+
+// Opens (or reopens) the named connection on path. Throws DbError.
+QSqlDatabase open(const QString &connectionName, const QString &path);
+// Adds the named connection without connecting it.
+QSqlDatabase declare(const QString &connectionName, const QString &path);
+void close(const QString &connectionName);
+QSqlDatabase database(const QString &connectionName = kMain);
+
+// Runs one statement with bound values; throws DbError when it is refused.
+// Reads are forward-only.
+QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// First column of the first row, or an invalid QVariant when there is no row.
+QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// Schema change: runs outside any open transaction and commits at once.
+void execDdl(const QSqlDatabase &db, const QString &ddl);
+
+// Typed reads. CHAR columns come back blank-padded and text BLOBs as bytes.
+QString text(const QSqlQuery &q, int column);
+QString text(const QSqlQuery &q, const QString &column);
+QString blobText(const QSqlQuery &q, int column);
+double number(const QSqlQuery &q, int column);
+double number(const QSqlQuery &q, const QString &column);
+QString valueText(const QVariant &v);   // any value as display text (trimmed text, decoded BLOB)
+
+// A transaction as a scope: commit() makes it stick, leaving the scope
+// without commit() (an exception, an early return) rolls it back.
+class Transaction
+{
+public:
+    explicit Transaction(QSqlDatabase db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+    void rollback();
+    QSqlDatabase database() const { return m_db; }
+
+private:
+    QSqlDatabase m_db;
+    bool m_open = false;
+};
+
+} // namespace Db

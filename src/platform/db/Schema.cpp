@@ -1,0 +1,122 @@
+#include "Schema.h"
+
+#include "Database.h"
+
+namespace Db {
+
+QString SchemaObject::describe() const
+{
+    switch (kind) {
+    case Table: return QStringLiteral("tabla ") + table;
+    case Column: return QStringLiteral("columna ") + table + QLatin1Char('.') + name;
+    case View: return QStringLiteral("vista ") + table;
+    case Procedure: return QStringLiteral("procedimiento ") + name;
+    case Generator: return QStringLiteral("generador ") + name;
+    case Index: return QStringLiteral("índice ") + name;
+    }
+    return name;
+}
+
+void SchemaRegistry::addTable(const QString &table, const QString &ddl)
+{
+    m_objects.append({SchemaObject::Table, table, table, ddl});
+}
+void SchemaRegistry::addColumn(const QString &table, const QString &column, const QString &ddl)
+{
+    m_objects.append({SchemaObject::Column, table, column, ddl});
+}
+void SchemaRegistry::addView(const QString &view, const QString &ddl)
+{
+    m_objects.append({SchemaObject::View, view, view, ddl});
+}
+void SchemaRegistry::addProcedure(const QString &name, const QString &ddl)
+{
+    m_objects.append({SchemaObject::Procedure, QString(), name, ddl});
+}
+void SchemaRegistry::addGenerator(const QString &name)
+{
+    m_objects.append({SchemaObject::Generator, QString(), name, QStringLiteral("CREATE GENERATOR ") + name});
+}
+void SchemaRegistry::addIndex(const QString &table, const QString &name, const QString &ddl)
+{
+    m_objects.append({SchemaObject::Index, table, name, ddl});
+}
+
+SelfRepair::SelfRepair(QSqlDatabase db)
+    : m_db(std::move(db))
+{
+}
+
+// System-table names are CHAR(31) (or longer on newer servers), blank-padded.
+bool SelfRepair::relationExists(const QString &name) const
+{
+    return scalar(m_db, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE TRIM(RDB$RELATION_NAME) = ?"),
+                  {name.toUpper()})
+        .isValid();
+}
+
+bool SelfRepair::columnExists(const QString &table, const QString &column) const
+{
+    return scalar(m_db,
+                  QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE TRIM(RDB$RELATION_NAME) = ? "
+                                 "AND TRIM(RDB$FIELD_NAME) = ?"),
+                  {table.toUpper(), column.toUpper()})
+        .isValid();
+}
+
+bool SelfRepair::procedureExists(const QString &name) const
+{
+    return scalar(m_db, QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE TRIM(RDB$PROCEDURE_NAME) = ?"),
+                  {name.toUpper()})
+        .isValid();
+}
+
+bool SelfRepair::generatorExists(const QString &name) const
+{
+    return scalar(m_db, QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE TRIM(RDB$GENERATOR_NAME) = ?"),
+                  {name.toUpper()})
+        .isValid();
+}
+
+bool SelfRepair::indexExists(const QString &name) const
+{
+    return scalar(m_db, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE TRIM(RDB$INDEX_NAME) = ?"),
+                  {name.toUpper()})
+        .isValid();
+}
+
+bool SelfRepair::exists(const SchemaObject &o) const
+{
+    switch (o.kind) {
+    case SchemaObject::Table:
+    case SchemaObject::View: return relationExists(o.table);
+    case SchemaObject::Column: return columnExists(o.table, o.name);
+    case SchemaObject::Procedure: return procedureExists(o.name);
+    case SchemaObject::Generator: return generatorExists(o.name);
+    case SchemaObject::Index: return indexExists(o.name);
+    }
+    return false;
+}
+
+bool SelfRepair::ensure(const SchemaObject &o)
+{
+    if (exists(o))
+        return false;
+    execDdl(m_db, o.ddl);
+    return true;
+}
+
+int SelfRepair::ensureAll(const QVector<SchemaObject> &objects, QStringList *created)
+{
+    int count = 0;
+    for (const SchemaObject &o : objects) {
+        if (ensure(o)) {
+            ++count;
+            if (created)
+                created->append(o.describe());
+        }
+    }
+    return count;
+}
+
+} // namespace Db

@@ -1,0 +1,63 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+// The schema of a database as an ordered list of objects. Each subsystem adds
+// its own tables, columns, views and procedures; a new database gets them all
+// in order, and start-up adds the ones an older database lacks.
+namespace Db {
+
+struct SchemaObject
+{
+    enum Kind { Table, Column, View, Procedure, Generator, Index };
+    Kind kind;
+    QString table;   // the table (Table, Column, View: the relation; Index: its table)
+    QString name;    // Column: the column; Procedure, Generator, Index: the object
+    QString ddl;     // the statement that creates it
+
+    QString describe() const;
+};
+
+class SchemaRegistry
+{
+public:
+    void addTable(const QString &table, const QString &ddl);
+    void addColumn(const QString &table, const QString &column, const QString &ddl);
+    void addView(const QString &view, const QString &ddl);
+    void addProcedure(const QString &name, const QString &ddl);
+    void addGenerator(const QString &name);
+    void addIndex(const QString &table, const QString &name, const QString &ddl);
+    void add(const SchemaObject &o) { m_objects.append(o); }
+    const QVector<SchemaObject> &objects() const { return m_objects; }
+
+private:
+    QVector<SchemaObject> m_objects;
+};
+
+// Probes objects through the system tables and creates the missing ones.
+class SelfRepair
+{
+public:
+    explicit SelfRepair(QSqlDatabase db);
+
+    bool relationExists(const QString &name) const;          // table or view
+    bool columnExists(const QString &table, const QString &column) const;
+    bool procedureExists(const QString &name) const;
+    bool generatorExists(const QString &name) const;
+    bool indexExists(const QString &name) const;
+    bool exists(const SchemaObject &o) const;
+
+    // Creates o when it is missing; true when it was created. Throws DbError
+    // when the statement is refused.
+    bool ensure(const SchemaObject &o);
+    // Ensures every object in order and stops at the first refusal (throws).
+    // Returns how many were created; `created` receives their descriptions.
+    int ensureAll(const QVector<SchemaObject> &objects, QStringList *created = nullptr);
+
+private:
+    QSqlDatabase m_db;
+};
+
+} // namespace Db

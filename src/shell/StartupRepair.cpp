@@ -1,0 +1,43 @@
+#include "StartupRepair.h"
+
+#include "CoreSchema.h"
+#include "Database.h"
+
+namespace StartupRepair {
+
+QVector<Db::SchemaObject> fixedRepairs()
+{
+    using O = Db::SchemaObject;
+    return {
+        {O::Table, QStringLiteral("PAISES"), QStringLiteral("PAISES"), paisesDdl()},
+        {O::Table, QStringLiteral("CIUDADESPAISES"), QStringLiteral("CIUDADESPAISES"), ciudadesPaisesDdl()},
+        {O::Column, QStringLiteral("TERCEROS"), QStringLiteral("NITE"),
+         QStringLiteral("ALTER TABLE TERCEROS ADD NITE VARCHAR(25)")},
+        {O::Column, QStringLiteral("TERCEROS"), QStringLiteral("PAIS"),
+         QStringLiteral("ALTER TABLE TERCEROS ADD PAIS INTEGER")},
+        {O::Column, QStringLiteral("AUXILIARCARTERA"), QStringLiteral("FECHAVENCIMIENTO"),
+         QStringLiteral("ALTER TABLE AUXILIARCARTERA ADD FECHAVENCIMIENTO TIMESTAMP")},
+        {O::Column, QStringLiteral("MOVIMIENTOCONTABLE"), QStringLiteral("FECHAVENCIMIENTO"),
+         QStringLiteral("ALTER TABLE MOVIMIENTOCONTABLE ADD FECHAVENCIMIENTO TIMESTAMP")},
+        {O::Column, QStringLiteral("MOVIMIENTOCONTABLE"), QStringLiteral("NUMEROVH"),
+         QStringLiteral("ALTER TABLE MOVIMIENTOCONTABLE ADD NUMEROVH INTEGER")},
+        // A table of that name counts as well as a view: either way nothing is created.
+        {O::View, QStringLiteral("FORMATODIANMOVIMIENTO2"), QStringLiteral("FORMATODIANMOVIMIENTO2"),
+         formatoDianMovimiento2Ddl()},
+    };
+}
+
+Outcome run(QSqlDatabase db, const Db::SchemaRegistry &registry)
+{
+    Outcome out;
+    Db::SelfRepair repair(db);
+    try {
+        repair.ensureAll(fixedRepairs(), &out.created);
+        repair.ensureAll(registry.objects(), &out.created);
+    } catch (const Db::DbError &e) {
+        out.error = e.message();
+    }
+    return out;
+}
+
+} // namespace StartupRepair

@@ -1,0 +1,36 @@
+#pragma once
+#include "Database.h"
+
+#include <QString>
+
+// Fresh databases for tests. Each test process gets its own Tarvo folder in a
+// temporary directory (TARVO_DIR is set to it). With CORVELA_TEST_SERVER=host
+// in the environment the same databases are made on that Firebird server
+// ("host:/tmp/.../x.fdb") instead of opened with the embedded engine.
+namespace TestDb {
+
+QString tarvoDir();                              // the process's temporary Tarvo folder
+QString pathFor(const QString &fileName);        // a database path in it (server form when asked)
+bool usingServer();
+
+// A new accounting database with the whole schema and seed rows (and the demo
+// data when demo is true). Returns its path. Fails the process on error.
+QString newAccounting(const QString &fileName, bool demo = false);
+QString newVehicles(const QString &fileName, bool demo = false);
+// An empty database (no tables).
+QString newEmpty(const QString &fileName);
+
+// Opens path under a unique connection name, closed again by the destructor.
+class Connection
+{
+public:
+    explicit Connection(const QString &path);
+    ~Connection();
+    QSqlDatabase db() const;
+    QString name() const { return m_name; }
+
+private:
+    QString m_name;
+};
+
+} // namespace TestDb
