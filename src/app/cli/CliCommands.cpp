@@ -59,7 +59,7 @@ int crearBase(const QStringList &args, CliContext &ctx)
 {
     const Parsed p = parse(args, {QStringLiteral("--demo")}, 1);
     const QString base = p.positional.first();
-    if (!Db::isServerPath(base) && QFileInfo::exists(base))
+    if (Db::databaseExists(base))
         throw CliError(QStringLiteral("La base de datos ya existe: %1").arg(base));
     QElapsedTimer t;
     t.start();
@@ -72,7 +72,7 @@ int crearBaseVehiculos(const QStringList &args, CliContext &ctx)
 {
     const Parsed p = parse(args, {QStringLiteral("--demo")}, 1);
     const QString base = p.positional.first();
-    if (!Db::isServerPath(base) && QFileInfo::exists(base))
+    if (Db::databaseExists(base))
         throw CliError(QStringLiteral("La base de datos ya existe: %1").arg(base));
     createVehiclesDatabase(base, vehiclesSchema(), p.flags.contains(QStringLiteral("--demo")));
     ctx.out << QStringLiteral("Base de datos de vehículos creada: %1\n").arg(base);
@@ -133,12 +133,12 @@ int sql(const QStringList &args, CliContext &ctx)
 
 const QList<CliCommand> &cliCommands()
 {
-    static const QList<CliCommand> commands = {
+    static const QList<CliCommand> commands = QList<CliCommand>{
         {QStringLiteral("crear-base"), QStringLiteral("crear-base BASE [--demo]"), crearBase},
         {QStringLiteral("crear-base-vehiculos"), QStringLiteral("crear-base-vehiculos BASE [--demo]"), crearBaseVehiculos},
         {QStringLiteral("reparar"), QStringLiteral("reparar BASE"), reparar},
         {QStringLiteral("sql"), QStringLiteral("sql BASE \"SENTENCIA\""), sql},
-    };
+    } + extraCommands();
     return commands;
 }
 

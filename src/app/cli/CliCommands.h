@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <stdexcept>
+
 // The commands of corvela-cli. Each takes its arguments (after the command
 // name) and returns the exit status; errors are one Spanish line on `err`.
 struct CliContext
@@ -26,4 +28,9 @@ struct CliCommand
 };
 
 const QList<CliCommand> &cliCommands();
+
+// Command groups, each in its own file (CliSheet.cpp, CliBarcode.cpp...).
+QList<CliCommand> sheetCommands();
+QList<CliCommand> barcodeCommands();
+QList<CliCommand> extraCommands();   // all groups, in the order usage lists them
 int runCli(const QStringList &arguments, CliContext &ctx);

@@ -1,13 +1,14 @@
 #include "CliCommands.h"
 
-#include <QCoreApplication>
-
-#include <cstdio>
+#include <QGuiApplication>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("corvela-cli"));
+    // Reports and barcodes are drawn without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("corvela-cli"));
     QTextStream out(stdout);
     QTextStream err(stderr);
     CliContext ctx{out, err};
