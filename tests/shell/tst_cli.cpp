@@ -83,7 +83,7 @@ void TstCli::refusals_data()
     QTest::newRow("comando desconocido") << QStringList{"borrar-todo"} << "Comando desconocido";
     QTest::newRow("falta la sentencia") << QStringList{"sql", m_demo} << "Faltan o sobran";
     QTest::newRow("opcion desconocida") << QStringList{"crear-base", "x.fdb", "--demos"} << "Opción desconocida";
-    QTest::newRow("base inexistente") << QStringList{"sql", missing, "SELECT 1 FROM RDB$DATABASE"} << "No existe";
+    QTest::newRow("base inexistente") << QStringList{"sql", missing, "SELECT 1 FROM RDB$DATABASE"} << "no-existe.fdb";
     QTest::newRow("ya existe") << QStringList{"crear-base", m_demo} << "ya existe";
     QTest::newRow("sentencia rechazada") << QStringList{"sql", m_demo, "SELECT * FROM NO_EXISTE"} << "NO_EXISTE";
 }

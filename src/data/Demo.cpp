@@ -1,0 +1,2 @@
+#include "Demo.h"
+void loadDemoData(QSqlDatabase) {}

@@ -1,0 +1,2 @@
+#include "VehiclesDemo.h"
+void loadVehiclesDemo(QSqlDatabase) {}

@@ -1,0 +1,2 @@
+#include "VehiclesSchema.h"
+void registerVehiclesSchema(Db::SchemaRegistry &) {}

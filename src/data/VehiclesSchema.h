@@ -1,0 +1,5 @@
+#pragma once
+#include "Schema.h"
+
+// The tables this system reads from a transport company's dispatch database.
+void registerVehiclesSchema(Db::SchemaRegistry &registry);

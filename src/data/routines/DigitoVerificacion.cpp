@@ -1,0 +1,50 @@
+#include "DigitoVerificacion.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// The tax authority's weights, applied from the rightmost digit on.
+constexpr int kWeights[] = {3, 7, 13, 17, 19, 23, 29, 37, 41, 43, 47, 53, 59, 67, 71};
+constexpr int kMaxDigits = int(sizeof kWeights / sizeof kWeights[0]);
+
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('.') || c == QLatin1Char(',') || c.isSpace();
+}
+
+} // namespace
+
+// Thousands separators and blanks are skipped; any other character that is
+// not a digit is refused (std::invalid_argument), and so is a NIT longer than
+// the weight table (std::out_of_range): the caller must not print a check
+// digit for it.
+int DigitoVerificacion(const QString &nit)
+{
+    int sum = 0;
+    int position = 0;
+    for (qsizetype i = nit.size() - 1; i >= 0; --i) {
+        const QChar c = nit.at(i);
+        if (isSeparator(c))
+            continue;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            throw std::invalid_argument(
+                QStringLiteral("'%1' no es un dígito del NIT %2").arg(c).arg(nit).toStdString());
+        if (position >= kMaxDigits)
+            throw std::out_of_range(
+                QStringLiteral("El NIT %1 tiene más de %2 dígitos").arg(nit).arg(kMaxDigits).toStdString());
+        sum += (c.unicode() - '0') * kWeights[position++];
+    }
+    const int r = sum % 11;
+    return r <= 1 ? r : 11 - r;
+}
+
+// A stored NIT is a whole number kept in a double: its digits are the number
+// written without decimals.
+int DigitoVerificacion(double nit)
+{
+    if (!std::isfinite(nit))
+        throw std::invalid_argument("NIT no numérico");
+    return DigitoVerificacion(QString::number(std::fabs(std::round(nit)), 'f', 0));
+}
