@@ -61,8 +61,8 @@ void TstCli::demoDatabaseFromTheShell()
 
     // Every voucher balances.
     const Run unbalanced = cli({QStringLiteral("sql"), m_demo,
-                                QStringLiteral("SELECT CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, NUMERO FROM MOVIMIENTOCONTABLE "
-                                               "GROUP BY CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, NUMERO "
+                                QStringLiteral("SELECT CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, NUMEROCOMPROBANTE FROM MOVIMIENTOCONTABLE "
+                                               "GROUP BY CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, NUMEROCOMPROBANTE "
                                                "HAVING ABS(SUM(VALORDEBITO) - SUM(VALORCREDITO)) > 0.005")});
     QCOMPARE(unbalanced.status, 0);
     QCOMPARE(unbalanced.out.split('\n', Qt::SkipEmptyParts).size(), 1);   // header only
@@ -111,7 +111,7 @@ void TstCli::repairAndWrites()
     r = cli({QStringLiteral("reparar"), base});
     QCOMPARE(r.out, QStringLiteral("La base de datos está al día\n"));
 
-    r = cli({QStringLiteral("sql"), base, QStringLiteral("UPDATE PARAMETRO SET NIVEL = NIVEL")});
+    r = cli({QStringLiteral("sql"), base, QStringLiteral("UPDATE PARAMETRO SET NIVEL1 = NIVEL1")});
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.contains(QStringLiteral("fila(s) afectada(s)")), qPrintable(r.out));
 }

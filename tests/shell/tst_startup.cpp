@@ -111,6 +111,8 @@ void TstStartup::currentDatabaseNeedsNothing()
     TFrmContabilidad window;
     QVERIFY(window.menuModulo()->topLevelItemCount() == 1);
     QVERIFY(window.menuModulo()->topLevelItem(0)->childCount() > 0);
+    window.show();
+    GuiHelper::keepScreenshot(&window, QStringLiteral("principal"));
 }
 
 void TstStartup::connectionsFollowLines4And5()
@@ -274,6 +276,8 @@ void TstStartup::pathEditorFirstRunCreatesDatabase()
         QSKIP("el primer arranque crea una base embebida");
     const QString file = TestDb::tarvoDir() + QStringLiteral("/primera.txt");
     TFrmCrearDitecciones editor(file);
+    editor.show();
+    GuiHelper::keepScreenshot(&editor, QStringLiteral("rutas"));
     const QString offered = editor.box(5)->text();
     QVERIFY(offered.endsWith(QStringLiteral("datos/CONTABILIDAD.FDB")));
     QVERIFY(!QFile::exists(offered));
@@ -294,6 +298,7 @@ void TstStartup::calendar()
     FechaCalendario = QDate();
     GuiHelper::onNextModal([](QWidget *w) {
         auto *c = qobject_cast<TFrmCalendario *>(w);
+        GuiHelper::keepScreenshot(c, QStringLiteral("calendario"));
         QCOMPARE(c->heading(), QStringLiteral("enero, 2026"));
         c->findChild<QToolButton *>(QStringLiteral("BtnMesAnterior"))->click();
         QCOMPARE(c->heading(), QStringLiteral("diciembre, 2025"));

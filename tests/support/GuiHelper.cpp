@@ -54,4 +54,11 @@ void answerNextMessageBox(QMessageBox::StandardButton button, QString *text, int
 
 bool screenshot(QWidget *w, const QString &file) { return w->grab().save(file); }
 
+void keepScreenshot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("CORVELA_SCREENSHOTS");
+    if (!dir.isEmpty())
+        screenshot(w, dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 } // namespace GuiHelper

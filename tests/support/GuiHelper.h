@@ -16,5 +16,7 @@ void answerNextMessageBox(QMessageBox::StandardButton button, QString *text = nu
 
 // Saves a picture of the widget (for looking at it by eye).
 bool screenshot(QWidget *w, const QString &file);
+// Saves it as NAME.png in $CORVELA_SCREENSHOTS when that folder is set.
+void keepScreenshot(QWidget *w, const QString &name);
 
 } // namespace GuiHelper
