@@ -15,6 +15,14 @@ bool hasDisplay()
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
+bool hasDesktop()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.startsWith("offscreen") || platform.startsWith("minimal") || platform.startsWith("vnc"))
+        return false;
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
 bool startDetached(const QString &program, const QStringList &arguments)
 {
     return QProcess::startDetached(program, arguments);
@@ -22,6 +30,8 @@ bool startDetached(const QString &program, const QStringList &arguments)
 
 bool openDocument(const QString &path)
 {
+    if (!hasDesktop())
+        return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

@@ -7,7 +7,8 @@
 // there is a desktop at all.
 namespace OsShell {
 
-bool hasDisplay();
+bool hasDisplay();   // windows can be shown (a screen, or a chosen offscreen platform)
+bool hasDesktop();   // a real desktop where documents open in their programs
 bool startDetached(const QString &program, const QStringList &arguments = {});
 bool openDocument(const QString &path);
 QString computerName();
