@@ -1,10 +1,16 @@
 #pragma once
+#include "ModuleTree.h"
+
+#include <QAction>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
+#include <functional>
 
-// The main window: the module tree built from PROGRAMAS and the owner's record.
+// The main window: sign-in, the module tree of the signed-in user (built
+// from PROGRAMAS, filtered by MENU.OPCIONES), the owner's record, and the
+// administrative entries.
 class TFrmContabilidad : public QMainWindow
 {
     Q_OBJECT
@@ -12,16 +18,39 @@ public:
     explicit TFrmContabilidad(QWidget *parent = nullptr);
 
     QTreeWidget *menuModulo() const { return m_tree; }
-    void cargarArbol();   // rebuilds the tree from PROGRAMAS
+    const ModuleTree &treeBase() const { return m_base; }   // unfiltered
+    QAction *accion(const QString &objectName) const;
+
+    // Signs in through the dialog; true when a user signed in.
+    bool entrar();
+    // Rebuilds both trees for the signed-in user.
+    void cargarArbol();
+    // Runs the program of a tree node's text (double click or Enter).
+    void ejecutarNodo(QTreeWidgetItem *item);
 
     // Asked before closing; tests replace it.
     std::function<bool(QWidget *)> confirmarSalida;
+    // Shows the sign-in dialog modally; tests replace it to drive it.
+    std::function<void(class TFrmLogin &)> mostrarLogin;
+
+    static bool esAdministrador(const QString &nombre);   // the main window's administrators
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void mostrarMensaje(const QString &texto);
+    void cargarRegistro();
+    QTreeWidgetItem *itemFor(int node, const ModuleTree &tree);
+
     QTreeWidget *m_tree;
+    QWidget *m_panel;
     QPlainTextEdit *m_memo;
+    QLabel *m_logo;
     QLabel *m_owner;
+    QLabel *m_user;
+    ModuleTree m_menu;   // filtered
+    ModuleTree m_base;   // unfiltered
+    bool m_salirSinPreguntar = false;
 };

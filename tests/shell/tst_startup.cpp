@@ -109,8 +109,7 @@ void TstStartup::currentDatabaseNeedsNothing()
     TDmContabilidad contabilidad;
     QVERIFY(contabilidad.open());
     TFrmContabilidad window;
-    QVERIFY(window.menuModulo()->topLevelItemCount() == 1);
-    QVERIFY(window.menuModulo()->topLevelItem(0)->childCount() > 0);
+    QVERIFY(!window.menuModulo()->isEnabled());   // signed out until "&Entrar"
     window.show();
     GuiHelper::keepScreenshot(&window, QStringLiteral("principal"));
 }

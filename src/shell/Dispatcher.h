@@ -1,0 +1,24 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The program dispatcher: each subsystem registers the window of its program
+// numbers; EjecutaPrograma creates that window, shows it modally and frees it.
+// A number nobody registered does nothing. 4000 starts the invoicing program
+// beside this one and returns at once.
+using ProgramFactory = std::function<QDialog *(QWidget *parent)>;
+
+void RegistraPrograma(int numero, ProgramFactory factory);
+bool ProgramaRegistrado(int numero);
+int EjecutaPrograma(int numero, QWidget *parent = nullptr);
+
+inline constexpr int kProgramaFacturas = 4000;
+
+// How other programs are started (tests replace it). Returns false when the
+// program could not be started.
+using ProgramStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
+void setProgramStarter(ProgramStarter starter);
+bool startProgram(const QString &program, const QStringList &arguments = {});
+QString facturasProgram();   // the invoicing program installed beside this one
