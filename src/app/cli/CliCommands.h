@@ -32,5 +32,6 @@ const QList<CliCommand> &cliCommands();
 // Command groups, each in its own file (CliSheet.cpp, CliBarcode.cpp...).
 QList<CliCommand> sheetCommands();
 QList<CliCommand> barcodeCommands();
+QList<CliCommand> backupCommands();
 QList<CliCommand> extraCommands();   // all groups, in the order usage lists them
 int runCli(const QStringList &arguments, CliContext &ctx);

@@ -2,5 +2,5 @@
 
 QList<CliCommand> extraCommands()
 {
-    return barcodeCommands() + sheetCommands();
+    return backupCommands() + barcodeCommands() + sheetCommands();
 }

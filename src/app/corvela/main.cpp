@@ -4,6 +4,7 @@
 #include "DmTesoreria.h"
 #include "GuiErrorDisplay.h"
 #include "Shell.h"
+#include "ShellPrograms.h"
 #include "UntCalendario.h"
 #include "UntContabilidad.h"
 #include "UntCrearDitecciones.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     if (qtSpanish.load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtSpanish);
     installGuiErrorDisplay();
+    registerShellPrograms();
 
     TDmGeneral general;
     TDmGeneral::Options options;

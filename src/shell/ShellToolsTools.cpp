@@ -3,15 +3,6 @@
 #include <QMessageBox>
 #include <QWidget>
 
-// Windows whose units are still to come show what they will be.
-void AbrirUsuarios(QWidget *parent)
-{
-    QMessageBox::information(parent, QStringLiteral("Seguridades"), QStringLiteral("Definición de usuarios"));
-}
-void AbrirAdministrar(QWidget *parent)
-{
-    QMessageBox::information(parent, QStringLiteral("Opción de Menus"), QStringLiteral("INSERTA MENU"));
-}
 void AbrirBackupDatos(QWidget *parent)
 {
     QMessageBox::information(parent, QStringLiteral("Backup Datos"), QStringLiteral("Copias de Seguridad"));

@@ -1,0 +1,3 @@
+#include "CliCommands.h"
+
+QList<CliCommand> backupCommands() { return {}; }

@@ -1,0 +1,3 @@
+#include "ShellPrograms.h"
+
+void registerShellPrograms() {}
