@@ -4,7 +4,7 @@
 #include "DmTesoreria.h"
 #include "GuiErrorDisplay.h"
 #include "Shell.h"
-#include "ShellPrograms.h"
+#include "AllPrograms.h"
 #include "UntCalendario.h"
 #include "UntContabilidad.h"
 #include "UntCrearDitecciones.h"
@@ -31,7 +31,7 @@ int main(int argc, char *argv[])
     if (qtSpanish.load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtSpanish);
     installGuiErrorDisplay();
-    registerShellPrograms();
+    registerAllPrograms();
 
     TDmGeneral general;
     TDmGeneral::Options options;

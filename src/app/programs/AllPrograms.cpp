@@ -1,0 +1,10 @@
+#include "AllPrograms.h"
+
+#include "DataPrograms.h"
+#include "ShellPrograms.h"
+
+void registerAllPrograms()
+{
+    registerShellPrograms();
+    registerDataPrograms();
+}

@@ -1,0 +1,3 @@
+#include "DataPrograms.h"
+
+void registerDataPrograms() {}

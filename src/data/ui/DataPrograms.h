@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the master-data windows with the dispatcher.
+void registerDataPrograms();
