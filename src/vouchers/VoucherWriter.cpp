@@ -1,0 +1,242 @@
+#include "VoucherWriter.h"
+
+#include "Database.h"
+
+#include <QSqlError>
+
+#include <cmath>
+
+namespace {
+
+// Widths of the text columns of MOVIMIENTOCONTABLE.
+constexpr int kCuenta = 15;
+constexpr int kDetalle = 120;
+constexpr int kDocumento = 10;
+constexpr int kCentroCosto = 6;
+constexpr int kPlaca = 10;
+
+// A lock conflict between two writers: the loser starts again.
+bool isConflict(const Db::DbError &e) { return e.sqlCode() == -913 || e.sqlCode() == -901 || e.sqlCode() == -803; }
+
+QVariant orNull(const QString &s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
+QVariant orNull(double v) { return v == 0 ? QVariant(QMetaType(QMetaType::Double)) : QVariant(v); }
+QVariant orNull(int v) { return v == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(v); }
+
+} // namespace
+
+VoucherLine VoucherLine::debito(const QString &cuenta, double valor, const QString &detalle)
+{
+    VoucherLine l;
+    l.cuenta = cuenta;
+    l.tipo = QLatin1Char('D');
+    l.valor = valor;
+    l.detalle = detalle;
+    return l;
+}
+
+VoucherLine VoucherLine::credito(const QString &cuenta, double valor, const QString &detalle)
+{
+    VoucherLine l = debito(cuenta, valor, detalle);
+    l.tipo = QLatin1Char('C');
+    return l;
+}
+
+VoucherLine VoucherLine::conSigno(const QString &cuenta, double valor, const QString &detalle)
+{
+    return valor < 0 ? credito(cuenta, -valor, detalle) : debito(cuenta, valor, detalle);
+}
+
+VoucherWriter::VoucherWriter(QSqlDatabase db, int codigoUsuario)
+    : m_db(std::move(db)), m_usuario(codigoUsuario)
+{
+}
+
+VoucherLine VoucherWriter::normalizada(VoucherLine l)
+{
+    if (l.valor < 0) {
+        l.valor = -l.valor;
+        l.tipo = l.tipo == QLatin1Char('C') ? QLatin1Char('D') : QLatin1Char('C');
+    }
+    l.tipo = l.tipo.toUpper() == QLatin1Char('C') ? QLatin1Char('C') : QLatin1Char('D');
+    l.cuenta = l.cuenta.trimmed().left(kCuenta);
+    l.detalle = l.detalle.left(kDetalle);
+    l.documento = l.documento.left(kDocumento);
+    l.documento1 = l.documento1.left(kDocumento);
+    l.centroCosto = l.centroCosto.left(kCentroCosto);
+    l.placa = l.placa.left(kPlaca);
+    l.movimientoCierre = l.movimientoCierre.left(1);
+    return l;
+}
+
+int VoucherWriter::maxNumero(const QString &compania, const QString &tipo) const
+{
+    return Db::scalar(m_db,
+                      QStringLiteral("SELECT MAX(NUMEROCOMPROBANTE) FROM COMPROBANTECONTABLE "
+                                     "WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ?"),
+                      {compania, tipo})
+        .toInt();
+}
+
+int VoucherWriter::siguienteNumero(const QString &compania, const QString &tipo) const
+{
+    return maxNumero(compania, tipo) + 1;
+}
+
+bool VoucherWriter::existe(const QString &compania, const QString &tipo, int numero) const
+{
+    return Db::scalar(m_db,
+                      QStringLiteral("SELECT FIRST 1 1 FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? "
+                                     "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                      {compania, tipo, numero})
+        .isValid();
+}
+
+void VoucherWriter::lockType(const QString &compania, const QString &tipo)
+{
+    // Writers of one company and type take turns: touching the type's row
+    // holds it until the transaction ends, so a second writer waits and then
+    // starts again with the number the first one took.
+    QSqlQuery q = Db::exec(m_db,
+                           QStringLiteral("UPDATE TIPOCOMPROBANTE SET CODIGOTIPOCOMPROBANTE = CODIGOTIPOCOMPROBANTE "
+                                          "WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ?"),
+                           {compania, tipo});
+    if (q.numRowsAffected() <= 0)
+        Db::exec(m_db, QStringLiteral("UPDATE COMPANIA SET CODIGOCOMPANIA = CODIGOCOMPANIA WHERE CODIGOCOMPANIA = ?"),
+                 {compania});
+}
+
+void VoucherWriter::escribirCabecera(const Voucher &v, int numero)
+{
+    double debitos = 0, creditos = 0;
+    for (const VoucherLine &raw : v.lineas) {
+        const VoucherLine l = normalizada(raw);
+        (l.tipo == QLatin1Char('D') ? debitos : creditos) += l.valor;
+    }
+    Db::exec(m_db,
+             QStringLiteral("INSERT INTO COMPROBANTECONTABLE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, NUMEROCOMPROBANTE, "
+                            "FECHA, DESCRIPCION, VALORDB, VALORCR) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             {v.compania, v.tipo, numero, v.fecha, orNull(v.descripcion), debitos, creditos});
+}
+
+void VoucherWriter::escribirLineas(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha,
+                                   const QVector<VoucherLine> &lineas, int primerItem)
+{
+    if (lineas.isEmpty())
+        return;
+    QSqlQuery q(m_db);
+    if (!q.prepare(QStringLiteral(
+            "INSERT INTO MOVIMIENTOCONTABLE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, NUMEROCOMPROBANTE, FECHA, ITEM, "
+            "CUENTA, DETALLE, TIPO, VALOR, VALORDEBITO, VALORCREDITO, NIT, DOCUMENTO, DOCUMENTO1, CODIGOCENTROCOSTO, "
+            "PLACA, NUMEROVH, CODIGOMONEDA, TASA, VALOROTRAMONEDA, BASEIVA, VALORIVA, FECHAVENCIMIENTO, "
+            "FECHAGRABACION, CODIGOUSUARIO, MOVIMIENTOCIERRE) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+        throw Db::DbError(q.lastError().text());
+    const QDateTime ahora = QDateTime::currentDateTime();
+    int item = primerItem;
+    for (const VoucherLine &raw : lineas) {
+        const VoucherLine l = normalizada(raw);
+        const bool debito = l.tipo == QLatin1Char('D');
+        const QVariantList values = {compania, tipo, numero, fecha, item++, l.cuenta, orNull(l.detalle),
+                                     QString(l.tipo), l.valor, debito ? l.valor : 0.0, debito ? 0.0 : l.valor,
+                                     orNull(l.nit), orNull(l.documento), orNull(l.documento1), orNull(l.centroCosto),
+                                     l.placa.isEmpty() ? QStringLiteral(" ") : l.placa, orNull(l.numeroVh),
+                                     QStringLiteral("1"), orNull(l.tasa), orNull(l.valorOtraMoneda), orNull(l.baseIva),
+                                     orNull(l.valorIva), l.fechaVencimiento.isValid() ? l.fechaVencimiento : fecha, ahora,
+                                     m_usuario, orNull(l.movimientoCierre)};
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        if (!q.exec())
+            throw Db::DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText(),
+                              q.lastError().nativeErrorCode().toInt());
+    }
+}
+
+void VoucherWriter::borrar(const QString &compania, const QString &tipo, int numero)
+{
+    const QVariantList key = {compania, tipo, numero};
+    Db::exec(m_db,
+             QStringLiteral("DELETE FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? "
+                            "AND NUMEROCOMPROBANTE = ?"),
+             key);
+    Db::exec(m_db,
+             QStringLiteral("DELETE FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? "
+                            "AND NUMEROCOMPROBANTE = ?"),
+             key);
+}
+
+int VoucherWriter::crear(const Voucher &v)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            Db::Transaction t(m_db);
+            lockType(v.compania, v.tipo);
+            int numero = v.numero;
+            if (numero <= 0)
+                numero = maxNumero(v.compania, v.tipo) + 1;
+            else if (existe(v.compania, v.tipo, numero))
+                throw Db::DbError(QStringLiteral("Ya existe el comprobante %1 %2").arg(v.tipo).arg(numero), -803);
+            escribirCabecera(v, numero);
+            escribirLineas(v.compania, v.tipo, numero, v.fecha, v.lineas, 1);
+            t.commit();
+            return numero;
+        } catch (const Db::DbError &e) {
+            if (v.numero > 0 || !isConflict(e) || attempt >= 20)
+                throw;
+        }
+    }
+}
+
+void VoucherWriter::reemplazar(const Voucher &v)
+{
+    if (v.numero <= 0)
+        throw Db::DbError(QStringLiteral("Falta el número del comprobante a reemplazar"));
+    Db::Transaction t(m_db);
+    lockType(v.compania, v.tipo);
+    borrar(v.compania, v.tipo, v.numero);
+    if (antesDeEscribir)
+        antesDeEscribir();
+    escribirCabecera(v, v.numero);
+    escribirLineas(v.compania, v.tipo, v.numero, v.fecha, v.lineas, 1);
+    t.commit();
+}
+
+void VoucherWriter::agregarLineas(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha,
+                                  const QVector<VoucherLine> &lineas)
+{
+    Db::Transaction t(m_db);
+    lockType(compania, tipo);
+    const int item = Db::scalar(m_db,
+                                QStringLiteral("SELECT MAX(ITEM) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
+                                               "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                                {compania, tipo, numero})
+                         .toInt();
+    escribirLineas(compania, tipo, numero, fecha, lineas, item + 1);
+    t.commit();
+}
+
+int VoucherWriter::eliminar(const QString &compania, const QString &tipo, int numero)
+{
+    Db::Transaction t(m_db);
+    const int lines = Db::scalar(m_db,
+                                 QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
+                                                "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                                 {compania, tipo, numero})
+                          .toInt();
+    borrar(compania, tipo, numero);
+    t.commit();
+    return lines;
+}
+
+void VoucherWriter::actualizarTotales(const QString &compania, const QString &tipo, int numero)
+{
+    Db::exec(m_db,
+             QStringLiteral("UPDATE COMPROBANTECONTABLE C SET "
+                            "VALORDB = (SELECT COALESCE(SUM(VALOR), 0) FROM MOVIMIENTOCONTABLE M WHERE M.CODIGOCOMPANIA = "
+                            "C.CODIGOCOMPANIA AND M.CODIGOTIPOCOMPROBANTE = C.CODIGOTIPOCOMPROBANTE AND "
+                            "M.NUMEROCOMPROBANTE = C.NUMEROCOMPROBANTE AND M.TIPO = 'D'), "
+                            "VALORCR = (SELECT COALESCE(SUM(VALOR), 0) FROM MOVIMIENTOCONTABLE M WHERE M.CODIGOCOMPANIA = "
+                            "C.CODIGOCOMPANIA AND M.CODIGOTIPOCOMPROBANTE = C.CODIGOTIPOCOMPROBANTE AND "
+                            "M.NUMEROCOMPROBANTE = C.NUMEROCOMPROBANTE AND M.TIPO = 'C') "
+                            "WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+             {compania, tipo, numero});
+}

@@ -1,0 +1,216 @@
+#include "Database.h"
+#include "TestDb.h"
+#include "VoucherWriter.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const QString kCompania = QStringLiteral("01");
+
+Voucher sample(const QString &tipo, const QDateTime &fecha, double amount = 1000)
+{
+    Voucher v;
+    v.compania = kCompania;
+    v.tipo = tipo;
+    v.fecha = fecha;
+    v.descripcion = QStringLiteral("Prueba");
+    v.lineas = {VoucherLine::debito(QStringLiteral("11050501"), amount, QStringLiteral("Caja")),
+                VoucherLine::credito(QStringLiteral("41450501"), amount, QStringLiteral("Ingreso"))};
+    return v;
+}
+
+QDateTime day(int m, int d) { return QDateTime(QDate(2026, m, d), QTime(0, 0)); }
+
+int lineCount(QSqlDatabase db, const QString &tipo, int numero)
+{
+    return Db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                         "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                      {kCompania, tipo, numero})
+        .toInt();
+}
+
+} // namespace
+
+class TstVoucherWriter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void numbering();
+    void storedLinesFollowThePostingRules();
+    void replaceIsAllOrNothing();
+    void itemsContinueFromTheHighest();
+    void concurrentWritersGetDistinctNumbers();
+
+private:
+    QString m_path;
+    std::unique_ptr<TestDb::Connection> m_c;
+};
+
+void TstVoucherWriter::initTestCase()
+{
+    m_path = TestDb::newAccounting(QStringLiteral("comprobantes.fdb"));
+    m_c = std::make_unique<TestDb::Connection>(m_path);
+    Db::exec(m_c->db(), QStringLiteral("INSERT INTO COMPANIA (CODIGOCOMPANIA, CODIGOCIUDAD, CEDULAGERENTE, CEDULAREVISOR, "
+                                       "CEDULACONTADOR, ANO) VALUES (?, ?, 0, 0, 0, ?)"),
+             {kCompania, QStringLiteral("11001"), QStringLiteral("2026")});
+    for (const char *t : {"CG", "CE", "RC"})
+        Db::exec(m_c->db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, "
+                                           "DESCRIPCION, TIPO) VALUES (?, ?, ?, ?)"),
+                 {kCompania, QString::fromLatin1(t), QString::fromLatin1(t), QStringLiteral("0")});
+}
+
+void TstVoucherWriter::numbering()
+{
+    VoucherWriter w(m_c->db(), 1);
+    QCOMPARE(w.siguienteNumero(kCompania, QStringLiteral("CG")), 1);   // a type without vouchers
+    QCOMPARE(w.crear(sample(QStringLiteral("CG"), day(1, 5))), 1);
+    Voucher gap = sample(QStringLiteral("CG"), day(1, 6));
+    gap.numero = 5;
+    QCOMPARE(w.crear(gap), 5);
+    QCOMPARE(w.crear(sample(QStringLiteral("CG"), day(1, 7))), 6);   // after the gap, not into it
+
+    // A number held by a header of another date is taken all the same.
+    Voucher other = sample(QStringLiteral("CG"), day(3, 1));
+    other.numero = 6;
+    QVERIFY_THROWS_EXCEPTION(Db::DbError, w.crear(other));
+    QCOMPARE(lineCount(m_c->db(), QStringLiteral("CG"), 6), 2);
+
+    // Numbers belong to company and type: another type starts at 1.
+    QCOMPARE(w.crear(sample(QStringLiteral("CE"), day(1, 5))), 1);
+}
+
+void TstVoucherWriter::storedLinesFollowThePostingRules()
+{
+    VoucherWriter w(m_c->db(), 42);
+    Voucher v = sample(QStringLiteral("RC"), day(2, 10));
+    VoucherLine l = VoucherLine::conSigno(QStringLiteral("13050501"), -250.5, QString(200, QLatin1Char('x')));
+    l.documento = QStringLiteral("FV-0000012345");
+    l.centroCosto = QStringLiteral("ADM0001");
+    l.nit = 860002964;
+    v.lineas = {VoucherLine::debito(QStringLiteral("11050501"), 250.5), l};
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const int n = w.crear(v);
+
+    QSqlQuery q = Db::exec(m_c->db(),
+                           QStringLiteral("SELECT ITEM, TIPO, VALOR, VALORDEBITO, VALORCREDITO, DETALLE, DOCUMENTO, "
+                                          "CODIGOCENTROCOSTO, PLACA, CODIGOMONEDA, CODIGOUSUARIO, FECHAGRABACION, "
+                                          "FECHAVENCIMIENTO, NIT FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                          "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? ORDER BY ITEM"),
+                           {kCompania, QStringLiteral("RC"), n});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(Db::text(q, 1), QStringLiteral("D"));
+    QCOMPARE(q.value(3).toDouble(), 250.5);
+    QCOMPARE(q.value(4).toDouble(), 0.0);
+    QCOMPARE(Db::text(q, 8), QString());                    // blank plate
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 2);
+    QCOMPARE(Db::text(q, 1), QStringLiteral("C"));          // a negative amount is a credit
+    QCOMPARE(q.value(2).toDouble(), 250.5);
+    QCOMPARE(q.value(3).toDouble(), 0.0);
+    QCOMPARE(q.value(4).toDouble(), 250.5);
+    QCOMPARE(Db::text(q, 5).size(), 120);                   // cut to the column
+    QCOMPARE(Db::text(q, 6), QStringLiteral("FV-0000012"));
+    QCOMPARE(Db::text(q, 7), QStringLiteral("ADM000"));
+    QCOMPARE(Db::text(q, 9), QStringLiteral("1"));
+    QCOMPARE(q.value(10).toInt(), 42);
+    QVERIFY(q.value(11).toDateTime() >= before);
+    QCOMPARE(q.value(12).toDateTime(), day(2, 10));          // due date defaults to the voucher date
+    QCOMPARE(q.value(13).toDouble(), 860002964.0);
+
+    // The header carries the totals.
+    QSqlQuery h = Db::exec(m_c->db(), QStringLiteral("SELECT VALORDB, VALORCR FROM COMPROBANTECONTABLE WHERE "
+                                                     "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                           {kCompania, QStringLiteral("RC"), n});
+    QVERIFY(h.next());
+    QCOMPARE(h.value(0).toDouble(), 250.5);
+    QCOMPARE(h.value(1).toDouble(), 250.5);
+}
+
+void TstVoucherWriter::replaceIsAllOrNothing()
+{
+    VoucherWriter w(m_c->db(), 1);
+    Voucher v = sample(QStringLiteral("CE"), day(4, 1), 700);
+    v.numero = 50;
+    w.crear(v);
+
+    // A failure half-way (after the delete, before the writing) leaves the old voucher.
+    Voucher bigger = sample(QStringLiteral("CE"), day(4, 2), 900);
+    bigger.numero = 50;
+    bigger.lineas.append(VoucherLine::debito(QStringLiteral("51050501"), 1));
+    w.antesDeEscribir = [] { throw Db::DbError(QStringLiteral("fallo simulado")); };
+    QVERIFY_THROWS_EXCEPTION(Db::DbError, w.reemplazar(bigger));
+    QCOMPARE(lineCount(m_c->db(), QStringLiteral("CE"), 50), 2);
+    QCOMPARE(Db::scalar(m_c->db(), QStringLiteral("SELECT SUM(VALORDEBITO) FROM MOVIMIENTOCONTABLE WHERE "
+                                                  "CODIGOTIPOCOMPROBANTE = 'CE' AND NUMEROCOMPROBANTE = 50"))
+                 .toDouble(),
+             700.0);
+
+    // Without the failure the voucher is replaced, whatever its old date.
+    w.antesDeEscribir = nullptr;
+    w.reemplazar(bigger);
+    QCOMPARE(lineCount(m_c->db(), QStringLiteral("CE"), 50), 3);
+    QCOMPARE(Db::scalar(m_c->db(), QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE "
+                                                  "CODIGOTIPOCOMPROBANTE = 'CE' AND NUMEROCOMPROBANTE = 50"))
+                 .toInt(),
+             1);
+    // Running a generator twice replaces its voucher instead of doubling it.
+    w.reemplazar(bigger);
+    QCOMPARE(lineCount(m_c->db(), QStringLiteral("CE"), 50), 3);
+}
+
+void TstVoucherWriter::itemsContinueFromTheHighest()
+{
+    VoucherWriter w(m_c->db(), 1);
+    Voucher v = sample(QStringLiteral("CG"), day(5, 1));
+    v.lineas.append(VoucherLine::debito(QStringLiteral("51050501"), 10));
+    const int n = w.crear(v);
+    Db::exec(m_c->db(), QStringLiteral("DELETE FROM MOVIMIENTOCONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'CG' AND "
+                                       "NUMEROCOMPROBANTE = ? AND ITEM = 2"),
+             {n});
+    w.agregarLineas(kCompania, QStringLiteral("CG"), n, day(5, 1), {VoucherLine::credito(QStringLiteral("41450501"), 10)});
+    QCOMPARE(Db::scalar(m_c->db(), QStringLiteral("SELECT MAX(ITEM) FROM MOVIMIENTOCONTABLE WHERE "
+                                                  "CODIGOTIPOCOMPROBANTE = 'CG' AND NUMEROCOMPROBANTE = ?"),
+                        {n})
+                 .toInt(),
+             4);
+}
+
+void TstVoucherWriter::concurrentWritersGetDistinctNumbers()
+{
+    // Two connections (two users) create vouchers of one type at the same time.
+    constexpr int kEach = 25;
+    std::atomic<int> failures{0};
+    auto worker = [&](int id) {
+        const QString name = QStringLiteral("hilo-%1").arg(id);
+        try {
+            QSqlDatabase db = Db::open(name, m_path);
+            VoucherWriter w(db, id);
+            for (int i = 0; i < kEach; ++i)
+                w.crear(sample(QStringLiteral("RC"), day(6, 1 + id)));
+        } catch (const Db::DbError &e) {
+            qWarning("%s", qPrintable(e.message()));
+            ++failures;
+        }
+        Db::close(name);
+    };
+    const int before = Db::scalar(m_c->db(), QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE "
+                                                            "CODIGOTIPOCOMPROBANTE = 'RC'")).toInt();
+    std::thread a(worker, 1), b(worker, 2);
+    a.join();
+    b.join();
+    QCOMPARE(failures.load(), 0);
+    QSqlQuery q = Db::exec(m_c->db(), QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT NUMEROCOMPROBANTE) FROM "
+                                                     "COMPROBANTECONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'RC'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), before + 2 * kEach);
+    QCOMPARE(q.value(1).toInt(), before + 2 * kEach);
+}
+
+QTEST_GUILESS_MAIN(TstVoucherWriter)
+#include "tst_voucherwriter.moc"
