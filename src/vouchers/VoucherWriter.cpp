@@ -2,7 +2,10 @@
 
 #include "Database.h"
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSqlError>
+#include <QThread>
 
 #include <cmath>
 
@@ -166,7 +169,11 @@ void VoucherWriter::borrar(const QString &compania, const QString &tipo, int num
 
 int VoucherWriter::crear(const Voucher &v)
 {
-    for (int attempt = 0;; ++attempt) {
+    // Under heavy contention the loser of a lock starts again after a short,
+    // random pause, for at most half a minute.
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
         try {
             Db::Transaction t(m_db);
             lockType(v.compania, v.tipo);
@@ -180,8 +187,9 @@ int VoucherWriter::crear(const Voucher &v)
             t.commit();
             return numero;
         } catch (const Db::DbError &e) {
-            if (v.numero > 0 || !isConflict(e) || attempt >= 20)
+            if (v.numero > 0 || !isConflict(e) || clock.elapsed() > 30000)
                 throw;
+            QThread::msleep(2 + QRandomGenerator::global()->bounded(25));
         }
     }
 }
