@@ -1,3 +1,9 @@
 #include "ShellPrograms.h"
 
-void registerShellPrograms() {}
+#include "Dispatcher.h"
+#include "UntConsola.h"
+
+void registerShellPrograms()
+{
+    RegistraPrograma(TFrmConsola::kPrograma, [](QWidget *parent) { return new TFrmConsola(parent); });
+}

@@ -1,13 +1,36 @@
 #include "ShellTools.h"
 
+#include "Database.h"
+#include "ModuleTree.h"
+#include "UntAdministrar.h"
+#include "UntContabilidad.h"
+#include "UntUsuarios.h"
+
 #include <QMessageBox>
 #include <QWidget>
 
 void AbrirUsuarios(QWidget *parent)
 {
-    QMessageBox::information(parent, QStringLiteral("Seguridades"), QStringLiteral("Definición de usuarios"));
+    QSqlDatabase db = Db::database(Db::kMain);
+    // The permission tree copies the main window's unfiltered tree; without
+    // one (no main window, nobody signed in yet) it is read from PROGRAMAS.
+    ModuleTree base;
+    if (auto *main = qobject_cast<TFrmContabilidad *>(parent))
+        base = main->treeBase();
+    if (base.nodes().isEmpty()) {
+        try {
+            base.build(ModuleTree::readRows(db));
+        } catch (const Db::DbError &e) {
+            QMessageBox::critical(parent, QStringLiteral("Definición de usuarios"), e.message());
+            return;
+        }
+    }
+    TFrmUsuarios w(db, base, parent);
+    w.exec();
 }
+
 void AbrirAdministrar(QWidget *parent)
 {
-    QMessageBox::information(parent, QStringLiteral("Opción de Menus"), QStringLiteral("INSERTA MENU"));
+    TFrmAdministrar w(Db::database(Db::kMain), parent);
+    w.exec();
 }

@@ -1,17 +1,26 @@
 #include "ShellTools.h"
 
-#include <QMessageBox>
+#include "UntAboutBox.h"
+#include "UntBackupDatos.h"
+#include "UntPagina.h"
+
 #include <QWidget>
 
+// Each tool is a modal window freed when it closes.
 void AbrirBackupDatos(QWidget *parent)
 {
-    QMessageBox::information(parent, QStringLiteral("Backup Datos"), QStringLiteral("Copias de Seguridad"));
+    TFrmBackupDatos window(parent);
+    window.exec();
 }
+
 void AbrirAboutBox(QWidget *parent)
 {
-    QMessageBox::about(parent, QStringLiteral("A Cerca de:"), QStringLiteral("Corvela\nVersion  2.0"));
+    TFrmAboutBox window(parent);
+    window.exec();
 }
+
 void AbrirPagina(QWidget *parent)
 {
-    QMessageBox::information(parent, QStringLiteral("Pagina"), QStringLiteral("Pagina"));
+    TFrmPagina window(parent);
+    window.exec();
 }

@@ -104,10 +104,10 @@ void TstCli::repairAndWrites()
 {
     const QString base = TestDb::pathFor(QStringLiteral("reparar.fdb"));
     QCOMPARE(cli({QStringLiteral("crear-base"), base}).status, 0);
-    QCOMPARE(cli({QStringLiteral("sql"), base, QStringLiteral("ALTER TABLE MOVIMIENTOCONTABLE DROP NUMEROVH")}).status, 0);
+    QCOMPARE(cli({QStringLiteral("sql"), base, QStringLiteral("ALTER TABLE AUXILIARCARTERA DROP FECHAVENCIMIENTO")}).status, 0);
     Run r = cli({QStringLiteral("reparar"), base});
     QCOMPARE(r.status, 0);
-    QCOMPARE(r.out, QStringLiteral("Creado: columna MOVIMIENTOCONTABLE.NUMEROVH\n"));
+    QCOMPARE(r.out, QStringLiteral("Creado: columna AUXILIARCARTERA.FECHAVENCIMIENTO\n"));
     r = cli({QStringLiteral("reparar"), base});
     QCOMPARE(r.out, QStringLiteral("La base de datos está al día\n"));
 

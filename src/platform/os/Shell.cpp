@@ -6,6 +6,11 @@
 #include <QProcess>
 #include <QUrl>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 namespace OsShell {
 
 bool hasDisplay()
@@ -35,6 +40,14 @@ bool openDocument(const QString &path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+bool openUrl(const QString &url)
+{
+    if (!hasDesktop())
+        return false;
+    const QUrl address = QUrl::fromUserInput(url);
+    return address.isValid() && QDesktopServices::openUrl(address);
+}
+
 QString computerName() { return QHostInfo::localHostName(); }
 
 QString userName()
@@ -42,6 +55,11 @@ QString userName()
     QString name = qEnvironmentVariable("USER");
     if (name.isEmpty())
         name = qEnvironmentVariable("LOGNAME");
+#ifdef Q_OS_UNIX
+    if (name.isEmpty())   // services and containers often set neither
+        if (const passwd *pw = getpwuid(geteuid()))
+            name = QString::fromLocal8Bit(pw->pw_name);
+#endif
     return name;
 }
 

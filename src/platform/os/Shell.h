@@ -11,6 +11,8 @@ bool hasDisplay();   // windows can be shown (a screen, or a chosen offscreen pl
 bool hasDesktop();   // a real desktop where documents open in their programs
 bool startDetached(const QString &program, const QStringList &arguments = {});
 bool openDocument(const QString &path);
+// Opens a web address in the desktop's browser; false without a desktop.
+bool openUrl(const QString &url);
 QString computerName();
 QString userName();
 
