@@ -1,4 +1,5 @@
 #include "Demo.h"
+#include "DemoChart.h"
 
 #include "Database.h"
 #include "DigitoVerificacion.h"
@@ -1917,3 +1918,34 @@ void loadDemoData(QSqlDatabase db)
         writer.write(v);
     tr.commit();
 }
+
+namespace DemoData {
+
+QVector<ChartAccount> writeDemoChart(QSqlDatabase db)
+{
+    const QHash<QString, AccountFlags> flags = writeChart(db);
+    QVector<ChartAccount> accounts;
+    for (const AccountRow &a : kChart) {
+        const QString code = QString::fromLatin1(a.code);
+        const AccountFlags f = flags.value(code);
+        accounts.append({code, f.posting, f.third, f.costCentre, f.vehicles, f.auxiliary});
+    }
+    return accounts;
+}
+
+QStringList demoCostCentres()
+{
+    QStringList codes;
+    for (const CostCentre &c : kCostCentres)
+        codes << QString::fromLatin1(c.code);
+    return codes;
+}
+
+void writeDemoCostCentres(QSqlDatabase db)
+{
+    Insert ins(db, QStringLiteral("CENTROCOSTO"), cols("CODIGOCENTROCOSTO,DESCRIPCION,ESTADO,APLICA"));
+    for (const CostCentre &c : kCostCentres)
+        ins.row({QString::fromLatin1(c.code), QString::fromLatin1(c.name), QStringLiteral("A"), QStringLiteral("S")});
+}
+
+} // namespace DemoData

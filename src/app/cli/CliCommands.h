@@ -33,5 +33,6 @@ const QList<CliCommand> &cliCommands();
 QList<CliCommand> sheetCommands();
 QList<CliCommand> barcodeCommands();
 QList<CliCommand> backupCommands();
+QList<CliCommand> rutinaCommands();
 QList<CliCommand> extraCommands();   // all groups, in the order usage lists them
 int runCli(const QStringList &arguments, CliContext &ctx);

@@ -1,12 +1,14 @@
 #include "AllSchemas.h"
 
 #include "CoreSchema.h"
+#include "MasterDataSchema.h"
 #include "VehiclesSchema.h"
 
 Db::SchemaRegistry accountingSchema()
 {
     Db::SchemaRegistry r;
     registerCoreSchema(r);
+    registerMasterDataSchema(r);
     return r;
 }
 

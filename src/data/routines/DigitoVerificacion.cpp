@@ -48,3 +48,27 @@ int DigitoVerificacion(double nit)
         throw std::invalid_argument("NIT no numérico");
     return DigitoVerificacion(QString::number(std::fabs(std::round(nit)), 'f', 0));
 }
+
+bool validarNit(const QString &text, QString *message, double *nit)
+{
+    const QString digits = text.trimmed();
+    auto refuse = [message](const QString &m) {
+        if (message)
+            *message = m;
+        return false;
+    };
+    if (digits.isEmpty())
+        return refuse(QStringLiteral("Falta el NIT"));
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return refuse(QStringLiteral("El NIT solo puede tener dígitos: '%1' no es un dígito").arg(c));
+    }
+    if (digits.size() > kMaxDigitosNit)
+        return refuse(QStringLiteral("El NIT %1 tiene %2 dígitos; el máximo es %3")
+                          .arg(digits).arg(digits.size()).arg(kMaxDigitosNit));
+    if (nit)
+        *nit = digits.toDouble();
+    if (message)
+        message->clear();
+    return true;
+}
