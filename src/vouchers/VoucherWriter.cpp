@@ -68,6 +68,7 @@ VoucherLine VoucherWriter::normalizada(VoucherLine l)
     l.centroCosto = l.centroCosto.left(kCentroCosto);
     l.placa = l.placa.left(kPlaca);
     l.movimientoCierre = l.movimientoCierre.left(1);
+    l.codigoMoneda = l.codigoMoneda.trimmed().left(5);
     return l;
 }
 
@@ -139,13 +140,17 @@ void VoucherWriter::escribirLineas(const QString &compania, const QString &tipo,
     for (const VoucherLine &raw : lineas) {
         const VoucherLine l = normalizada(raw);
         const bool debito = l.tipo == QLatin1Char('D');
-        const QVariantList values = {compania, tipo, numero, fecha, item++, l.cuenta, orNull(l.detalle),
+        const int esteItem = l.item > 0 ? l.item : item;
+        item = esteItem + 1;
+        const QVariantList values = {compania, tipo, numero, fecha, esteItem, l.cuenta, orNull(l.detalle),
                                      QString(l.tipo), l.valor, debito ? l.valor : 0.0, debito ? 0.0 : l.valor,
                                      orNull(l.nit), orNull(l.documento), orNull(l.documento1), orNull(l.centroCosto),
                                      l.placa.isEmpty() ? QStringLiteral(" ") : l.placa, orNull(l.numeroVh),
-                                     QStringLiteral("1"), orNull(l.tasa), orNull(l.valorOtraMoneda), orNull(l.baseIva),
-                                     orNull(l.valorIva), l.fechaVencimiento.isValid() ? l.fechaVencimiento : fecha, ahora,
-                                     m_usuario, orNull(l.movimientoCierre)};
+                                     l.codigoMoneda.isEmpty() ? QStringLiteral("1") : l.codigoMoneda, orNull(l.tasa),
+                                     orNull(l.valorOtraMoneda), orNull(l.baseIva), orNull(l.valorIva),
+                                     l.fechaVencimiento.isValid() ? l.fechaVencimiento : fecha,
+                                     l.fechaGrabacion.isValid() ? l.fechaGrabacion : ahora,
+                                     l.codigoUsuario > 0 ? l.codigoUsuario : m_usuario, orNull(l.movimientoCierre)};
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values.at(i));
         if (!q.exec())
@@ -213,12 +218,7 @@ void VoucherWriter::agregarLineas(const QString &compania, const QString &tipo, 
 {
     Db::Transaction t(m_db);
     lockType(compania, tipo);
-    const int item = Db::scalar(m_db,
-                                QStringLiteral("SELECT MAX(ITEM) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
-                                               "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
-                                {compania, tipo, numero})
-                         .toInt();
-    escribirLineas(compania, tipo, numero, fecha, lineas, item + 1);
+    escribirLineas(compania, tipo, numero, fecha, lineas, maxItem(compania, tipo, numero) + 1);
     t.commit();
 }
 
@@ -247,4 +247,229 @@ void VoucherWriter::actualizarTotales(const QString &compania, const QString &ti
                             "M.NUMEROCOMPROBANTE = C.NUMEROCOMPROBANTE AND M.TIPO = 'C') "
                             "WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
              {compania, tipo, numero});
+}
+
+// --- Whole-voucher tools -----------------------------------------------------
+
+int VoucherWriter::maxItem(const QString &compania, const QString &tipo, int numero) const
+{
+    return Db::scalar(m_db,
+                      QStringLiteral("SELECT MAX(ITEM) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
+                                     "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                      {compania, tipo, numero})
+        .toInt();
+}
+
+Voucher VoucherWriter::leer(const QString &compania, const QString &tipo, int numero) const
+{
+    Voucher v;
+    v.compania = compania;
+    v.tipo = tipo;
+    const QVariantList key = {compania, tipo, numero};
+    QSqlQuery h = Db::exec(m_db,
+                           QStringLiteral("SELECT FIRST 1 FECHA, DESCRIPCION FROM COMPROBANTECONTABLE WHERE "
+                                          "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? "
+                                          "ORDER BY FECHA"),
+                           key);
+    if (!h.next())
+        return v;
+    v.numero = numero;
+    v.fecha = h.value(0).toDateTime();
+    v.descripcion = Db::blobText(h, 1);
+    QSqlQuery q = Db::exec(m_db,
+                           QStringLiteral("SELECT ITEM, CUENTA, DETALLE, TIPO, VALOR, NIT, DOCUMENTO, DOCUMENTO1, "
+                                          "CODIGOCENTROCOSTO, PLACA, NUMEROVH, CODIGOMONEDA, TASA, VALOROTRAMONEDA, "
+                                          "BASEIVA, VALORIVA, FECHAVENCIMIENTO, FECHAGRABACION, CODIGOUSUARIO, "
+                                          "MOVIMIENTOCIERRE FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                          "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? ORDER BY ITEM"),
+                           key);
+    while (q.next()) {
+        VoucherLine l;
+        l.item = q.value(0).toInt();
+        l.cuenta = Db::text(q, 1);
+        l.detalle = Db::text(q, 2);
+        l.tipo = Db::text(q, 3) == QLatin1String("C") ? QLatin1Char('C') : QLatin1Char('D');
+        l.valor = q.value(4).toDouble();
+        l.nit = q.value(5).toDouble();
+        l.documento = Db::text(q, 6);
+        l.documento1 = Db::text(q, 7);
+        l.centroCosto = Db::text(q, 8);
+        l.placa = Db::text(q, 9);
+        l.numeroVh = q.value(10).toInt();
+        l.codigoMoneda = Db::text(q, 11);
+        l.tasa = q.value(12).toDouble();
+        l.valorOtraMoneda = q.value(13).toDouble();
+        l.baseIva = q.value(14).toDouble();
+        l.valorIva = q.value(15).toDouble();
+        l.fechaVencimiento = q.value(16).toDateTime();
+        l.fechaGrabacion = q.value(17).toDateTime();
+        l.codigoUsuario = q.value(18).toInt();
+        l.movimientoCierre = Db::text(q, 19);
+        v.lineas.append(l);
+    }
+    return v;
+}
+
+int VoucherWriter::anular(const QString &compania, const QString &tipo, int numero)
+{
+    Db::Transaction t(m_db);
+    lockType(compania, tipo);
+    const Voucher v = leer(compania, tipo, numero);
+    QVector<VoucherLine> reversas;
+    for (VoucherLine l : v.lineas) {
+        l.item = 0;   // numbered after the highest
+        l.detalle = QStringLiteral("Anulacion ") + l.detalle;
+        l.tipo = l.tipo == QLatin1Char('D') ? QLatin1Char('C') : QLatin1Char('D');
+        if (l.codigoUsuario <= 0)
+            l.codigoUsuario = m_usuario;
+        reversas.append(l);
+    }
+    // Each reversal keeps the date of the line it voids (the voucher's date).
+    escribirLineas(compania, tipo, numero, v.fecha, reversas, maxItem(compania, tipo, numero) + 1);
+    t.commit();
+    return int(reversas.size());
+}
+
+int VoucherWriter::anularACero(const QString &compania, const QString &tipo, int numero)
+{
+    Db::Transaction t(m_db);
+    QSqlQuery q = Db::exec(m_db,
+                           QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET VALOR = 0, VALORDEBITO = 0, VALORCREDITO = 0 "
+                                          "WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                           {compania, tipo, numero});
+    const int n = q.numRowsAffected();
+    Db::exec(m_db,
+             QStringLiteral("UPDATE COMPROBANTECONTABLE SET VALORDB = 0, VALORCR = 0 WHERE CODIGOCOMPANIA = ? AND "
+                            "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+             {compania, tipo, numero});
+    t.commit();
+    return n;
+}
+
+void VoucherWriter::copiar(const QString &compania, const QString &tipo, int origen, int destino,
+                           const QDateTime &fecha, const QString &detalle)
+{
+    if (origen == destino)
+        throw Db::DbError(QStringLiteral("No se puede copiar el comprobante %1 sobre su mismo número").arg(origen));
+    Db::Transaction t(m_db);
+    lockType(compania, tipo);
+    const Voucher fuente = leer(compania, tipo, origen);
+    if (fuente.numero == 0)
+        throw Db::DbError(QStringLiteral("Comprobante No Encontrado!"));
+    Voucher copia;
+    copia.compania = compania;
+    copia.tipo = tipo;
+    copia.numero = destino;
+    copia.fecha = fecha;
+    for (const VoucherLine &l : fuente.lineas) {
+        // What a copy carries: item, account, side, amount, currency, cost
+        // centre, third party, plate, document and the line mark; user and
+        // recording time are the copier's.
+        VoucherLine c;
+        c.item = l.item;
+        c.cuenta = l.cuenta;
+        c.tipo = l.tipo;
+        c.valor = l.valor;
+        c.codigoMoneda = l.codigoMoneda;
+        c.centroCosto = l.centroCosto;
+        c.nit = l.nit;
+        c.placa = l.placa;
+        c.documento = l.documento;
+        c.movimientoCierre = l.movimientoCierre;
+        c.detalle = detalle.isNull() ? l.detalle : detalle;
+        copia.lineas.append(c);
+    }
+    borrar(compania, tipo, destino);
+    escribirCabecera(copia, destino);
+    escribirLineas(compania, tipo, destino, fecha, copia.lineas, 1);
+    t.commit();
+}
+
+void VoucherWriter::cambiarFecha(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha)
+{
+    Db::Transaction t(m_db);
+    const QVariantList values = {fecha, compania, tipo, numero};
+    Db::exec(m_db,
+             QStringLiteral("UPDATE COMPROBANTECONTABLE SET FECHA = ? WHERE CODIGOCOMPANIA = ? AND "
+                            "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+             values);
+    Db::exec(m_db,
+             QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET FECHA = ? WHERE CODIGOCOMPANIA = ? AND "
+                            "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+             values);
+    t.commit();
+}
+
+// --- One line at a time ------------------------------------------------------
+
+bool VoucherWriter::crearCabecera(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha)
+{
+    Db::Transaction t(m_db);
+    lockType(compania, tipo);
+    if (existe(compania, tipo, numero))
+        return true;
+    Voucher v;
+    v.compania = compania;
+    v.tipo = tipo;
+    v.fecha = fecha;
+    escribirCabecera(v, numero);
+    t.commit();
+    return false;
+}
+
+void VoucherWriter::guardarDescripcion(const QString &compania, const QString &tipo, int numero,
+                                       const QString &descripcion)
+{
+    Db::Transaction t(m_db);
+    Db::exec(m_db,
+             QStringLiteral("UPDATE COMPROBANTECONTABLE SET DESCRIPCION = ? WHERE CODIGOCOMPANIA = ? AND "
+                            "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+             {orNull(descripcion), compania, tipo, numero});
+    t.commit();
+}
+
+int VoucherWriter::guardarLinea(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha,
+                                const VoucherLine &linea)
+{
+    Db::Transaction t(m_db);
+    lockType(compania, tipo);
+    VoucherLine l = linea;
+    l.codigoUsuario = 0;                  // the one who saves it
+    l.fechaGrabacion = QDateTime();
+    if (l.item <= 0)
+        l.item = maxItem(compania, tipo, numero) + 1;
+    else
+        Db::exec(m_db,
+                 QStringLiteral("DELETE FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? "
+                                "AND NUMEROCOMPROBANTE = ? AND ITEM = ?"),
+                 {compania, tipo, numero, l.item});
+    escribirLineas(compania, tipo, numero, fecha, {l}, l.item);
+    t.commit();
+    return l.item;
+}
+
+bool VoucherWriter::eliminarLinea(const QString &compania, const QString &tipo, int numero, int item)
+{
+    Db::Transaction t(m_db);
+    QSqlQuery q = Db::exec(m_db,
+                           QStringLiteral("DELETE FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                          "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND ITEM = ?"),
+                           {compania, tipo, numero, item});
+    const bool borrada = q.numRowsAffected() > 0;
+    t.commit();
+    return borrada;
+}
+
+int VoucherWriter::asignarTerceroYPlaca(const QString &compania, const QString &tipo, int numero, double nit,
+                                        const QString &placa)
+{
+    Db::Transaction t(m_db);
+    QSqlQuery q = Db::exec(m_db,
+                           QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET NIT = ?, PLACA = ? WHERE CODIGOCOMPANIA = ? AND "
+                                          "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                           {orNull(nit), placa.isEmpty() ? QStringLiteral(" ") : placa.left(kPlaca), compania, tipo,
+                            numero});
+    const int n = q.numRowsAffected();
+    t.commit();
+    return n;
 }

@@ -25,6 +25,12 @@ struct VoucherLine
     double valorIva = 0;
     QDateTime fechaVencimiento;      // invalid: the voucher date
     QString movimientoCierre;
+    // What a copy or a reversal carries over from the line it comes from;
+    // left at their defaults the writer numbers, stamps and signs the line.
+    int item = 0;                    // 0: the next number of the voucher
+    QString codigoMoneda;            // empty: "1"
+    int codigoUsuario = 0;           // 0: the writer's user
+    QDateTime fechaGrabacion;        // invalid: now
 
     static VoucherLine debito(const QString &cuenta, double valor, const QString &detalle = {});
     static VoucherLine credito(const QString &cuenta, double valor, const QString &detalle = {});
@@ -74,6 +80,41 @@ public:
 
     // Rewrites VALORDB/VALORCR of the header from its lines.
     void actualizarTotales(const QString &compania, const QString &tipo, int numero);
+
+    // --- Whole-voucher tools -------------------------------------------------
+    // The stored voucher (header and lines by ITEM); numero 0 when there is none.
+    Voucher leer(const QString &compania, const QString &tipo, int numero) const;
+
+    // Appends the reversal of every line (opposite side, same amount,
+    // "Anulacion " + detail, everything else carried over), numbered after
+    // the highest ITEM. Returns the lines appended. One transaction.
+    int anular(const QString &compania, const QString &tipo, int numero);
+    // Sets every amount of the voucher to zero. Returns the lines changed.
+    int anularACero(const QString &compania, const QString &tipo, int numero);
+
+    // Copies voucher `origen` to number `destino` and date `fecha` of the same
+    // company and type, replacing whatever voucher held `destino`. Lines keep
+    // their ITEM; `detalle`, when not null, replaces every line's detail.
+    // Copying a voucher onto its own number is refused (it would delete the
+    // source before reading it). One transaction. Throws Db::DbError.
+    void copiar(const QString &compania, const QString &tipo, int origen, int destino, const QDateTime &fecha,
+                const QString &detalle = QString());
+
+    // Moves header and lines to another date. One transaction.
+    void cambiarFecha(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha);
+
+    // --- One line at a time, for the interactive editor ---------------------
+    // Inserts the header when the voucher does not exist; true when it did.
+    bool crearCabecera(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha);
+    void guardarDescripcion(const QString &compania, const QString &tipo, int numero, const QString &descripcion);
+    // Inserts the line (item 0: highest + 1) or rewrites the line with its
+    // item; returns the item. Stamps the writer's user and the time.
+    int guardarLinea(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha,
+                     const VoucherLine &linea);
+    bool eliminarLinea(const QString &compania, const QString &tipo, int numero, int item);
+    // Every line of the voucher gets this third party and plate.
+    int asignarTerceroYPlaca(const QString &compania, const QString &tipo, int numero, double nit, const QString &placa);
+    int maxItem(const QString &compania, const QString &tipo, int numero) const;
 
     // The line as it is stored: side mirrored, texts cut to their columns.
     static VoucherLine normalizada(VoucherLine l);

@@ -2,9 +2,11 @@
 
 #include "DataPrograms.h"
 #include "ShellPrograms.h"
+#include "VoucherPrograms.h"
 
 void registerAllPrograms()
 {
     registerShellPrograms();
     registerDataPrograms();
+    registerVoucherPrograms();
 }

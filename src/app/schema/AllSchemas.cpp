@@ -3,12 +3,14 @@
 #include "CoreSchema.h"
 #include "MasterDataSchema.h"
 #include "VehiclesSchema.h"
+#include "VoucherSchema.h"
 
 Db::SchemaRegistry accountingSchema()
 {
     Db::SchemaRegistry r;
     registerCoreSchema(r);
     registerMasterDataSchema(r);
+    registerVoucherSchema(r);
     return r;
 }
 

@@ -1,0 +1,47 @@
+#include "VoucherSchema.h"
+
+namespace {
+
+// Lines of accounts kept by document, outside IFRS-only voucher types.
+const char *const kOpenDocumentLines =
+    "FROM MOVIMIENTOCONTABLE M "
+    "JOIN PLANUNICOCUENTAS P ON P.CUENTA = M.CUENTA "
+    "JOIN TIPOCOMPROBANTE T ON T.CODIGOCOMPANIA = M.CODIGOCOMPANIA "
+    "AND T.CODIGOTIPOCOMPROBANTE = M.CODIGOTIPOCOMPROBANTE "
+    "WHERE P.TIPOAUXILIAR IN ('A', 'B') AND COALESCE(T.TIPO, '') <> 'X' ";
+
+} // namespace
+
+void registerVoucherSchema(Db::SchemaRegistry &registry)
+{
+    const QString lines = QString::fromLatin1(kOpenDocumentLines);
+    registry.addView(QStringLiteral("CARTERA"),
+                     QStringLiteral("CREATE VIEW CARTERA (CODIGOCOMPANIA, CUENTA, NIT, DOCUMENTO, VALORDB, VALORCR, SALDO) AS "
+                                    "SELECT M.CODIGOCOMPANIA, M.CUENTA, M.NIT, M.DOCUMENTO, "
+                                    "SUM(COALESCE(M.VALORDEBITO, 0)), SUM(COALESCE(M.VALORCREDITO, 0)), "
+                                    "SUM(COALESCE(M.VALORDEBITO, 0)) - SUM(COALESCE(M.VALORCREDITO, 0)) ")
+                         + lines + QStringLiteral("GROUP BY M.CODIGOCOMPANIA, M.CUENTA, M.NIT, M.DOCUMENTO"));
+    registry.addView(QStringLiteral("CARTERAMVOM"),
+                     QStringLiteral("CREATE VIEW CARTERAMVOM (CODIGOCOMPANIA, CUENTA, NIT, DOCUMENTO, VALORDB, VALORCR, "
+                                    "VALORDBOM, VALORCROM) AS "
+                                    "SELECT M.CODIGOCOMPANIA, M.CUENTA, M.NIT, M.DOCUMENTO, "
+                                    "SUM(COALESCE(M.VALORDEBITO, 0)), CAST(0 AS DOUBLE PRECISION), "
+                                    "SUM(COALESCE(M.VALOROTRAMONEDA, 0)), CAST(0 AS DOUBLE PRECISION) ")
+                         + lines
+                         + QStringLiteral("AND P.RECIBETASACAMBIO = 'S' AND M.TIPO = 'D' "
+                                          "GROUP BY M.CODIGOCOMPANIA, M.CUENTA, M.NIT, M.DOCUMENTO "
+                                          "UNION ALL "
+                                          "SELECT M.CODIGOCOMPANIA, M.CUENTA, M.NIT, M.DOCUMENTO, "
+                                          "CAST(0 AS DOUBLE PRECISION), SUM(COALESCE(M.VALORCREDITO, 0)), "
+                                          "CAST(0 AS DOUBLE PRECISION), SUM(COALESCE(M.VALOROTRAMONEDA, 0)) ")
+                         + lines
+                         + QStringLiteral("AND P.RECIBETASACAMBIO = 'S' AND M.TIPO = 'C' "
+                                          "GROUP BY M.CODIGOCOMPANIA, M.CUENTA, M.NIT, M.DOCUMENTO"));
+    registry.addView(QStringLiteral("CARTERAOM"),
+                     QStringLiteral("CREATE VIEW CARTERAOM (CODIGOCOMPANIA, CUENTA, NIT, DOCUMENTO, VALORDB, VALORCR, SALDO, "
+                                    "VALORDBOM, VALORCROM, SALDOOM) AS "
+                                    "SELECT CODIGOCOMPANIA, CUENTA, NIT, DOCUMENTO, SUM(VALORDB), SUM(VALORCR), "
+                                    "SUM(VALORDB) - SUM(VALORCR), SUM(VALORDBOM), SUM(VALORCROM), "
+                                    "SUM(VALORDBOM) - SUM(VALORCROM) FROM CARTERAMVOM "
+                                    "GROUP BY CODIGOCOMPANIA, CUENTA, NIT, DOCUMENTO"));
+}

@@ -1,0 +1,112 @@
+#pragma once
+#include "LineasModelo.h"
+#include "VoucherEditing.h"
+
+#include <QDialog>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+
+// The grid's cell editor: a line edit; in the picker columns it carries an
+// ellipsis that opens the column's look-up.
+class CeldaDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    static bool esColumnaConBusqueda(int col);
+
+signals:
+    void enterEnCelda();                       // Enter pressed while editing (after the commit)
+    void busquedaPedida(const QModelIndex &index);
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+};
+
+// "Contabilizar": the lines of one voucher in a bookkeeper's grid. Enter
+// moves to the next column, from the debit to the credit and from the
+// credit to the next line (saving the line); a line is saved when the
+// cursor leaves it. Esc closes unless the voucher is out of balance.
+class TFrmContabilizarMvto : public QDialog
+{
+    Q_OBJECT
+public:
+    TFrmContabilizarMvto(const QString &compania, const QString &tipo, int numero, const QDate &fecha,
+                         QWidget *parent = nullptr, QSqlDatabase db = {}, QSqlDatabase vehiculos = {});
+    ~TFrmContabilizarMvto() override;
+
+    VoucherEditing &edicion() { return *m_edicion; }
+    QTableView *grid() const { return m_grid; }
+    LineasModelo *modelo() const { return m_modelo; }
+    QString textoDebitos() const;
+    QString textoCreditos() const;
+    QString textoDiferencia() const;
+    QString textoFecha() const;
+    QString estado() const;   // the status bar's message
+
+    // What Enter does on the current cell; false when a save was refused.
+    bool avanzar();
+    bool guardarFilaActual();
+    void abrirBusqueda(const QModelIndex &index);
+    void cambiarFecha();                 // double click on the date
+    void cambiarVencimiento();           // double click on the due date
+    void abrirOtrosDatos();              // "&Otros Datos ..."
+    void eliminarFilaActual();
+    void imprimir();                     // double click on the number
+
+    // Messages and confirmations (tests replace them).
+    std::function<void(QWidget *, const QString &)> mostrar;
+    std::function<bool(QWidget *, const QString &)> confirmar;
+    // Shows the printout (the preview by default).
+    std::function<void(QWidget *, const QString &compania, const QString &tipo, int numero)> vistaPrevia;
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void construir();
+    void recargar(int fila, int columna);
+    void actualizarPie();
+    void alCambiarCelda(const QModelIndex &actual, const QModelIndex &anterior);
+    bool guardarFila(int fila);
+    void irA(int fila, int columna);
+    void guardarRevelaciones();
+
+    std::unique_ptr<VoucherEditing> m_edicion;
+    QString m_compania;
+    QTableView *m_grid = nullptr;
+    LineasModelo *m_modelo = nullptr;
+    CeldaDelegate *m_delegado = nullptr;
+    QLabel *m_empresa = nullptr;
+    QLabel *m_tipo = nullptr;
+    QLabel *m_numero = nullptr;
+    QLabel *m_fecha = nullptr;
+    QLabel *m_nombreCuenta = nullptr;
+    QLabel *m_nombreCentro = nullptr;
+    QLabel *m_nombreTercero = nullptr;
+    QLabel *m_tipoLinea = nullptr;
+    QLabel *m_item = nullptr;
+    QLabel *m_numeroVh = nullptr;
+    QLabel *m_vencimiento = nullptr;
+    QLabel *m_debitos = nullptr;
+    QLabel *m_creditos = nullptr;
+    QLabel *m_diferencia = nullptr;
+    QPlainTextEdit *m_revelaciones = nullptr;
+    QPushButton *m_otrosDatos = nullptr;
+    QStatusBar *m_estado = nullptr;
+    bool m_moviendo = false;     // a programmatic move: no checks
+    bool m_cerrando = false;
+};
