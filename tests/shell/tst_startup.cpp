@@ -66,6 +66,35 @@ void exec(const QString &path, const QString &ddl)
     Db::execDdl(c.db(), ddl);
 }
 
+QStringList dependentViews(QSqlDatabase db, const QString &name, const QString &column = {})
+{
+    QStringList views;
+    QSqlQuery q = Db::exec(db, QStringLiteral("SELECT DISTINCT TRIM(RDB$DEPENDENT_NAME) FROM RDB$DEPENDENCIES "
+                                              "WHERE RDB$DEPENDENT_TYPE = 1 AND TRIM(RDB$DEPENDED_ON_NAME) = ? "
+                                              "AND (? = '' OR TRIM(RDB$FIELD_NAME) = ?)"),
+                           {name, column, column});
+    while (q.next())
+        views << Db::text(q, 0);
+    return views;
+}
+
+void dropView(QSqlDatabase db, const QString &view)
+{
+    for (const QString &above : dependentViews(db, view))
+        dropView(db, above);
+    if (Db::SelfRepair(db).relationExists(view))
+        Db::execDdl(db, QStringLiteral("DROP VIEW ") + view);
+}
+
+// An older database without a column has none of the views built on it.
+void dropColumn(const QString &path, const QString &table, const QString &column)
+{
+    TestDb::Connection c(path);
+    for (const QString &v : dependentViews(c.db(), table, column))
+        dropView(c.db(), v);
+    Db::execDdl(c.db(), QStringLiteral("ALTER TABLE %1 DROP %2").arg(table, column));
+}
+
 } // namespace
 
 class TstStartup : public QObject
@@ -230,7 +259,7 @@ void TstStartup::refusedRepairStopsTheRest()
     // and the later probes are not run.
     const QString db = TestDb::newAccounting(QStringLiteral("rechazo.fdb"));
     exec(db, QStringLiteral("DROP TABLE AUXILIARCARTERA"));
-    exec(db, QStringLiteral("ALTER TABLE MOVIMIENTOCONTABLE DROP NUMEROVH"));
+    dropColumn(db, QStringLiteral("MOVIMIENTOCONTABLE"), QStringLiteral("NUMEROVH"));
     Started s(writePathFile(QStringLiteral("rechazo.txt"), pathFileWith(m_vehicles, db)));
     QCOMPARE(s.shown.size(), 1);
     QVERIFY(s.shown.first().contains(QStringLiteral("AUXILIARCARTERA")));

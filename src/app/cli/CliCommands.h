@@ -34,6 +34,8 @@ QList<CliCommand> sheetCommands();
 QList<CliCommand> barcodeCommands();
 QList<CliCommand> backupCommands();
 QList<CliCommand> rutinaCommands();
+QList<CliCommand> balanceCommands();
+QList<CliCommand> benchCommands();
 QList<CliCommand> informeCommands();   // CliInformes.cpp: reports register by name
 QList<CliCommand> extraCommands();   // all groups, in the order usage lists them
 int runCli(const QStringList &arguments, CliContext &ctx);

@@ -2,5 +2,5 @@
 
 QList<CliCommand> extraCommands()
 {
-    return backupCommands() + barcodeCommands() + sheetCommands() + rutinaCommands() + informeCommands();
+    return backupCommands() + barcodeCommands() + sheetCommands() + rutinaCommands() + informeCommands() + balanceCommands() + benchCommands();
 }

@@ -1,5 +1,6 @@
 #include "AllPrograms.h"
 
+#include "BalancePrograms.h"
 #include "DataPrograms.h"
 #include "ShellPrograms.h"
 #include "VoucherPrograms.h"
@@ -8,5 +9,6 @@ void registerAllPrograms()
 {
     registerShellPrograms();
     registerDataPrograms();
+    registerBalancePrograms();
     registerVoucherPrograms();
 }

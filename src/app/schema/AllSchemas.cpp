@@ -1,5 +1,6 @@
 #include "AllSchemas.h"
 
+#include "BalanceSchema.h"
 #include "CoreSchema.h"
 #include "MasterDataSchema.h"
 #include "VehiclesSchema.h"
@@ -10,6 +11,7 @@ Db::SchemaRegistry accountingSchema()
     Db::SchemaRegistry r;
     registerCoreSchema(r);
     registerMasterDataSchema(r);
+    registerBalanceSchema(r);
     registerVoucherSchema(r);
     return r;
 }
