@@ -137,6 +137,16 @@ void registerBalanceSchema(Db::SchemaRegistry &r)
         "  SALDOFINAL DOUBLE PRECISION DEFAULT 0,\n"
         "  PRIMARY KEY (CODIGOCOMPANIA, CUENTA, ANO, PERIODO, NIT))"));
 
+    // The official journal's work table: a period's movement per account of
+    // one level and voucher type, rebuilt by every preparation.
+    r.addTable(QStringLiteral("DIARIOOFICIAL"), QStringLiteral(
+        "CREATE TABLE DIARIOOFICIAL (\n"
+        "  CODIGOCOMPANIA CHAR(5) NOT NULL,\n"
+        "  CUENTA CHAR(15) NOT NULL,\n"
+        "  CODIGOTIPOCOMPROBANTE CHAR(10) NOT NULL,\n"
+        "  MOVIMIENTODEBITO DOUBLE PRECISION DEFAULT 0,\n"
+        "  MOVIMIENTOCREDITO DOUBLE PRECISION DEFAULT 0,\n"
+        "  PRIMARY KEY (CODIGOCOMPANIA, CUENTA, CODIGOTIPOCOMPROBANTE))"));
     // The ledgers' summary tables: stored copies of the SUMAPORCUENTA* views.
     r.addTable(QStringLiteral("SUMATORIAPORCUENTA"), sumTable(QStringLiteral("SUMATORIAPORCUENTA"), {}));
     r.addTable(QStringLiteral("SUMATORIAPORNIT"),

@@ -1,11 +1,35 @@
 #include "BalancePrograms.h"
 
+#include "BalanceUi.h"
+#include "Database.h"
 #include "Dispatcher.h"
 #include "UntBalancePrueba.h"
 #include "UntBalancePruebaNiif.h"
+#include "UntBalancePruebaReportes.h"
+#include "UntDiarioOficial.h"
 
 void registerBalancePrograms()
 {
     RegistraPrograma(40, [](QWidget *parent) -> QDialog * { return new TFrmBalancePrueba(parent); });
     RegistraPrograma(41, [](QWidget *parent) -> QDialog * { return new TFrmBalancePruebaNiif(parent); });
+    RegistraPrograma(43, [](QWidget *parent) -> QDialog * { return new TFrmDiarioOficial(parent); });
+
+    // After a preparation the reports of the prepared company open, over the
+    // program's connection (without one there is nothing to report on).
+    TFrmBalancePrueba::abrirReportes = [](QWidget *parent) {
+        if (!Db::database().isOpen())
+            return;
+        auto *origen = qobject_cast<TFrmBalancePrueba *>(parent);
+        const QString compania = origen ? origen->compania() : BalanceUi::companiaSeleccionada();
+        TFrmBalancePruebaReportes w(Db::database(), compania, parent);
+        w.exec();
+    };
+    TFrmBalancePruebaNiif::abrirReportes = [](QWidget *parent) {
+        if (!Db::database().isOpen())
+            return;
+        auto *origen = qobject_cast<TFrmBalancePruebaNiif *>(parent);
+        const QString compania = origen ? origen->compania() : BalanceUi::companiaSeleccionada();
+        TFrmBalancePruebaReportesNiif w(Db::database(), compania, parent);
+        w.exec();
+    };
 }

@@ -1,0 +1,387 @@
+#include "BalanceFixture.h"
+#include "BalanceReports.h"
+#include "Database.h"
+#include "DiarioOficial.h"
+#include "Engine.h"
+#include "PreparacionBalance.h"
+#include "Sinks.h"
+#include "TestDb.h"
+#include "Workbook.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using BalanceFixture::kCompania;
+using namespace BalanceReports;
+
+namespace {
+
+// The text of a laid-out report, its lines without blank runs.
+QString texto(Informe inf)
+{
+    Rpt::TextSink sink;
+    const Rpt::RenderResult r = Rpt::render(inf.report, *inf.fuente, sink);
+    if (!r.ok)
+        qWarning() << r.error;
+    return sink.text();
+}
+
+QStringList lineas(const QString &t)
+{
+    QStringList out;
+    for (QString l : t.split(QLatin1Char('\n'))) {
+        l = l.simplified();
+        if (!l.isEmpty())
+            out << l;
+    }
+    return out;
+}
+
+// The lines that begin with an account code, as "code name amounts...".
+QStringList filasDeCuentas(const QString &t)
+{
+    static const QRegularExpression cuenta(QStringLiteral("^\\d+ CUENTA "));
+    QStringList out;
+    for (const QString &l : lineas(t))
+        if (cuenta.match(l).hasMatch())
+            out << l;
+    return out;
+}
+
+QString totales(const QString &t)
+{
+    for (const QString &l : lineas(t))
+        if (l.startsWith(QStringLiteral("T O T A L E S")))
+            return l;
+    return {};
+}
+
+} // namespace
+
+class TstBalanceReports : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { m_c.reset(); }
+    void reglaDelSaldoActual_data();
+    void reglaDelSaldoActual();
+    void balancePruebaCompleto();
+    void nivelCortaLaProfundidad_data();
+    void nivelCortaLaProfundidad();
+    void balancePorClase();
+    void detalleDeTerceros();
+    void estadosCuadran();
+    void mayorYBalances();
+    void planoSeparadoPorAsteriscos();
+    void hojaSeLeeDeNuevo();
+    void diarioOficial();
+    void cliEscribePdf();
+
+private:
+    QSqlDatabase db() const { return m_c->db(); }
+    Opciones opciones(int nivel = 9) const
+    {
+        Opciones o;
+        o.compania = kCompania;
+        o.nivel = nivel;
+        return o;
+    }
+    std::unique_ptr<TestDb::Connection> m_c;
+    QString m_path;
+    QTemporaryDir m_dir;
+};
+
+void TstBalanceReports::initTestCase()
+{
+    m_path = TestDb::newAccounting(QStringLiteral("reportes.fdb"));
+    m_c = std::make_unique<TestDb::Connection>(m_path);
+    BalanceFixture::llenar(db());
+    // The company's own third party row gives the check digit; 800 is a
+    // known third party of the detail, 900 is not.
+    Db::exec(db(), QStringLiteral("INSERT INTO TERCEROS (NIT, DV, RAZONSOCIAL) VALUES (800100200, '7', 'EMPRESA DE PRUEBA')"));
+    Db::exec(db(), QStringLiteral("INSERT INTO TERCEROS (NIT, DV, RAZONSOCIAL) VALUES (800, '1', 'CLIENTE OCHOCIENTOS')"));
+    PreparacionBalance p(db());
+    p.preparar(kCompania, PeriodoBalance::deCompania(db(), kCompania, 1, 12));
+}
+
+void TstBalanceReports::reglaDelSaldoActual_data()
+{
+    QTest::addColumn<double>("saldo");
+    QTest::addColumn<double>("mostrado");
+    QTest::newRow("cero") << 0.0 << 0.0;
+    QTest::newRow("medio positivo") << 0.5 << 0.0;
+    QTest::newRow("casi uno") << 0.99 << 0.0;
+    QTest::newRow("uno") << 1.0 << 1.0;
+    QTest::newRow("medio negativo") << -0.5 << -0.5;
+    QTest::newRow("menos un centavo") << -0.01 << -0.01;
+    QTest::newRow("menos medio centavo") << -0.005 << 0.0;
+}
+
+void TstBalanceReports::reglaDelSaldoActual()
+{
+    QFETCH(double, saldo);
+    QFETCH(double, mostrado);
+    QCOMPARE(saldoMostrado(saldo), mostrado);
+}
+
+void TstBalanceReports::balancePruebaCompleto()
+{
+    const QString t = texto(balancePrueba(db(), opciones()));
+    QVERIFY2(t.contains(QStringLiteral("EMPRESA DE PRUEBA")), qPrintable(t));
+    QVERIFY(t.contains(QStringLiteral("NIT 800.100.200-7")));
+    QVERIFY(t.contains(QStringLiteral("BALANCE DE PRUEBA")));
+    QVERIFY(t.contains(QStringLiteral("Periodo: Enero A Diciembre De 2015")));
+    // Every account with figures, in account order; 3 and 9 have none (the
+    // closing voucher does not count without "con cierre").
+    const QStringList f = filasDeCuentas(t);
+    const QStringList esperadas{
+        "1 CUENTA 1 5.000,00 3.350,00 2.250,00 6.100,00",
+        "11 CUENTA 11 5.000,00 850,00 1.550,00 4.300,00",
+        "1105 CUENTA 1105 1.000,00 850,00 350,00 1.500,00",
+        "110505 CUENTA 110505 1.000,00 850,00 350,00 1.500,00",
+        "1110 CUENTA 1110 4.000,00 0,00 1.200,00 2.800,00",
+        "111005 CUENTA 111005 4.000,00 0,00 1.200,00 2.800,00",
+        "13 CUENTA 13 0,00 2.500,00 700,00 1.800,00",
+        "1305 CUENTA 1305 0,00 2.500,00 700,00 1.800,00",
+        "130505 CUENTA 130505 0,00 2.500,00 700,00 1.800,00",
+        "2 CUENTA 2 -5.000,00 1.200,00 0,00 -3.800,00",
+        "28 CUENTA 28 -5.000,00 1.200,00 0,00 -3.800,00",
+        "2815 CUENTA 2815 -5.000,00 1.200,00 0,00 -3.800,00",
+        "281505 CUENTA 281505 -5.000,00 1.200,00 0,00 -3.800,00",
+        "4 CUENTA 4 0,00 0,00 2.650,00 -2.650,00",
+        "41 CUENTA 41 0,00 0,00 2.650,00 -2.650,00",
+        "4135 CUENTA 4135 0,00 0,00 2.500,00 -2.500,00",
+        "413505 CUENTA 413505 0,00 0,00 2.500,00 -2.500,00",
+        "4140 CUENTA 4140 0,00 0,00 150,00 -150,00",
+        "5 CUENTA 5 0,00 300,00 0,00 300,00",
+        "51 CUENTA 51 0,00 300,00 0,00 300,00",
+        "5105 CUENTA 5105 0,00 300,00 0,00 300,00",
+        "510505 CUENTA 510505 0,00 300,00 0,00 300,00",
+        "6 CUENTA 6 0,00 50,00 0,00 50,00",
+        "61 CUENTA 61 0,00 50,00 0,00 50,00",
+        "6135 CUENTA 6135 0,00 50,00 0,00 50,00",
+        "613505 CUENTA 613505 0,00 50,00 0,00 50,00",
+    };
+    QCOMPARE(f, esperadas);
+    QCOMPARE(totales(t), QStringLiteral("T O T A L E S............................... 0,00 4.900,00 4.900,00 0,00"));
+    // Without "Detallado" no detail block.
+    QVERIFY(!t.contains(QStringLiteral("Detalle de Terceros")));
+}
+
+void TstBalanceReports::nivelCortaLaProfundidad_data()
+{
+    QTest::addColumn<int>("nivel");
+    QTest::addColumn<int>("filas");
+    QTest::addColumn<QString>("ultima");
+    QTest::newRow("1") << 1 << 5 << QStringLiteral("6 CUENTA 6 0,00 50,00 0,00 50,00");
+    QTest::newRow("2") << 2 << 11 << QStringLiteral("61 CUENTA 61 0,00 50,00 0,00 50,00");
+    QTest::newRow("3") << 3 << 19 << QStringLiteral("6135 CUENTA 6135 0,00 50,00 0,00 50,00");
+}
+
+void TstBalanceReports::nivelCortaLaProfundidad()
+{
+    QFETCH(int, nivel);
+    QFETCH(int, filas);
+    QFETCH(QString, ultima);
+    const QString t = texto(balancePrueba(db(), opciones(nivel)));
+    const QStringList f = filasDeCuentas(t);
+    QCOMPARE(f.size(), filas);
+    QCOMPARE(f.last(), ultima);
+    // The totals add the level-1 rows only: the same at any level.
+    QCOMPARE(totales(t), QStringLiteral("T O T A L E S............................... 0,00 4.900,00 4.900,00 0,00"));
+}
+
+void TstBalanceReports::balancePorClase()
+{
+    Opciones o = opciones();
+    o.clase = Clase::Pasivo;
+    o.cuentaInicial = QStringLiteral("5");   // the range does not apply to a class
+    const QString t = texto(balancePrueba(db(), o));
+    QVERIFY(t.contains(QStringLiteral("P A S I V O")));
+    const QStringList f = filasDeCuentas(t);
+    QCOMPARE(f.size(), 4);
+    for (const QString &l : f)
+        QVERIFY2(l.startsWith(QLatin1Char('2')), qPrintable(l));
+
+    // A range of the whole balance.
+    o = opciones();
+    o.cuentaInicial = QStringLiteral("4");
+    o.cuentaFinal = QStringLiteral("5105");
+    const QStringList r = filasDeCuentas(texto(balancePrueba(db(), o)));
+    QCOMPARE(r.first(), QStringLiteral("4 CUENTA 4 0,00 0,00 2.650,00 -2.650,00"));
+    QCOMPARE(r.last(), QStringLiteral("5105 CUENTA 5105 0,00 300,00 0,00 300,00"));
+    QCOMPARE(archivoPlano(Clase::Pasivo, QStringLiteral("12")), QStringLiteral("C:\\BlcPsvo 12.Txt"));
+}
+
+void TstBalanceReports::detalleDeTerceros()
+{
+    Opciones o = opciones();
+    o.detallado = true;
+    const QStringList l = lineas(texto(balancePrueba(db(), o)));
+    // 130505: third party 800 by name; 281505 (vehicles): third parties with
+    // plate, 900 unknown -> "***"; 413505: cost centre 01.
+    const int i130 = int(l.indexOf(QRegularExpression(QStringLiteral("^130505 .*"))));
+    QVERIFY2(i130 >= 0, qPrintable(l.join(QLatin1Char('\n'))));
+    QCOMPARE(l.at(i130 + 1), QStringLiteral("Detalle de Terceros"));
+    QVERIFY2(l.at(i130 + 2).startsWith(QStringLiteral("800 CLIENTE OCHOCIENTOS ,00 2.500,00 700,00 1.800,00")),
+             qPrintable(l.at(i130 + 2)));
+    const int i281 = int(l.indexOf(QRegularExpression(QStringLiteral("^281505 .*"))));
+    QCOMPARE(l.at(i281 + 1), QStringLiteral("Detalle de Terceros"));
+    QVERIFY2(l.mid(i281 + 2, 2).join(QLatin1Char('|')).contains(QStringLiteral("900 ABC123 *** -5.000,00")),
+             qPrintable(l.mid(i281, 4).join(QLatin1Char('|'))));
+    const int i4135 = int(l.indexOf(QRegularExpression(QStringLiteral("^413505 .*"))));
+    QCOMPARE(l.at(i4135 + 1), QStringLiteral("Detalle Por Centros de Costos"));
+    QVERIFY2(l.at(i4135 + 2).startsWith(QStringLiteral("01 ")), qPrintable(l.at(i4135 + 2)));
+}
+
+void TstBalanceReports::estadosCuadran()
+{
+    const Opciones o = opciones();
+    const double general = resultadoEstado(filasEstados(db(), o, true), o);
+    const double resultados = resultadoEstado(filasEstados(db(), o, false), o);
+    // Assets 6,100 = liabilities 3,800 + result 2,300 (equity has no figures).
+    QCOMPARE(general, 2300.0);
+    QCOMPARE(resultados, -2300.0);
+    QCOMPARE(general + resultados, 0.0);
+    const QString tg = texto(balanceGeneral(db(), o));
+    QVERIFY(tg.contains(QStringLiteral("BALANCE GENERAL")));
+    QVERIFY(lineas(tg).contains(QStringLiteral("ACTIVO = (PASIVO + PATRIMONIO) 2.300,00")));
+    QVERIFY(!tg.contains(QStringLiteral("CUENTA 41 ")));
+    const QString tr = texto(estadoResultados(db(), o));
+    QVERIFY2(lineas(tr).contains(QStringLiteral("Utilidad en el Periodo -2.300,00")), qPrintable(tr));
+    QVERIFY(!tr.contains(QStringLiteral("CUENTA 11 ")));
+    // "? Movimiento del periodo": debit - credit; the balance sheet then
+    // leaves out the opening of 5,000 and -5,000.
+    Opciones m = o;
+    m.soloMovimiento = true;
+    QCOMPARE(resultadoEstado(filasEstados(db(), m, true), m), 2300.0);
+    // Signatures.
+    m.firmado = true;
+    const QString tf = texto(balanceGeneral(db(), m));
+    QVERIFY(tf.contains(QStringLiteral("REPRESENTANTE LEGAL")));
+    QVERIFY(tf.contains(QStringLiteral("RESPONSABLE DE CONTABILIDAD")));
+}
+
+void TstBalanceReports::mayorYBalances()
+{
+    const QStringList l = lineas(texto(mayorBalances(db(), opciones())));
+    QVERIFY(l.contains(QStringLiteral("M A Y O R Y B A L A N C E S")));
+    // 2815: opening -5,000 in CREDITO, movement, current -3,800 in CREDITO.
+    QVERIFY(l.contains(QStringLiteral("2815 CUENTA 2815 5.000,00 1.200,00 0,00 3.800,00")));
+    // Totals of the level-3 rows, column by column.
+    bool hallado = false;
+    for (const QString &x : l)
+        if (x.startsWith(QStringLiteral("T O T A L E S"))) {
+            QCOMPARE(x, QStringLiteral("T O T A L E S.................... 5.000,00 5.000,00 4.900,00 4.900,00 "
+                                       "6.450,00 6.450,00"));
+            hallado = true;
+        }
+    QVERIFY(hallado);
+}
+
+void TstBalanceReports::planoSeparadoPorAsteriscos()
+{
+    const QString path = m_dir.filePath(QStringLiteral("plano.txt"));
+    Opciones o = opciones(1);
+    QVERIFY(escribirPlano(db(), o, path));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList l = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(l.size(), 4 + 5 + 1);
+    QCOMPARE(l.at(0), QStringLiteral("EMPRESA DE PRUEBA"));
+    QCOMPARE(l.at(1), QStringLiteral("**800.100.200-7"));
+    QCOMPARE(l.at(4), QStringLiteral("1*CUENTA 1*5.000,00*3.350,00*2.250,00*6.100,00"));
+    QCOMPARE(l.last(), QStringLiteral("T O T A L E S...............................**0,00*4.900,00*4.900,00*0,00"));
+}
+
+void TstBalanceReports::hojaSeLeeDeNuevo()
+{
+    const QString path = m_dir.filePath(QStringLiteral("balance.xlsx"));
+    Xlsx::Workbook libro;
+    Opciones o = opciones(2);
+    llenarHoja(libro.addSheet(QStringLiteral("Balance")), db(), o, Hoja::BalancePrueba);
+    llenarHoja(libro.addSheet(QStringLiteral("General")), db(), o, Hoja::BalanceGeneral);
+    QVERIFY(libro.save(path));
+    auto leido = Xlsx::Workbook::load(path);
+    QVERIFY(leido.has_value());
+    const Xlsx::Sheet &h = leido->sheet(1);
+    QCOMPARE(h.text(1, 2), QStringLiteral("EMPRESA DE PRUEBA"));
+    QCOMPARE(h.text(2, 2), QStringLiteral("800.100.200-7"));
+    QCOMPARE(h.text(6, 3), QStringLiteral("Saldo Anterior"));
+    QCOMPARE(h.text(7, 1), QStringLiteral("1"));
+    QCOMPARE(h.value(7, 6).number(), 6100.0);
+    QCOMPARE(h.text(8, 1), QStringLiteral("11"));
+    QCOMPARE(h.value(8, 4).number(), 850.0);
+    // 11 rows of level <= 2, then the totals.
+    QCOMPARE(h.text(18, 2), QStringLiteral("T O T A L E S..............................."));
+    QCOMPARE(h.value(18, 4).number(), 4900.0);
+    const Xlsx::Sheet &g = leido->sheet(2);
+    QCOMPARE(g.text(6, 3), QStringLiteral("Saldo"));
+    const int ultima = g.lastRow();
+    QCOMPARE(g.text(ultima, 2), QStringLiteral("ACTIVO = ( PASIVO + PATRIMONIO )"));
+    QCOMPARE(g.value(ultima, 3).number(), 2300.0);
+}
+
+void TstBalanceReports::diarioOficial()
+{
+    const auto p = DiarioOficial::periodo(2015, 1, 3);
+    QCOMPARE(p.inicio, QDate(2015, 1, 1));
+    QCOMPARE(p.fin, QDate(2015, 3, 31));
+    QCOMPARE(p.texto, QStringLiteral("Enero A Marzo Del Año 2015"));
+    QCOMPARE(DiarioOficial::periodo(2015, 12, 12).fin, QDate(2015, 12, 31));
+    QVERIFY(DiarioOficial::periodo(2015, 5, 2).fin < DiarioOficial::periodo(2015, 5, 2).inicio);
+    // Level 1 over January-March: class 1 collects CG and NI; 5 collects CG and NI.
+    QCOMPARE(DiarioOficial::preparar(db(), kCompania, p, 1), 6);
+    const QString t = texto(DiarioOficial::informe(db(), kCompania, p));
+    const QStringList l = lineas(t);
+    QVERIFY(l.contains(QStringLiteral("LIBRO DIARIO OFICIAL")));
+    const int i1 = int(l.indexOf(QStringLiteral("1 CUENTA 1")));
+    QVERIFY2(i1 >= 0, qPrintable(t));
+    QCOMPARE(l.at(i1 + 1), QStringLiteral("CG CG 3.350,00 2.200,00"));
+    QCOMPARE(l.at(i1 + 2), QStringLiteral("NI NI 0,00 100,00"));
+    QCOMPARE(l.at(i1 + 3), QStringLiteral("TOTAL CUENTA 3.350,00 2.300,00"));
+    QVERIFY(l.contains(QStringLiteral("TOTAL PERIODO 4.950,00 4.950,00")));
+    QVERIFY(!t.contains(QStringLiteral("CUENTA 6")));   // April's movement is outside
+    // Without heading.
+    const QString s = texto(DiarioOficial::informe(db(), kCompania, p, false));
+    QVERIFY(!s.contains(QStringLiteral("LIBRO DIARIO OFICIAL")));
+    QVERIFY(s.contains(QStringLiteral("TOTAL PERIODO")));
+    // An empty period leaves no rows.
+    QCOMPARE(DiarioOficial::preparar(db(), kCompania, DiarioOficial::periodo(2015, 5, 2), 4), 0);
+}
+
+void TstBalanceReports::cliEscribePdf()
+{
+    m_c.reset();   // the command opens the file itself
+    const QString pdf = m_dir.filePath(QStringLiteral("balance.pdf"));
+    QProcess p;
+    p.start(qEnvironmentVariable("CORVELA_BIN_DIR") + QStringLiteral("/corvela-cli"),
+            {QStringLiteral("informe"), QStringLiteral("balance-prueba"), m_path, QStringLiteral("--compania"), kCompania,
+             QStringLiteral("--nivel"), QStringLiteral("2"), QStringLiteral("--salida"), pdf});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QProcess t;
+    t.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(t.waitForFinished(30000));
+    const QString texto = QString::fromUtf8(t.readAllStandardOutput());
+    QVERIFY2(texto.contains(QStringLiteral("BALANCE DE PRUEBA")), qPrintable(texto));
+    QVERIFY(texto.contains(QStringLiteral("NIT 800.100.200-7")));
+    QVERIFY(texto.contains(QStringLiteral("CUENTA 61")));
+    QVERIFY(!texto.contains(QStringLiteral("CUENTA 6135")));
+    QVERIFY(texto.contains(QStringLiteral("4.900,00")));
+
+    QProcess e;
+    e.start(qEnvironmentVariable("CORVELA_BIN_DIR") + QStringLiteral("/corvela-cli"),
+            {QStringLiteral("informe"), QStringLiteral("mayor-balances"), m_path, QStringLiteral("--compania"), kCompania,
+             QStringLiteral("--salida"), m_dir.filePath(QStringLiteral("x.xlsx"))});
+    QVERIFY(e.waitForFinished(60000));
+    QVERIFY(e.exitCode() != 0);
+    QVERIFY(QString::fromUtf8(e.readAllStandardError()).contains(QStringLiteral("no tiene salida .xlsx")));
+    m_c = std::make_unique<TestDb::Connection>(m_path);
+}
+
+QTEST_MAIN(TstBalanceReports)
+#include "tst_balancereports.moc"
