@@ -4,6 +4,8 @@
 #include "ValorPresente.h"
 
 #include <QProcess>
+#include "CliRunner.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -287,23 +289,9 @@ void TstRoutines::valorPresente()
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = CliRun;
 
-Run runCli(const QStringList &args)
-{
-    QProcess p;
-    p.setProgram(qEnvironmentVariable("CORVELA_BIN_DIR") + QStringLiteral("/corvela-cli"));
-    p.setArguments(args);
-    p.start();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+Run runCli(const QStringList &args) { return runCorvelaCli(args); }
 
 } // namespace
 

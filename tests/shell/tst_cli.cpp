@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "CliRunner.h"
 #include "TestDb.h"
 
 #include <QProcess>
@@ -6,23 +7,9 @@
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = CliRun;
 
-Run cli(const QStringList &args)
-{
-    QProcess p;
-    p.setProgram(qEnvironmentVariable("CORVELA_BIN_DIR") + QStringLiteral("/corvela-cli"));
-    p.setArguments(args);
-    p.start();
-    p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+Run cli(const QStringList &args) { return runCorvelaCli(args); }
 
 } // namespace
 
