@@ -414,6 +414,14 @@ void TstBalanceReportWindows::diarioOficial()
     QVERIFY(!sin.contains(QStringLiteral("EMPRESA DE PRUEBA")));
     QVERIFY(c.texto.contains(QStringLiteral("TOTAL PERIODO 4.950,00 4.950,00")));
 
+    // Another period chosen after preparing: its title is never printed over
+    // the rows of the prepared one.
+    avisos.clear();
+    w.CbPeriodoFinal->setCurrentIndex(1);
+    QTest::mouseClick(w.BtnDiario, Qt::LeftButton);
+    QCOMPARE(c.veces, 2);
+    QCOMPARE(avisos.size(), 1);
+    QVERIFY2(avisos.first().contains(QStringLiteral("otro período")), qPrintable(avisos.first()));
 }
 
 QTEST_MAIN(TstBalanceReportWindows)

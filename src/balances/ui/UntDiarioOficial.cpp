@@ -159,7 +159,9 @@ void TFrmDiarioOficial::ok()
 void TFrmDiarioOficial::preparar()
 {
     try {
-        const int n = DiarioOficial::preparar(m_db, compania(), periodo(), CbNivel->currentText().toInt());
+        const DiarioOficial::Periodo p = periodo();
+        const int n = DiarioOficial::preparar(m_db, compania(), p, CbNivel->currentText().toInt());
+        m_preparado = QStringLiteral("%1|%2|%3|%4").arg(compania()).arg(p.ano).arg(p.mesInicial).arg(p.mesFinal);
         cuentaCambiada();
         avisar(QStringLiteral("Diario oficial preparado: %1 registros").arg(n));
     } catch (const BalanceError &e) {
@@ -198,7 +200,14 @@ void TFrmDiarioOficial::cuentaCambiada()
 void TFrmDiarioOficial::imprimir(bool conEncabezado)
 {
     try {
-        BalanceReports::Informe inf = DiarioOficial::informe(m_db, compania(), periodo(), conEncabezado);
+        const DiarioOficial::Periodo p = periodo();
+        const QString elegido = QStringLiteral("%1|%2|%3|%4").arg(compania()).arg(p.ano).arg(p.mesInicial).arg(p.mesFinal);
+        if (!m_preparado.isEmpty() && m_preparado != elegido) {
+            avisar(QStringLiteral("El diario preparado es de otro período: prepárelo para %1 antes de imprimirlo")
+                       .arg(p.texto));
+            return;
+        }
+        BalanceReports::Informe inf = DiarioOficial::informe(m_db, compania(), p, conEncabezado);
         mostrar(inf);
     } catch (const BalanceError &e) {
         avisar(e.mensaje);
