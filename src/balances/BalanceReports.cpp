@@ -614,7 +614,10 @@ Informe mayorBalances(const QSqlDatabase &db, const Opciones &o)
 
 Informe inventarioBalances(const QSqlDatabase &db, const Opciones &o)
 {
-    return tablaCuatroCifras(db, o, filasInventario(db, o, false), QStringLiteral("LIBRO INVENTARIO Y BALANCES"),
+    // The book always goes down to level 4, whatever level the window shows.
+    Opciones d = o;
+    d.nivel = 4;
+    return tablaCuatroCifras(db, d, filasInventario(db, d, false), QStringLiteral("LIBRO INVENTARIO Y BALANCES"),
                              QStringLiteral("Cuentas hasta el nivel 4"), false);
 }
 
