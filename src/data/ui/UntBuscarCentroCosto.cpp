@@ -1,5 +1,6 @@
 #include "UntBuscarCentroCosto.h"
 
+#include "BuscaGrid.h"
 #include "Database.h"
 
 #include <QComboBox>
@@ -32,10 +33,7 @@ TFrmBuscarCentroCosto::TFrmBuscarCentroCosto(QWidget *parent)
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("Grid"));
     m_grid->setModel(m_modelo);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    prepararGridBusqueda(m_grid);
     auto *botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
     botones->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancelar"));
@@ -48,15 +46,7 @@ TFrmBuscarCentroCosto::TFrmBuscarCentroCosto(QWidget *parent)
         m_busqueda->clear();
         cargar();
     });
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Buscar:"), this));
-    top->addWidget(m_busqueda, 1);
-    top->addWidget(new QLabel(QStringLiteral("Selección"), this));
-    top->addWidget(m_orden);
-    auto *l = new QVBoxLayout(this);
-    l->addLayout(top);
-    l->addWidget(m_grid, 1);
-    l->addWidget(botones);
+    armarVentanaBusqueda(this, m_busqueda, m_orden, m_grid, botones);
     resize(520, 460);
     cargar();
 }
