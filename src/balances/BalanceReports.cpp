@@ -8,9 +8,11 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 
 namespace BalanceReports {
@@ -209,6 +211,17 @@ void firmas(Rpt::Band &b, double y, const Encabezado &e, double ancho)
     b.label(ancho / 2 + 5, y + 21, w, 4, QStringLiteral("RESPONSABLE DE CONTABILIDAD")).bold().size(8);
 }
 
+// The chart page after a statement, when the caller can draw one.
+void paginaGrafico(Rpt::Report &rep, const Opciones &o, const QVector<Fila> &filas, const QString &titulo,
+                   bool estado, double ancho)
+{
+    if (!o.grafico)
+        return;
+    const double alto = rep.contentRectMm().height() - 24 - 12;
+    Rpt::Band &b = rep.closing(alto).newPage();
+    b.painting(0, 4, ancho, alto - 4, o.grafico(datosGrafico(filas, o, titulo, estado)));
+}
+
 QVariantMap mapaFila(const Fila &f, double valorEstado)
 {
     return QVariantMap{{QStringLiteral("CUENTA"), f.cuenta},
@@ -366,6 +379,7 @@ Informe estado(const QSqlDatabase &db, const Opciones &o, bool general)
     s.label(140, 3, ancho - 140, 5, Fmt::formatFloat(kMonto, r)).bold().right().size(9);
     if (o.firmado)
         firmas(s, 14, e, ancho);
+    paginaGrafico(rep, o, filas, titulo, true, ancho);
     inf.fuente = std::make_unique<Rpt::ListSource>(rows);
     return inf;
 }
@@ -534,6 +548,63 @@ double resultadoEstado(const QVector<Fila> &filas, const Opciones &o)
     return r;
 }
 
+Rpt::ChartData datosGrafico(const QVector<Fila> &filas, const Opciones &o, const QString &titulo, bool estado)
+{
+    int nivel = 0;
+    for (const Fila &f : filas)
+        if (f.nivel <= o.nivel)
+            nivel = std::max(nivel, f.nivel);
+    struct Barra
+    {
+        QString cuenta, etiqueta;
+        double valor;
+    };
+    QVector<Barra> barras;
+    double mayor = 0;
+    for (const Fila &f : filas) {
+        if (f.nivel != nivel)
+            continue;
+        const double v = estado ? valorEstado(f, o) : f.saldo();
+        if (v == 0)
+            continue;
+        QString nombre = f.nombre.simplified();
+        if (nombre.size() > 30)
+            nombre = nombre.left(29) + QStringLiteral("…");
+        barras.append({f.cuenta, f.cuenta + QLatin1Char(' ') + nombre, v});
+        mayor = std::max(mayor, std::fabs(v));
+    }
+    if (barras.size() > kBarrasGrafico) {
+        // Keep the largest, in account order; the rest become one bar.
+        QVector<Barra> porTamano = barras;
+        std::stable_sort(porTamano.begin(), porTamano.end(),
+                         [](const Barra &a, const Barra &b) { return std::fabs(a.valor) > std::fabs(b.valor); });
+        double otras = 0;
+        QSet<QString> quedan;
+        for (int i = 0; i < porTamano.size(); ++i) {
+            if (i < kBarrasGrafico - 1)
+                quedan.insert(porTamano.at(i).cuenta);
+            else
+                otras += porTamano.at(i).valor;
+        }
+        QVector<Barra> elegidas;
+        for (const Barra &b : barras)
+            if (quedan.contains(b.cuenta))
+                elegidas.append(b);
+        elegidas.append({QString(), QStringLiteral("Otras cuentas"), otras});
+        barras = elegidas;
+    }
+    const bool millones = mayor >= 1e7;
+    Rpt::ChartData d;
+    d.kind = Rpt::ChartData::HorizontalBar;
+    d.title = titulo + QStringLiteral(" - Nivel %1").arg(nivel)
+              + (millones ? QStringLiteral(" (millones de pesos)") : QStringLiteral(" (pesos)"));
+    for (const Barra &b : barras) {
+        d.labels.append(b.etiqueta);
+        d.values.append(millones ? std::round(b.valor / 1e5) / 10 : std::round(b.valor));
+    }
+    return d;
+}
+
 Informe balancePrueba(const QSqlDatabase &db, const Opciones &o)
 {
     const QVector<Fila> filas = filasBalancePrueba(db, o);
@@ -608,6 +679,7 @@ Informe mayorBalances(const QSqlDatabase &db, const Opciones &o)
         s.label(x0 + i * w, 2.5, w - 0.8, 5, Fmt::formatFloat(kMonto, tot[i])).right().bold();
     if (o.firmado)
         firmas(s, 12, e, kAnchoH);
+    paginaGrafico(rep, o, filas, QStringLiteral("MAYOR Y BALANCES"), false, kAnchoH);
     inf.fuente = std::make_unique<Rpt::ListSource>(rows);
     return inf;
 }

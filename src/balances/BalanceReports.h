@@ -1,4 +1,5 @@
 #pragma once
+#include "ChartData.h"
 #include "Report.h"
 #include "RecordSource.h"
 
@@ -32,6 +33,10 @@ struct Opciones
     bool firmado = false;          // signature block
     bool detallado = false;        // detail under each movement account
     bool niif = false;             // the IFRS balance (BALANCESNIIF, IFRS names)
+    // Draws the chart page that follows the balance sheet, the income
+    // statement and the ledger-and-balances book (Rpt::chartPainter where a
+    // window system is at hand); without it they end at their summary.
+    Rpt::ChartPainterFn grafico;
 };
 
 // The heading every report shares.
@@ -92,6 +97,13 @@ Totales totalesBalancePrueba(const QVector<Fila> &filas);
 // The result line of the statements: the sum of the level-2 values (level 1
 // for the IFRS statements); value = balance, or debit - credit when asked.
 double resultadoEstado(const QVector<Fila> &filas, const Opciones &o);
+
+// The chart page of a statement: the printed rows of level N (or, when no
+// printed row has that level, of the deepest level that has rows), each with
+// the value the statement prints; at most kBarrasGrafico bars, the smallest
+// joined under "Otras cuentas". Amounts in millions when they are large.
+constexpr int kBarrasGrafico = 20;
+Rpt::ChartData datosGrafico(const QVector<Fila> &filas, const Opciones &o, const QString &titulo, bool estado);
 
 // A report ready to render or preview.
 struct Informe

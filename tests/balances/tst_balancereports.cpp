@@ -75,6 +75,8 @@ private slots:
     void detalleDeTerceros();
     void estadosCuadran();
     void mayorYBalances();
+    void paginaDelGrafico();
+    void graficoAgrupaLasPequenas();
     void planoSeparadoPorAsteriscos();
     void hojaSeLeeDeNuevo();
     void diarioOficial();
@@ -282,6 +284,103 @@ void TstBalanceReports::mayorYBalances()
     QVERIFY(hallado);
 }
 
+void TstBalanceReports::paginaDelGrafico()
+{
+    // A painter that keeps what it was asked to draw.
+    QVector<Rpt::ChartData> pedidos;
+    Opciones o = opciones(3);
+    o.grafico = [&pedidos](const Rpt::ChartData &d) {
+        pedidos.append(d);
+        return Rpt::PaintFn([](QPainter &, const QRectF &) {});
+    };
+    auto paginas = [](Informe inf) {
+        Rpt::TextSink sink;
+        return Rpt::render(inf.report, *inf.fuente, sink).pages;
+    };
+    // Each statement gets one more page, with the page heading but without
+    // the statement's column heading.
+    QCOMPARE(paginas(estadoResultados(db(), o)), paginas(estadoResultados(db(), opciones(3))) + 1);
+    Informe er = estadoResultados(db(), o);
+    Rpt::TextSink sink;
+    Rpt::render(er.report, *er.fuente, sink);
+    const QString ultima = sink.pages().last();
+    QVERIFY2(ultima.contains(QStringLiteral("ESTADO DE RESULTADOS")), qPrintable(ultima));
+    QVERIFY2(!ultima.contains(QStringLiteral("DENOMINACIÓN")), qPrintable(ultima));
+
+    // The rows of level 3 with the value the statement prints (the income
+    // statement: 4135 -2,500, 4140 -150... 5105 +400, 6135 +50 at level 3).
+    pedidos.clear();
+    paginas(estadoResultados(db(), o));
+    QCOMPARE(pedidos.size(), 1);
+    const Rpt::ChartData &d = pedidos.first();
+    QCOMPARE(d.kind, Rpt::ChartData::HorizontalBar);
+    QVERIFY(d.title.startsWith(QStringLiteral("ESTADO DE RESULTADOS - Nivel 3")));
+    QStringList codigos;
+    for (const QString &l : d.labels)
+        codigos << l.section(QLatin1Char(' '), 0, 0);
+    const QVector<Fila> filas = filasEstados(db(), o, false);
+    QStringList esperados;
+    QVector<double> valores;
+    for (const Fila &f : filas)
+        if (f.nivel == 3 && f.saldo() != 0) {
+            esperados << f.cuenta;
+            valores << f.saldo();
+        }
+    QVERIFY(!esperados.isEmpty());
+    QCOMPARE(codigos, esperados);
+    QCOMPARE(d.values, valores);
+
+    // Level 9 has no rows: the chart goes down to the deepest level printed.
+    pedidos.clear();
+    Opciones nueve = o;
+    nueve.nivel = 9;
+    paginas(balanceGeneral(db(), nueve));
+    QCOMPARE(pedidos.size(), 1);
+    int hondo = 0;
+    for (const Fila &f : filasEstados(db(), nueve, true))
+        hondo = std::max(hondo, f.nivel);
+    QVERIFY(pedidos.first().title.contains(QStringLiteral("Nivel %1").arg(hondo)));
+    QVERIFY(!pedidos.first().labels.isEmpty());
+
+    // The ledger-and-balances book too; the trial balance has no chart page.
+    pedidos.clear();
+    paginas(mayorBalances(db(), o));
+    paginas(balancePrueba(db(), o));
+    QCOMPARE(pedidos.size(), 1);
+    QVERIFY(pedidos.first().title.startsWith(QStringLiteral("MAYOR Y BALANCES")));
+}
+
+void TstBalanceReports::graficoAgrupaLasPequenas()
+{
+    // 30 accounts of level 4: the 19 largest keep their bars, in account
+    // order; the other eleven add up under "Otras cuentas".
+    QVector<Fila> filas;
+    double resto = 0;
+    for (int i = 0; i < 30; ++i) {
+        Fila f;
+        f.cuenta = QStringLiteral("51%1").arg(10 + i);
+        f.nombre = QStringLiteral("GASTO %1").arg(i);
+        f.nivel = 4;
+        f.debito = (i % 2 ? 1000.0 : -1000.0) * (i + 1);   // sizes 1,000 .. 30,000, signs alternating
+        filas.append(f);
+        if (i < 11)
+            resto += f.debito;
+    }
+    Opciones o = opciones(4);
+    const Rpt::ChartData d = datosGrafico(filas, o, QStringLiteral("GASTOS"), true);
+    QCOMPARE(d.labels.size(), kBarrasGrafico);
+    QCOMPARE(d.labels.first(), QStringLiteral("5121 GASTO 11"));
+    QCOMPARE(d.labels.last(), QStringLiteral("Otras cuentas"));
+    QCOMPARE(d.values.last(), resto);
+    QVERIFY(d.title.endsWith(QStringLiteral("(pesos)")));
+    // Large figures go in millions, rounded to one decimal.
+    filas.first().debito = -123456789;
+    const Rpt::ChartData m = datosGrafico(filas, o, QStringLiteral("GASTOS"), true);
+    QVERIFY(m.title.endsWith(QStringLiteral("(millones de pesos)")));
+    QCOMPARE(m.values.first(), -123.5);
+    QCOMPARE(m.labels.first(), QStringLiteral("5110 GASTO 0"));
+}
+
 void TstBalanceReports::planoSeparadoPorAsteriscos()
 {
     const QString path = m_dir.filePath(QStringLiteral("plano.txt"));
@@ -372,6 +471,24 @@ void TstBalanceReports::cliEscribePdf()
     QVERIFY(texto.contains(QStringLiteral("CUENTA 61")));
     QVERIFY(!texto.contains(QStringLiteral("CUENTA 6135")));
     QVERIFY(texto.contains(QStringLiteral("4.900,00")));
+
+    // The income statement ends with its chart: a drawn page whose text is
+    // the chart's own (title, account labels, axis).
+    const QString er = m_dir.filePath(QStringLiteral("resultados.pdf"));
+    QProcess g;
+    g.start(qEnvironmentVariable("CORVELA_BIN_DIR") + QStringLiteral("/corvela-cli"),
+            {QStringLiteral("informe"), QStringLiteral("estado-resultados"), m_path, QStringLiteral("--compania"),
+             kCompania, QStringLiteral("--nivel"), QStringLiteral("3"), QStringLiteral("--salida"), er});
+    QVERIFY(g.waitForFinished(60000));
+    QVERIFY2(g.exitCode() == 0, g.readAllStandardError().constData());
+    QProcess gt;
+    gt.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-layout"), er,
+                                           QStringLiteral("-")});
+    QVERIFY(gt.waitForFinished(30000));
+    const QString grafico = QString::fromUtf8(gt.readAllStandardOutput());
+    QVERIFY2(grafico.contains(QStringLiteral("ESTADO DE RESULTADOS - Nivel 3 (pesos)")), qPrintable(grafico));
+    QVERIFY(grafico.contains(QStringLiteral("4135 CUENTA 4135")));
+    QVERIFY(grafico.contains(QStringLiteral("Pagina : 2 de 2")));
 
     QProcess e;
     e.start(qEnvironmentVariable("CORVELA_BIN_DIR") + QStringLiteral("/corvela-cli"),

@@ -209,6 +209,7 @@ private slots:
     void newPagePerRecordOrGroup_data();
     void newPagePerRecordOrGroup();
     void repeatedGroupHeader();
+    void closingBandOnItsOwnPage();
     void fileOutputs();
     void badDefinitions_data();
     void badDefinitions();
@@ -397,6 +398,30 @@ void TestReport::repeatedGroupHeader()
     QVERIFY(pages[1].contains(QLatin1String("\n2205")));
     QVERIFY(pages[2].startsWith(QLatin1String("2205")));   // the next group goes on under its header again
     QVERIFY(pages[2].contains(QLatin1String("30,00")));
+}
+
+void TestReport::closingBandOnItsOwnPage()
+{
+    QVector<QVariantMap> data;
+    for (int i = 0; i < 3; ++i)
+        data.append({{QStringLiteral("VALOR"), double(i + 1)}});
+    Report rep;
+    rep.pageHeader(6).label(0, 0, 60, 6, QStringLiteral("EMPRESA"));
+    rep.columnHeader(6).label(0, 0, 60, 6, QStringLiteral("COLUMNAS"));
+    rep.detail(5).field(0, 0, 20, 5, QStringLiteral("VALOR"), QStringLiteral("0"));
+    rep.summary(6).sum(0, 0, 40, 6, QStringLiteral("VALOR"), QStringLiteral("0"));
+    rep.closing(40).newPage().label(0, 0, 60, 6, QStringLiteral("GRAFICO"));
+    rep.pageFooter(6).pageNumber(0, 0, 60, 6, QStringLiteral("Pagina %1 de %2"));
+    ListSource src(data);
+    const QStringList pages = textPages(rep, src);
+    QCOMPARE(pages.size(), 2);
+    QVERIFY(pages[0].contains(QLatin1String("COLUMNAS")));
+    QVERIFY(pages[0].contains(QLatin1String("\n6")));               // the summary stays with the rows
+    QVERIFY(!pages[0].contains(QLatin1String("GRAFICO")));
+    QVERIFY(pages[1].contains(QLatin1String("EMPRESA")));
+    QVERIFY(pages[1].contains(QLatin1String("GRAFICO")));
+    QVERIFY(!pages[1].contains(QLatin1String("COLUMNAS")));
+    QVERIFY(pages[1].contains(QLatin1String("Pagina 2 de 2")));
 }
 
 void TestReport::fileOutputs()

@@ -1,4 +1,5 @@
 #include "CliInformes.h"
+#include "ReportChart.h"
 #include "CliOptions.h"
 
 #include "BalanceReports.h"
@@ -32,7 +33,7 @@ Clase clase(const QString &texto)
 }
 
 const QStringList kFlags{QStringLiteral("--movimiento"), QStringLiteral("--firmado"), QStringLiteral("--detallado"),
-                         QStringLiteral("--niif")};
+                         QStringLiteral("--niif"), QStringLiteral("--sin-grafico")};
 const QStringList kOpcionales{QStringLiteral("--nivel"), QStringLiteral("--desde-cuenta"),
                               QStringLiteral("--hasta-cuenta"), QStringLiteral("--clase"), QStringLiteral("--plano"),
                               QStringLiteral("--desde"), QStringLiteral("--hasta")};
@@ -59,6 +60,10 @@ int ejecutar(const QStringList &args, CliContext &ctx, const QString &nombre)
     op.firmado = o.has(QStringLiteral("--firmado"));
     op.detallado = o.has(QStringLiteral("--detallado"));
     op.niif = o.has(QStringLiteral("--niif"));
+    // Printed statements end with their chart page unless asked not to (a
+    // text or HTML file has no place for it).
+    if (!op.niif && (ext == QLatin1String("pdf") || ext == QLatin1String("png")) && !o.has(QStringLiteral("--sin-grafico")))
+        op.grafico = Rpt::chartPainter;
 
     CliDatabase base(o.positional(0), QStringLiteral("cli-informe-balance"));
     const QSqlDatabase db = base.db();
@@ -139,9 +144,9 @@ bool registrar()
     } informes[] = {
         {"balance-prueba", " [--clase activo|pasivo|patrimonio|ingresos|gastos] [--desde-cuenta A] [--hasta-cuenta B]"
                            " [--detallado] [--plano FILE.txt]  (FILE .pdf|.txt|.html|.png|.xlsx)"},
-        {"balance-general", " [--movimiento]  (FILE .pdf|.txt|.xlsx)"},
-        {"estado-resultados", " [--movimiento]  (FILE .pdf|.txt|.xlsx)"},
-        {"mayor-balances", "  (FILE .pdf|.txt)"},
+        {"balance-general", " [--movimiento] [--sin-grafico]  (FILE .pdf|.txt|.xlsx)"},
+        {"estado-resultados", " [--movimiento] [--sin-grafico]  (FILE .pdf|.txt|.xlsx)"},
+        {"mayor-balances", " [--sin-grafico]  (FILE .pdf|.txt)"},
         {"inventario-balances", "  (FILE .pdf|.txt)"},
         {"balance-detallado", "  (FILE .pdf|.txt)"},
         {"inventario-detallado", " [--desde-cuenta A] [--hasta-cuenta B]  (FILE .pdf|.txt)"},

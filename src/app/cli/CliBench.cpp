@@ -329,7 +329,11 @@ public:
             (Db::isServerPath(path) ? path : QFileInfo(path).absoluteFilePath()).toUtf8();
         if (isc_attach_database(m_status, 0, target.constData(), &m_db, short(dpb.size()), dpb.constData()))
             iscFail(m_status, QStringLiteral("attach"));
-        if (isc_start_transaction(m_status, &m_tr, 1, &m_db, 0, nullptr))
+        // A bulk load keeps no undo log: on failure the whole transaction
+        // is rolled back anyway, and the throw-away database goes with it.
+        static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait,
+                                   isc_tpb_no_auto_undo};
+        if (isc_start_transaction(m_status, &m_tr, 1, &m_db, short(sizeof tpb), tpb))
             iscFail(m_status, QStringLiteral("transaction"));
         m_header = std::make_unique<RawInsert>(
             &m_db, &m_tr, QByteArray("INSERT INTO COMPROBANTECONTABLE (") + kHeaderColumns + ") VALUES (" +
@@ -520,8 +524,11 @@ int benchBalance(qint64 lines, CliContext &ctx)
         tr.commit();
     }
 
-    // The journal's secondary indexes are switched off during the load and
-    // rebuilt afterwards (a bulk load's usual practice); the rebuild counts.
+    // Bulk-load layout: the journal's secondary indexes are switched off and
+    // the primary keys of the lines and headers dropped while the rows go in;
+    // afterwards the keys are added again and the indexes rebuilt, each
+    // built by one sort instead of row by row. The rebuild counts in the
+    // load's total.
     QStringList indexes;
     {
         QSqlQuery q = Db::exec(db, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME = "
@@ -529,12 +536,36 @@ int benchBalance(qint64 lines, CliContext &ctx)
         while (q.next())
             indexes << Db::text(q, 0);
     }
+    struct Primaria
+    {
+        QString tabla, restriccion;
+        QStringList columnas;
+    };
+    QVector<Primaria> primarias;
+    for (const QString &tabla : {QStringLiteral("MOVIMIENTOCONTABLE"), QStringLiteral("COMPROBANTECONTABLE")}) {
+        QSqlQuery q = Db::exec(db, QStringLiteral("SELECT C.RDB$CONSTRAINT_NAME, S.RDB$FIELD_NAME FROM "
+                                                  "RDB$RELATION_CONSTRAINTS C JOIN RDB$INDEX_SEGMENTS S ON "
+                                                  "(S.RDB$INDEX_NAME = C.RDB$INDEX_NAME) WHERE C.RDB$RELATION_NAME = ? "
+                                                  "AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' ORDER BY "
+                                                  "S.RDB$FIELD_POSITION"),
+                               {tabla});
+        Primaria p{tabla, {}, {}};
+        while (q.next()) {
+            p.restriccion = Db::text(q, 0);
+            p.columnas << Db::text(q, 1);
+        }
+        if (!p.restriccion.isEmpty())
+            primarias.append(p);
+    }
     for (const QString &i : indexes)
         Db::execDdl(db, QStringLiteral("ALTER INDEX %1 INACTIVE").arg(i));
+    for (const Primaria &p : primarias)
+        Db::execDdl(db, QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(p.tabla, p.restriccion));
 
-    // Load: a sample through each path, the rest through the faster one.
+    // Load: a sample through Qt's driver for comparison, the rest through the
+    // Firebird C API when it is the faster.
     Generator g(chart, year);
-    const qint64 sample = std::min<qint64>(std::max<qint64>(lines / 10, 2), 50000);
+    const qint64 sample = std::min<qint64>(std::max<qint64>(lines / 20, 2), 20000);
     LoadFigures qt, raw, rest;
     {
         QtLoader l(db);
@@ -556,11 +587,19 @@ int benchBalance(qint64 lines, CliContext &ctx)
     }
     QElapsedTimer rebuild;
     rebuild.start();
+    for (const Primaria &p : primarias)
+        Db::execDdl(db, QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 PRIMARY KEY (%3)")
+                            .arg(p.tabla, p.restriccion, p.columnas.join(QStringLiteral(", "))));
     for (const QString &i : indexes)
         Db::execDdl(db, QStringLiteral("ALTER INDEX %1 ACTIVE").arg(i));
     const double rebuildSeconds = rebuild.elapsed() / 1000.0;
-    const double totalSeconds = qt.seconds + raw.seconds + rest.seconds + rebuildSeconds;
     const qint64 vouchers = qt.vouchers + raw.vouchers + rest.vouchers;
+    // The figure of the load: what went through the faster path, then the
+    // same with the key and index builds added.
+    const LoadFigures &fast = rawFaster ? raw : qt;
+    const qint64 fastLines = fast.lines + rest.lines;
+    const double fastSeconds = fast.seconds + rest.seconds;
+    const qint64 fastRows = fastLines + fast.vouchers + rest.vouchers;
     ctx.out << QStringLiteral("Carga: %1 líneas en %2 comprobantes (carga del sistema: %3)\n")
                    .arg(lines)
                    .arg(vouchers)
@@ -569,13 +608,17 @@ int benchBalance(qint64 lines, CliContext &ctx)
                    .arg(qt.lines).arg(number(qt.seconds)).arg(qint64(qt.rate()));
     ctx.out << QStringLiteral("  API C de Firebird:         %1 líneas en %2 s = %3 líneas/s\n")
                    .arg(raw.lines).arg(number(raw.seconds)).arg(qint64(raw.rate()));
-    if (rest.lines > 0)
-        ctx.out << QStringLiteral("  Resto por %1: %2 líneas en %3 s = %4 líneas/s\n")
-                       .arg(rawFaster ? QStringLiteral("la API C") : QStringLiteral("Qt"))
-                       .arg(rest.lines).arg(number(rest.seconds)).arg(qint64(rest.rate()));
-    ctx.out << QStringLiteral("  Reconstrucción de %1 índices: %2 s\n").arg(indexes.size()).arg(number(rebuildSeconds));
-    ctx.out << QStringLiteral("  Total de la carga: %1 s = %2 líneas/s\n")
-                   .arg(number(totalSeconds)).arg(qint64(totalSeconds > 0 ? lines / totalSeconds : 0));
+    ctx.out << QStringLiteral("  Inserción por %1: %2 líneas en %3 s = %4 líneas/s (%5 filas/s con los encabezados)\n")
+                   .arg(rawFaster ? QStringLiteral("la API C") : QStringLiteral("Qt"))
+                   .arg(fastLines)
+                   .arg(number(fastSeconds))
+                   .arg(qint64(fastSeconds > 0 ? fastLines / fastSeconds : 0))
+                   .arg(qint64(fastSeconds > 0 ? fastRows / fastSeconds : 0));
+    ctx.out << QStringLiteral("  Llaves primarias y %1 índices construidos después: %2 s\n")
+                   .arg(indexes.size())
+                   .arg(number(rebuildSeconds));
+    ctx.out << QStringLiteral("  Carga con llaves e índices: %1 líneas/s\n")
+                   .arg(qint64(fastSeconds + rebuildSeconds > 0 ? fastLines / (fastSeconds + rebuildSeconds) : 0));
     ctx.out.flush();
 
     // Fresh index statistics, as a restored database would have them.

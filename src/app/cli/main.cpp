@@ -1,6 +1,6 @@
 #include "CliCommands.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdio>
 
@@ -17,11 +17,11 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(quietMessages);
-    // Reports and barcodes are drawn without a screen.
+    // Reports, charts and barcodes are drawn without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("corvela-cli"));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("corvela-cli"));
     QTextStream out(stdout);
     QTextStream err(stderr);
     CliContext ctx{out, err};

@@ -1,5 +1,7 @@
 #include "UntBalancePruebaReportes.h"
 
+#include "ReportChart.h"
+
 #include "BalanceUi.h"
 #include "Database.h"
 #include "PreviewWindow.h"
@@ -179,6 +181,7 @@ Opciones TFrmBalancePruebaReportes::opciones() const
     o.soloMovimiento = ChkMovimiento->isChecked();
     o.firmado = ChkFirmado->isChecked();
     o.detallado = ChkDetallado->isChecked();
+    o.grafico = Rpt::chartPainter;
     return o;
 }
 

@@ -87,7 +87,14 @@ void prepareEngine()
     const QString lock = root + QStringLiteral("/lock");
     QDir().mkpath(lock);
     QFile conf(root + QStringLiteral("/firebird.conf"));
-    const QByteArray wanted = "# Several programs share one database file.\nServerMode = SuperClassic\n";
+    const QByteArray wanted =
+        "# Several programs share one database file.\n"
+        "ServerMode = SuperClassic\n"
+        "# Each attachment keeps its own page cache in this mode: 2048 pages\n"
+        "# (32 MB at 16 KB) holds a year's journal indexes of a busy company.\n"
+        "DefaultDbCachePages = 2048\n"
+        "# Sorts of a balance or an index rebuild stay in memory.\n"
+        "TempCacheLimit = 256M\n";
     if (!conf.exists() || (conf.open(QIODevice::ReadOnly) && conf.readAll() != wanted)) {
         conf.close();
         if (conf.open(QIODevice::WriteOnly | QIODevice::Truncate))

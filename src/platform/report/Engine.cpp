@@ -102,6 +102,7 @@ private:
     int m_detailsOnPage = 0;
     bool m_stopped = false;
     bool m_inPageStart = false;
+    bool m_closing = false;   // laying out the bands after the summary
     QString m_error;
     Record m_current;                    // the record being printed
     Record m_last;                       // the last main record printed
@@ -127,6 +128,8 @@ bool Layout::prepareTotals()
         registerTotals(m_report.subDetails()[s].footerBand, -1, int(s));
     }
     registerTotals(m_report.summaryBand(), -1, -1);
+    for (const Band &b : m_report.closingBands())
+        registerTotals(b, -1, -1);
     registerTotals(m_report.pageFooterBand(), -1, -1);
     return m_error.isEmpty();
 }
@@ -184,6 +187,9 @@ bool Layout::checkFields(const QStringList &fields)
         return false;
     for (const Group &g : m_report.groups())
         if (!check(g.headerBand) || !check(g.footerBand))
+            return false;
+    for (const Band &b : m_report.closingBands())
+        if (!check(b))
             return false;
     return true;
 }
@@ -510,10 +516,12 @@ void Layout::startPage()
     place(m_report.pageHeaderBand(), m_current);
     if (m_pageNo == 1)
         place(m_report.titleBand(), m_current);
-    place(m_report.columnHeaderBand(), m_current);
-    for (size_t g = 0; g < m_report.groups().size(); ++g)
-        if (m_groupOpen[g] && m_report.groups()[g].repeatOnNewPage)
-            place(m_report.groups()[g].headerBand, m_groupRecords[g]);
+    if (!m_closing) {
+        place(m_report.columnHeaderBand(), m_current);
+        for (size_t g = 0; g < m_report.groups().size(); ++g)
+            if (m_groupOpen[g] && m_report.groups()[g].repeatOnNewPage)
+                place(m_report.groups()[g].headerBand, m_groupRecords[g]);
+    }
     m_bodyTop = m_y;
     m_inPageStart = false;
 }
@@ -702,6 +710,10 @@ bool Layout::run(RecordSource &source)
     }
     if (!emitBand(m_report.summaryBand(), havePrev ? prev : Record()))
         return false;
+    m_closing = true;
+    for (const Band &b : m_report.closingBands())
+        if (!emitBand(b, havePrev ? prev : Record()))
+            return false;
     return finishPage();
 }
 

@@ -310,6 +310,7 @@ Band &Report::columnHeader(double h) { return use(m_columnHeader, h); }
 Band &Report::detail(double h) { return use(m_detail, h); }
 Band &Report::summary(double h) { return use(m_summary, h); }
 Band &Report::pageFooter(double h) { return use(m_pageFooter, h); }
+Band &Report::closing(double h) { return use(m_closing.emplace_back(BandKind::Summary), h); }
 
 Group &Report::group(const QString &field)
 {
@@ -339,6 +340,9 @@ bool Report::needsPageCount() const
     if (bandNeedsCount(m_titleBand) || bandNeedsCount(m_pageHeader) || bandNeedsCount(m_columnHeader)
         || bandNeedsCount(m_detail) || bandNeedsCount(m_summary) || bandNeedsCount(m_pageFooter))
         return true;
+    for (const Band &b : m_closing)
+        if (bandNeedsCount(b))
+            return true;
     for (const Group &g : m_groups)
         if (bandNeedsCount(g.headerBand) || bandNeedsCount(g.footerBand))
             return true;

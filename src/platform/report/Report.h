@@ -244,6 +244,10 @@ public:
     Band &detail(double heightMm);
     SubDetail &subDetail(SourceFactory factory);
     Band &summary(double heightMm);
+    // Bands printed after the summary, in the order they were added; the
+    // pages they start carry the page header and footer but no column
+    // header (a chart page after a statement, say).
+    Band &closing(double heightMm);
     Band &pageFooter(double heightMm);
 
     QString title() const { return m_title; }
@@ -262,6 +266,7 @@ public:
     const Band &detailBand() const { return m_detail; }
     const std::deque<SubDetail> &subDetails() const { return m_subDetails; }
     const Band &summaryBand() const { return m_summary; }
+    const std::deque<Band> &closingBands() const { return m_closing; }
     const Band &pageFooterBand() const { return m_pageFooter; }
 
     // True when some element prints the page count (the layout then runs twice).
@@ -283,6 +288,7 @@ private:
     Band m_detail{BandKind::Detail};
     std::deque<SubDetail> m_subDetails;
     Band m_summary{BandKind::Summary};
+    std::deque<Band> m_closing;
     Band m_pageFooter{BandKind::PageFooter};
 };
 

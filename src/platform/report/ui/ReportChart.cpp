@@ -9,10 +9,13 @@
 #include <QChart>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QHorizontalBarSeries>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QValueAxis>
+
+#include <algorithm>
 
 namespace Rpt {
 
@@ -43,30 +46,57 @@ static QChart *makeChart(const ChartData &d)
         chart->addSeries(series);
         chart->legend()->setVisible(false);
     } else {
+        const bool horizontal = d.kind == ChartData::HorizontalBar;
         auto *set = new QBarSet(d.title);
         for (double v : d.values)
             *set << v;
         set->setLabelColor(QColor(0x20, 0x20, 0x20));
-        auto *series = new QBarSeries;
+        QFont labelFont = set->labelFont();
+        labelFont.setPointSizeF(6.5);
+        set->setLabelFont(labelFont);
+        set->setColor(QColor(0x3a, 0x6e, 0xa5));
+        QAbstractBarSeries *series = horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries)
+                                                : static_cast<QAbstractBarSeries *>(new QBarSeries);
         series->append(set);
-        series->setLabelsPrecision(12);
+        series->setBarWidth(0.7);
         series->setLabelsVisible(true);
+        series->setLabelsPrecision(12);
         series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
         chart->addSeries(series);
-        auto *x = new QBarCategoryAxis;
-        x->append(d.labels);
-        chart->addAxis(x, Qt::AlignBottom);
-        series->attachAxis(x);
-        auto *y = new QValueAxis;
+        auto *categories = new QBarCategoryAxis;
+        // A horizontal chart reads from the top: its first label goes there.
+        QStringList labels = d.labels;
+        if (horizontal) {
+            std::reverse(labels.begin(), labels.end());
+            QList<QBarSet *> sets = series->barSets();
+            QBarSet *reversed = new QBarSet(d.title);
+            for (qsizetype i = d.values.size() - 1; i >= 0; --i)
+                *reversed << d.values.at(i);
+            reversed->setColor(sets.first()->color());
+            reversed->setLabelColor(sets.first()->labelColor());
+            reversed->setLabelFont(sets.first()->labelFont());
+            series->remove(sets.first());
+            series->append(reversed);
+        }
+        categories->append(labels);
+        QFont small = categories->labelsFont();
+        small.setPointSizeF(horizontal ? 7 : 8);
+        categories->setLabelsFont(small);
+        auto *values = new QValueAxis;
         double lo = 0, hi = 0;
         for (double v : d.values) {
             lo = qMin(lo, v);
             hi = qMax(hi, v);
         }
-        y->setRange(lo, hi > lo ? hi * 1.15 : lo + 1);
-        y->setLabelFormat(QStringLiteral("%.0f"));
-        chart->addAxis(y, Qt::AlignLeft);
-        series->attachAxis(y);
+        const double span = hi > lo ? hi - lo : 1;
+        values->setRange(lo < 0 ? lo - span * 0.05 : 0, hi > 0 ? hi + span * 0.1 : 0 + span * 0.05);
+        values->setLabelFormat(QStringLiteral("%.0f"));
+        values->setLabelsFont(small);
+        values->applyNiceNumbers();
+        chart->addAxis(categories, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
+        chart->addAxis(values, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
+        series->attachAxis(categories);
+        series->attachAxis(values);
         chart->legend()->setVisible(false);
     }
     return chart;
