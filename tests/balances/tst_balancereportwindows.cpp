@@ -12,6 +12,7 @@
 #include "Workbook.h"
 
 #include <QTemporaryDir>
+#include <QScrollArea>
 #include <QtTest>
 
 using BalanceFixture::kCompania;
@@ -344,6 +345,7 @@ void TstBalanceReportWindows::vistaPreviaPorDefecto()
     w.CbNivel->setCurrentIndex(0);
     QString titulo;
     bool vista = false;
+    int anchoPagina = 0, anchoVista = 0;
     GuiHelper::onNextModal([&](QWidget *m) {
         vista = true;
         titulo = m->windowTitle();
@@ -351,11 +353,19 @@ void TstBalanceReportWindows::vistaPreviaPorDefecto()
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
         GuiHelper::keepScreenshot(m, QStringLiteral("reportes-balances-vista-previa"));
+        // "Ajustar al ancho": the page fills the width the window has once
+        // it is laid out, not the width it had before.
+        auto *scroll = m->findChild<QScrollArea *>();
+        QVERIFY(scroll && scroll->widget());
+        anchoPagina = scroll->widget()->width();
+        anchoVista = scroll->viewport()->width();
         m->close();
     });
     QTest::mouseClick(w.BtnBalancePrueba, Qt::LeftButton);
     QVERIFY(vista);
     QCOMPARE(titulo, QStringLiteral("Vista previa - BALANCE DE PRUEBA"));
+    QVERIFY2(anchoVista > 600 && std::abs(anchoPagina - anchoVista) <= 4,
+             qPrintable(QStringLiteral("página %1, vista %2").arg(anchoPagina).arg(anchoVista)));
 }
 
 void TstBalanceReportWindows::diarioOficial()

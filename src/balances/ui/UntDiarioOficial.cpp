@@ -79,9 +79,10 @@ TFrmDiarioOficial::TFrmDiarioOficial(QSqlDatabase db, QWidget *parent) : QDialog
         b->addWidget(x);
     v->addLayout(b);
     auto *grids = new QHBoxLayout;
-    grids->addWidget(GrdCuentas);
-    grids->addWidget(GrdTipos);
+    grids->addWidget(GrdCuentas, 2);
+    grids->addWidget(GrdTipos, 3);
     v->addLayout(grids);
+    resize(760, 420);
 
     BalanceUi::llenarCompanias(CbCompania, m_db);
     connect(CbCompania, &QComboBox::currentIndexChanged, this, [this] { companiaCambiada(); });
@@ -195,6 +196,8 @@ void TFrmDiarioOficial::cuentaCambiada()
             GrdTipos->setItem(r, c, it);
         }
     }
+    // Amounts are read whole: the columns take the width of their figures.
+    GrdTipos->resizeColumnsToContents();
 }
 
 void TFrmDiarioOficial::imprimir(bool conEncabezado)

@@ -104,6 +104,7 @@ PreviewWindow::PreviewWindow(std::unique_ptr<ReportDocument> document, QWidget *
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: #808488; border: none; }"));
     m_view = new PageView(this);
     m_scroll->setWidget(m_view);
+    m_scroll->viewport()->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -210,6 +211,14 @@ void PreviewWindow::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     if (m_view)
         m_view->refit();
+}
+
+bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_view
+        && m_zoom != Zoom::Percent)
+        m_view->refit();
+    return QDialog::eventFilter(watched, event);
 }
 
 void PreviewWindow::keyPressEvent(QKeyEvent *event)

@@ -54,6 +54,9 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The page is fitted again whenever the scroll area's viewport changes
+    // size (it is laid out after the window's own resize).
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
