@@ -23,6 +23,7 @@ private slots:
     void refusals();
     void repairAndWrites();
     void twoProcessesShareOneDatabase();
+    void benchLoadsWhatItReports();
 
 private:
     QString m_demo;
@@ -116,6 +117,19 @@ void TstCli::twoProcessesShareOneDatabase()
     const Run read = cli({QStringLiteral("sql"), base, QStringLiteral("SELECT QUIEN FROM T ORDER BY K")});
     QCOMPARE(read.out, QStringLiteral("QUIEN\npadre\nhijo\n"));
     QCOMPARE(Db::scalar(c.db(), QStringLiteral("SELECT QUIEN FROM T WHERE K = 2")).toString(), QStringLiteral("hijo"));
+}
+
+void TstCli::benchLoadsWhatItReports()
+{
+    // The bulk load (keys dropped, two attachments, keys and indexes built
+    // again on two more) must store every line and voucher it generated.
+    const Run r = cli({QStringLiteral("bench"), QStringLiteral("balance"), QStringLiteral("--lineas"),
+                       QStringLiteral("5003")});
+    QVERIFY2(r.status == 0, qPrintable(r.err + r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("Verificado: 5003 líneas")), qPrintable(r.out));
+    QVERIFY(r.out.contains(QStringLiteral("Relación preparación / agregado")));
+    QVERIFY(cli({QStringLiteral("bench"), QStringLiteral("balance"), QStringLiteral("--lineas"), QStringLiteral("1")})
+                .status != 0);
 }
 
 QTEST_GUILESS_MAIN(TstCli)

@@ -20,11 +20,15 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <functional>
 #include <limits>
 #include <random>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 // Benchmarks. `bench balance --lineas N` builds a throw-away database with the
@@ -307,7 +311,9 @@ private:
 class RawLoader : public Loader
 {
 public:
-    explicit RawLoader(const QString &path)
+    // What this loader writes of each voucher.
+    enum Part { Everything, HeadersOnly, LinesOnly };
+    explicit RawLoader(const QString &path, Part part = Everything) : m_part(part)
     {
         const Db::Credentials c = Db::Credentials::current();
         QByteArray dpb;
@@ -361,12 +367,16 @@ public:
     void write(const BenchVoucher &v) override
     {
         const ISC_TIMESTAMP fecha = timestamp(v.fecha);
-        m_header->text(1, v.tipo);
-        m_header->number<ISC_LONG>(2, v.numero);
-        m_header->number(3, fecha);
-        m_header->number(4, v.debitos);
-        m_header->number(5, v.debitos);
-        m_header->exec();
+        if (m_part != LinesOnly) {
+            m_header->text(1, v.tipo);
+            m_header->number<ISC_LONG>(2, v.numero);
+            m_header->number(3, fecha);
+            m_header->number(4, v.debitos);
+            m_header->number(5, v.debitos);
+            m_header->exec();
+        }
+        if (m_part == HeadersOnly)
+            return;
         RawInsert &l = *m_line;
         l.text(1, v.tipo);
         l.number<ISC_LONG>(2, v.numero);
@@ -413,6 +423,7 @@ private:
         return ts;
     }
 
+    Part m_part;
     ISC_STATUS_ARRAY m_status{};
     isc_db_handle m_db = 0;
     isc_tr_handle m_tr = 0;
@@ -443,6 +454,41 @@ void asyncWrites(const QString &path)
     isc_db_handle db = 0;
     if (isc_attach_database(status, 0, target.constData(), &db, short(dpb.size()), dpb.constData()))
         iscFail(status, QStringLiteral("attach"));
+    isc_detach_database(status, &db);
+}
+
+// Runs statements, each committed on its own, through an attachment of its
+// own (index builds of one table then go on in parallel on two cores).
+void runOwnAttachment(const QString &path, const QStringList &statements)
+{
+    const Db::Credentials c = Db::Credentials::current();
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    auto add = [&dpb](char tag, const QByteArray &value) {
+        dpb.append(tag);
+        dpb.append(char(value.size()));
+        dpb.append(value);
+    };
+    add(char(isc_dpb_user_name), c.user.toUtf8());
+    add(char(isc_dpb_password), c.password.toUtf8());
+    const QByteArray target = (Db::isServerPath(path) ? path : QFileInfo(path).absoluteFilePath()).toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, 0, target.constData(), &db, short(dpb.size()), dpb.constData()))
+        iscFail(status, QStringLiteral("attach"));
+    for (const QString &sql : statements) {
+        isc_tr_handle tr = 0;
+        const QByteArray text = sql.toUtf8();
+        if (isc_start_transaction(status, &tr, 1, &db, 0, nullptr)
+            || isc_dsql_execute_immediate(status, &db, &tr, 0, text.constData(), SQL_DIALECT_V6, nullptr)
+            || isc_commit_transaction(status, &tr)) {
+            ISC_STATUS_ARRAY ignored{};
+            if (tr)
+                isc_rollback_transaction(ignored, &tr);
+            isc_detach_database(ignored, &db);
+            iscFail(status, sql);
+        }
+    }
     isc_detach_database(status, &db);
 }
 
@@ -578,8 +624,32 @@ int benchBalance(qint64 lines, CliContext &ctx)
     const bool rawFaster = raw.rate() > qt.rate();
     if (lines > qt.lines + raw.lines) {
         if (rawFaster) {
-            RawLoader l(path);
-            rest = load(l, g, lines - qt.lines - raw.lines);
+            // Headers and lines go in at once through two attachments, each
+            // running its own copy of the generator (the same vouchers).
+            const qint64 left = lines - qt.lines - raw.lines;
+            Generator forHeaders = g;
+            QString failure;
+            QElapsedTimer t;
+            t.start();
+            std::thread headers([&] {
+                try {
+                    RawLoader l(path, RawLoader::HeadersOnly);
+                    load(l, forHeaders, left);
+                } catch (const Db::DbError &e) {
+                    failure = e.message();
+                }
+            });
+            try {
+                RawLoader l(path, RawLoader::LinesOnly);
+                rest = load(l, g, left);
+            } catch (...) {
+                headers.join();
+                throw;
+            }
+            headers.join();
+            if (!failure.isEmpty())
+                throw Db::DbError(failure);
+            rest.seconds = t.elapsed() / 1000.0;
         } else {
             QtLoader l(db);
             rest = load(l, g, lines - qt.lines - raw.lines);
@@ -587,11 +657,40 @@ int benchBalance(qint64 lines, CliContext &ctx)
     }
     QElapsedTimer rebuild;
     rebuild.start();
+    // The builds go on two attachments at once, each taking the next one
+    // from the list (the lines' key first, the headers' small key last).
+    QStringList builds;
     for (const Primaria &p : primarias)
-        Db::execDdl(db, QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 PRIMARY KEY (%3)")
-                            .arg(p.tabla, p.restriccion, p.columnas.join(QStringLiteral(", "))));
+        if (p.tabla == QLatin1String("MOVIMIENTOCONTABLE"))
+            builds << QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 PRIMARY KEY (%3)")
+                          .arg(p.tabla, p.restriccion, p.columnas.join(QStringLiteral(", ")));
     for (const QString &i : indexes)
-        Db::execDdl(db, QStringLiteral("ALTER INDEX %1 ACTIVE").arg(i));
+        builds << QStringLiteral("ALTER INDEX %1 ACTIVE").arg(i);
+    for (const Primaria &p : primarias)
+        if (p.tabla != QLatin1String("MOVIMIENTOCONTABLE"))
+            builds << QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 PRIMARY KEY (%3)")
+                          .arg(p.tabla, p.restriccion, p.columnas.join(QStringLiteral(", ")));
+    {
+        std::atomic<int> next{0};
+        QString failure;
+        std::mutex m;
+        std::vector<std::thread> workers;
+        for (int w = 0; w < 2; ++w)
+            workers.emplace_back([&] {
+                for (int i = next++; i < builds.size(); i = next++) {
+                    try {
+                        runOwnAttachment(path, {builds.at(i)});
+                    } catch (const Db::DbError &e) {
+                        std::lock_guard<std::mutex> lock(m);
+                        failure = e.message();
+                    }
+                }
+            });
+        for (auto &w : workers)
+            w.join();
+        if (!failure.isEmpty())
+            throw Db::DbError(failure);
+    }
     const double rebuildSeconds = rebuild.elapsed() / 1000.0;
     const qint64 vouchers = qt.vouchers + raw.vouchers + rest.vouchers;
     // The figure of the load: what went through the faster path, then the
@@ -617,9 +716,26 @@ int benchBalance(qint64 lines, CliContext &ctx)
     ctx.out << QStringLiteral("  Llaves primarias y %1 índices construidos después: %2 s\n")
                    .arg(indexes.size())
                    .arg(number(rebuildSeconds));
-    ctx.out << QStringLiteral("  Carga con llaves e índices: %1 líneas/s\n")
-                   .arg(qint64(fastSeconds + rebuildSeconds > 0 ? fastLines / (fastSeconds + rebuildSeconds) : 0));
+    const double withBuilds = fastSeconds + rebuildSeconds;
+    ctx.out << QStringLiteral("  Carga con llaves e índices: %1 líneas/s (%2 filas/s con los encabezados)\n")
+                   .arg(qint64(withBuilds > 0 ? fastLines / withBuilds : 0))
+                   .arg(qint64(withBuilds > 0 ? fastRows / withBuilds : 0));
     ctx.out.flush();
+
+    // What went in: every line, every voucher, debits equal to credits.
+    {
+        QSqlQuery q = Db::exec(db, QStringLiteral("SELECT COUNT(*), SUM(VALORDEBITO), SUM(VALORCREDITO), "
+                                                  "(SELECT COUNT(*) FROM COMPROBANTECONTABLE) FROM MOVIMIENTOCONTABLE"));
+        q.next();
+        const qint64 stored = q.value(0).toLongLong();
+        const qint64 headers = q.value(3).toLongLong();
+        const double debits = Db::number(q, 1), credits = Db::number(q, 2);
+        if (stored != lines || headers != vouchers || std::fabs(debits - credits) > 0.005)
+            throw CliError(QStringLiteral("La carga no cuadra: %1 líneas, %2 comprobantes, débitos %3, créditos %4")
+                               .arg(stored).arg(headers).arg(number(debits)).arg(number(credits)));
+        ctx.out << QStringLiteral("  Verificado: %1 líneas y %2 comprobantes guardados; débitos = créditos = %3\n")
+                       .arg(stored).arg(headers).arg(number(debits));
+    }
 
     // Fresh index statistics, as a restored database would have them.
     {
