@@ -243,6 +243,30 @@ private:
     throw Db::DbError(what + QStringLiteral(": ") + text.trimmed(), int(isc_sqlcode(status)));
 }
 
+// An attachment through the Firebird C API with the current credentials;
+// `extra` is appended to its parameter block.
+isc_db_handle attachRaw(const QString &path, const QByteArray &extra = {})
+{
+    const Db::Credentials c = Db::Credentials::current();
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    auto add = [&dpb](char tag, const QByteArray &value) {
+        dpb.append(tag);
+        dpb.append(char(value.size()));
+        dpb.append(value);
+    };
+    add(char(isc_dpb_user_name), c.user.toUtf8());
+    add(char(isc_dpb_password), c.password.toUtf8());
+    add(char(isc_dpb_lc_ctype), "UTF8");
+    dpb.append(extra);
+    const QByteArray target = (Db::isServerPath(path) ? path : QFileInfo(path).absoluteFilePath()).toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, 0, target.constData(), &db, short(dpb.size()), dpb.constData()))
+        iscFail(status, QStringLiteral("attach"));
+    return db;
+}
+
 // One prepared INSERT on the raw Firebird API; values are set per parameter
 // into buffers of the described types (text as SQL_TEXT of its own length).
 class RawInsert
@@ -315,26 +339,13 @@ public:
     enum Part { Everything, HeadersOnly, LinesOnly };
     explicit RawLoader(const QString &path, Part part = Everything) : m_part(part)
     {
-        const Db::Credentials c = Db::Credentials::current();
-        QByteArray dpb;
-        dpb.append(char(isc_dpb_version1));
-        auto add = [&dpb](char tag, const QByteArray &value) {
-            dpb.append(tag);
-            dpb.append(char(value.size()));
-            dpb.append(value);
-        };
-        add(char(isc_dpb_user_name), c.user.toUtf8());
-        add(char(isc_dpb_password), c.password.toUtf8());
-        add(char(isc_dpb_lc_ctype), "UTF8");
         // A bigger page cache for this attachment (pages of 16 KB).
-        dpb.append(char(isc_dpb_num_buffers));
-        dpb.append(char(4));
+        QByteArray cache;
+        cache.append(char(isc_dpb_num_buffers));
+        cache.append(char(4));
         const qint32 buffers = 8192;
-        dpb.append(reinterpret_cast<const char *>(&buffers), 4);
-        const QByteArray target =
-            (Db::isServerPath(path) ? path : QFileInfo(path).absoluteFilePath()).toUtf8();
-        if (isc_attach_database(m_status, 0, target.constData(), &m_db, short(dpb.size()), dpb.constData()))
-            iscFail(m_status, QStringLiteral("attach"));
+        cache.append(reinterpret_cast<const char *>(&buffers), 4);
+        m_db = attachRaw(path, cache);
         // A bulk load keeps no undo log: on failure the whole transaction
         // is rolled back anyway, and the throw-away database goes with it.
         static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait,
@@ -436,24 +447,9 @@ private:
 // isc_dpb_force_write 0 turns them off for the file.
 void asyncWrites(const QString &path)
 {
-    const Db::Credentials c = Db::Credentials::current();
-    QByteArray dpb;
-    dpb.append(char(isc_dpb_version1));
-    auto add = [&dpb](char tag, const QByteArray &value) {
-        dpb.append(tag);
-        dpb.append(char(value.size()));
-        dpb.append(value);
-    };
-    add(char(isc_dpb_user_name), c.user.toUtf8());
-    add(char(isc_dpb_password), c.password.toUtf8());
-    dpb.append(char(isc_dpb_force_write));
-    dpb.append(char(1));
-    dpb.append(char(0));
-    const QByteArray target = (Db::isServerPath(path) ? path : QFileInfo(path).absoluteFilePath()).toUtf8();
+    const char noForcedWrites[] = {char(isc_dpb_force_write), 1, 0};
+    isc_db_handle db = attachRaw(path, QByteArray(noForcedWrites, sizeof noForcedWrites));
     ISC_STATUS_ARRAY status{};
-    isc_db_handle db = 0;
-    if (isc_attach_database(status, 0, target.constData(), &db, short(dpb.size()), dpb.constData()))
-        iscFail(status, QStringLiteral("attach"));
     isc_detach_database(status, &db);
 }
 
@@ -461,21 +457,8 @@ void asyncWrites(const QString &path)
 // own (index builds of one table then go on in parallel on two cores).
 void runOwnAttachment(const QString &path, const QStringList &statements)
 {
-    const Db::Credentials c = Db::Credentials::current();
-    QByteArray dpb;
-    dpb.append(char(isc_dpb_version1));
-    auto add = [&dpb](char tag, const QByteArray &value) {
-        dpb.append(tag);
-        dpb.append(char(value.size()));
-        dpb.append(value);
-    };
-    add(char(isc_dpb_user_name), c.user.toUtf8());
-    add(char(isc_dpb_password), c.password.toUtf8());
-    const QByteArray target = (Db::isServerPath(path) ? path : QFileInfo(path).absoluteFilePath()).toUtf8();
     ISC_STATUS_ARRAY status{};
-    isc_db_handle db = 0;
-    if (isc_attach_database(status, 0, target.constData(), &db, short(dpb.size()), dpb.constData()))
-        iscFail(status, QStringLiteral("attach"));
+    isc_db_handle db = attachRaw(path);
     for (const QString &sql : statements) {
         isc_tr_handle tr = 0;
         const QByteArray text = sql.toUtf8();
