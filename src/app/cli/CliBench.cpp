@@ -339,11 +339,12 @@ public:
     enum Part { Everything, HeadersOnly, LinesOnly };
     explicit RawLoader(const QString &path, Part part = Everything) : m_part(part)
     {
-        // A bigger page cache for this attachment (pages of 16 KB).
+        // A small page cache: a load without indexes writes each page once,
+        // and a large cache only costs its allocation and its flush.
         QByteArray cache;
         cache.append(char(isc_dpb_num_buffers));
         cache.append(char(4));
-        const qint32 buffers = 8192;
+        const qint32 buffers = 1024;
         cache.append(reinterpret_cast<const char *>(&buffers), 4);
         m_db = attachRaw(path, cache);
         // A bulk load keeps no undo log: on failure the whole transaction
@@ -560,8 +561,10 @@ int benchBalance(qint64 lines, CliContext &ctx)
     // load's total.
     QStringList indexes;
     {
+        // Widest keys first: they take longest to build.
         QSqlQuery q = Db::exec(db, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME = "
-                                                  "'MOVIMIENTOCONTABLE' AND RDB$INDEX_NAME NOT STARTING WITH 'RDB$'"));
+                                                  "'MOVIMIENTOCONTABLE' AND RDB$INDEX_NAME NOT STARTING WITH 'RDB$' "
+                                                  "ORDER BY RDB$SEGMENT_COUNT DESC, RDB$INDEX_NAME"));
         while (q.next())
             indexes << Db::text(q, 0);
     }
@@ -605,19 +608,38 @@ int benchBalance(qint64 lines, CliContext &ctx)
         raw = load(l, g, std::min(sample, lines - qt.lines));
     }
     const bool rawFaster = raw.rate() > qt.rate();
+    auto primaryKey = [](const Primaria &p) {
+        return QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 PRIMARY KEY (%3)")
+            .arg(p.tabla, p.restriccion, p.columnas.join(QStringLiteral(", ")));
+    };
+    QStringList builds;   // keys and indexes still to build after the load
+    for (const Primaria &p : primarias)
+        if (p.tabla == QLatin1String("MOVIMIENTOCONTABLE"))
+            builds << primaryKey(p);
+    for (const QString &i : indexes)
+        builds << QStringLiteral("ALTER INDEX %1 ACTIVE").arg(i);
+    QElapsedTimer wall;   // from the main load to the last index built
+    wall.start();
     if (lines > qt.lines + raw.lines) {
         if (rawFaster) {
             // Headers and lines go in at once through two attachments, each
-            // running its own copy of the generator (the same vouchers).
+            // running its own copy of the generator (the same vouchers). The
+            // headers are done first: their key is built while the lines
+            // still go in.
+            QStringList headerKeys;
+            for (const Primaria &p : primarias)
+                if (p.tabla != QLatin1String("MOVIMIENTOCONTABLE"))
+                    headerKeys << primaryKey(p);
             const qint64 left = lines - qt.lines - raw.lines;
             Generator forHeaders = g;
             QString failure;
-            QElapsedTimer t;
-            t.start();
+            qint64 headersDone = 0;   // milliseconds on the wall clock
             std::thread headers([&] {
                 try {
                     RawLoader l(path, RawLoader::HeadersOnly);
                     load(l, forHeaders, left);
+                    headersDone = wall.elapsed();
+                    runOwnAttachment(path, headerKeys);
                 } catch (const Db::DbError &e) {
                     failure = e.message();
                 }
@@ -629,30 +651,24 @@ int benchBalance(qint64 lines, CliContext &ctx)
                 headers.join();
                 throw;
             }
+            const qint64 linesDone = wall.elapsed();
             headers.join();
             if (!failure.isEmpty())
                 throw Db::DbError(failure);
-            rest.seconds = t.elapsed() / 1000.0;
+            // Insertion time by the clock, attachments included.
+            rest.seconds = std::max(linesDone, headersDone) / 1000.0;
         } else {
             QtLoader l(db);
             rest = load(l, g, lines - qt.lines - raw.lines);
+            for (const Primaria &p : primarias)
+                if (p.tabla != QLatin1String("MOVIMIENTOCONTABLE"))
+                    builds << primaryKey(p);
         }
     }
     QElapsedTimer rebuild;
     rebuild.start();
     // The builds go on two attachments at once, each taking the next one
-    // from the list (the lines' key first, the headers' small key last).
-    QStringList builds;
-    for (const Primaria &p : primarias)
-        if (p.tabla == QLatin1String("MOVIMIENTOCONTABLE"))
-            builds << QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 PRIMARY KEY (%3)")
-                          .arg(p.tabla, p.restriccion, p.columnas.join(QStringLiteral(", ")));
-    for (const QString &i : indexes)
-        builds << QStringLiteral("ALTER INDEX %1 ACTIVE").arg(i);
-    for (const Primaria &p : primarias)
-        if (p.tabla != QLatin1String("MOVIMIENTOCONTABLE"))
-            builds << QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 PRIMARY KEY (%3)")
-                          .arg(p.tabla, p.restriccion, p.columnas.join(QStringLiteral(", ")));
+    // from the list.
     {
         std::atomic<int> next{0};
         QString failure;
@@ -675,6 +691,7 @@ int benchBalance(qint64 lines, CliContext &ctx)
             throw Db::DbError(failure);
     }
     const double rebuildSeconds = rebuild.elapsed() / 1000.0;
+    const double wallSeconds = wall.elapsed() / 1000.0;
     const qint64 vouchers = qt.vouchers + raw.vouchers + rest.vouchers;
     // The figure of the load: what went through the faster path, then the
     // same with the key and index builds added.
@@ -696,10 +713,12 @@ int benchBalance(qint64 lines, CliContext &ctx)
                    .arg(number(fastSeconds))
                    .arg(qint64(fastSeconds > 0 ? fastLines / fastSeconds : 0))
                    .arg(qint64(fastSeconds > 0 ? fastRows / fastSeconds : 0));
-    ctx.out << QStringLiteral("  Llaves primarias y %1 índices construidos después: %2 s\n")
+    ctx.out << QStringLiteral("  Llave primaria de las líneas y %1 índices construidos después: %2 s%3\n")
                    .arg(indexes.size())
-                   .arg(number(rebuildSeconds));
-    const double withBuilds = fastSeconds + rebuildSeconds;
+                   .arg(number(rebuildSeconds))
+                   .arg(rawFaster ? QStringLiteral(" (la de los encabezados, durante la carga)") : QString());
+    // The sample of the fast path, then the rest and the builds by the clock.
+    const double withBuilds = fast.seconds + wallSeconds;
     ctx.out << QStringLiteral("  Carga con llaves e índices: %1 líneas/s (%2 filas/s con los encabezados)\n")
                    .arg(qint64(withBuilds > 0 ? fastLines / withBuilds : 0))
                    .arg(qint64(withBuilds > 0 ? fastRows / withBuilds : 0));
