@@ -217,9 +217,13 @@ void paginaGrafico(Rpt::Report &rep, const Opciones &o, const QVector<Fila> &fil
 {
     if (!o.grafico)
         return;
-    const double alto = rep.contentRectMm().height() - 24 - 12;
+    const Rpt::ChartData datos = datosGrafico(filas, o, titulo, estado);
+    if (datos.values.isEmpty())
+        return;   // nothing to draw: no page
+    // About a centimetre a bar, within the page.
+    const double alto = std::min(rep.contentRectMm().height() - 24 - 12, 40.0 + 10.0 * datos.values.size());
     Rpt::Band &b = rep.closing(alto).newPage();
-    b.painting(0, 4, ancho, alto - 4, o.grafico(datosGrafico(filas, o, titulo, estado)));
+    b.painting(0, 4, ancho, alto - 4, o.grafico(datos));
 }
 
 QVariantMap mapaFila(const Fila &f, double valorEstado)

@@ -379,6 +379,12 @@ void TstBalanceReports::graficoAgrupaLasPequenas()
     QVERIFY(m.title.endsWith(QStringLiteral("(millones de pesos)")));
     QCOMPARE(m.values.first(), -123.5);
     QCOMPARE(m.labels.first(), QStringLiteral("5110 GASTO 0"));
+    // A statement without figures ends at its summary: no empty chart page.
+    QVERIFY(datosGrafico({}, o, QStringLiteral("GASTOS"), true).values.isEmpty());
+    Opciones otra = opciones(3);
+    otra.compania = QStringLiteral("99");
+    otra.grafico = [](const Rpt::ChartData &) { return Rpt::PaintFn([](QPainter &, const QRectF &) {}); };
+    QVERIFY(estadoResultados(db(), otra).report.closingBands().empty());
 }
 
 void TstBalanceReports::planoSeparadoPorAsteriscos()

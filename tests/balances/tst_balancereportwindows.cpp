@@ -75,6 +75,7 @@ private slots:
     void reportesNiif_data();
     void reportesNiif();
     void vistaPreviaPorDefecto();
+    void estadosConPaginaDeGrafico();
     void diarioOficial();
 
 private:
@@ -366,6 +367,41 @@ void TstBalanceReportWindows::vistaPreviaPorDefecto()
     QCOMPARE(titulo, QStringLiteral("Vista previa - BALANCE DE PRUEBA"));
     QVERIFY2(anchoVista > 600 && std::abs(anchoPagina - anchoVista) <= 4,
              qPrintable(QStringLiteral("página %1, vista %2").arg(anchoPagina).arg(anchoVista)));
+}
+
+void TstBalanceReportWindows::estadosConPaginaDeGrafico()
+{
+    // The window hands the statements its chart painter; the trial balance
+    // has no chart page.
+    TFrmBalancePruebaReportes w(db(), kCompania);
+    QVector<int> paginasDeGrafico;
+    QStringList ultimas;
+    w.mostrar = [&](Informe &inf) {
+        paginasDeGrafico << int(inf.report.closingBands().size());
+        const QString png = m_dir.filePath(QStringLiteral("estado%1.png").arg(paginasDeGrafico.size()));
+        QString error;
+        QVERIFY2(escribir(inf, png, &error), qPrintable(error));
+    };
+    w.avisar = [](const QString &t) { QFAIL(qPrintable(t)); };
+    w.CbNivel->setCurrentIndex(2);
+    w.show();
+    for (QPushButton *b : {w.BtnBalancePrueba, w.BtnBalanceGeneral, w.BtnEstadoResultados, w.BtnMayor})
+        QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(paginasDeGrafico, (QVector<int>{0, 1, 1, 1}));
+    // The income statement's chart page is drawn: its second page holds
+    // bars (the fixture's figures at level 3), not just the heading.
+    const QImage grafico(m_dir.filePath(QStringLiteral("estado3-2.png")));
+    QVERIFY(!grafico.isNull());
+    int azules = 0;
+    for (int y = 0; y < grafico.height(); y += 2)
+        for (int x = 0; x < grafico.width(); x += 2) {
+            const QColor c = grafico.pixelColor(x, y);
+            if (c.blue() > 140 && c.red() < 90)
+                ++azules;
+        }
+    QVERIFY2(azules > 500, qPrintable(QString::number(azules)));
+    if (!qEnvironmentVariableIsEmpty("CORVELA_SCREENSHOTS"))
+        grafico.save(qEnvironmentVariable("CORVELA_SCREENSHOTS") + QStringLiteral("/estado-resultados-grafico.png"));
 }
 
 void TstBalanceReportWindows::diarioOficial()
