@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "DatabaseFactory.h"
 #include "Demo.h"
+#include "EngineStatus.h"
 #include "DemoChart.h"
 #include "PeriodoBalance.h"
 #include "PreparacionBalance.h"
@@ -235,12 +236,7 @@ private:
 
 [[noreturn]] void iscFail(const ISC_STATUS *status, const QString &what)
 {
-    char buffer[512];
-    QString text;
-    const ISC_STATUS *p = status;
-    while (fb_interpret(buffer, sizeof buffer, &p))
-        text += QString::fromLocal8Bit(buffer) + QLatin1Char(' ');
-    throw Db::DbError(what + QStringLiteral(": ") + text.trimmed(), int(isc_sqlcode(status)));
+    throw Db::statusError(status, what);
 }
 
 // An attachment through the Firebird C API with the current credentials;

@@ -1,4 +1,5 @@
 #include "Backup.h"
+#include "EngineStatus.h"
 
 #include "Database.h"
 
@@ -37,19 +38,6 @@ private:
     ISC_STATUS_ARRAY m_status{};
     std::vector<char> m_answer = std::vector<char>(32768);
 };
-
-QString statusText(const ISC_STATUS *status)
-{
-    QString text;
-    const ISC_STATUS *p = status;
-    char buffer[1024];
-    while (fb_interpret(buffer, sizeof buffer, &p) > 0) {
-        if (!text.isEmpty())
-            text += QLatin1Char('\n');
-        text += QString::fromLocal8Bit(buffer);
-    }
-    return text;
-}
 
 void addByte(std::vector<char> &b, int value) { b.push_back(char(value)); }
 

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "EngineStatus.h"
 
 #include "TarvoFolder.h"
 
@@ -56,7 +57,11 @@ DbError errorOf(const QSqlError &e, const QString &context = {})
     return DbError(text, e.nativeErrorCode().toInt());
 }
 
-DbError statusError(const ISC_STATUS *status)
+QString quoted(QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+
+} // namespace
+
+QString statusText(const ISC_STATUS *status)
 {
     QString text;
     const ISC_STATUS *p = status;
@@ -66,12 +71,14 @@ DbError statusError(const ISC_STATUS *status)
             text += QLatin1Char('\n');
         text += QString::fromLocal8Bit(buffer);
     }
-    return DbError(text, int(isc_sqlcode(status)));
+    return text;
 }
 
-QString quoted(QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
-
-} // namespace
+DbError statusError(const ISC_STATUS *status, const QString &context)
+{
+    const QString text = statusText(status);
+    return DbError(context.isEmpty() ? text : context + QStringLiteral(": ") + text, int(isc_sqlcode(status)));
+}
 
 void prepareEngine()
 {
