@@ -1,5 +1,6 @@
 #include "Demo.h"
 #include "DemoChart.h"
+#include "DemoInsert.h"
 
 #include "Database.h"
 #include "DigitoVerificacion.h"
@@ -330,53 +331,6 @@ double dispatchNet(const Dispatch &d)
 using namespace DemoData;
 
 namespace {
-
-// ---------------------------------------------------------------- inserts
-
-[[noreturn]] void fail(const QSqlQuery &q, const QString &what)
-{
-    const QSqlError e = q.lastError();
-    QString text = e.databaseText().trimmed();
-    if (text.isEmpty())
-        text = e.text().trimmed();
-    throw Db::DbError(what + QStringLiteral(": ") + text, e.nativeErrorCode().toInt());
-}
-
-// One prepared INSERT reused for every row of a table.
-class Insert
-{
-public:
-    Insert(const QSqlDatabase &db, const QString &table, const QStringList &columns)
-        : m_query(db), m_table(table)
-    {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        if (!m_query.prepare(sql))
-            fail(m_query, QStringLiteral("Demo ") + table);
-        m_columns = int(columns.size());
-    }
-    void row(const QVariantList &values)
-    {
-        if (values.size() != m_columns)
-            throw Db::DbError(QStringLiteral("Demo %1: %2 valores para %3 columnas")
-                                  .arg(m_table).arg(values.size()).arg(m_columns));
-        for (int i = 0; i < values.size(); ++i)
-            m_query.bindValue(i, values.at(i));
-        if (!m_query.exec())
-            fail(m_query, QStringLiteral("Demo ") + m_table);
-        ++m_rows;
-    }
-    int rows() const { return m_rows; }
-
-private:
-    QSqlQuery m_query;
-    QString m_table;
-    int m_columns = 0;
-    int m_rows = 0;
-};
 
 QStringList cols(const char *list) { return QString::fromLatin1(list).split(QLatin1Char(','), Qt::SkipEmptyParts); }
 QVariant nul() { return QVariant(); }

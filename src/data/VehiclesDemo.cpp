@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Demo.h"
+#include "DemoInsert.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -21,45 +22,6 @@ using namespace DemoData;
 
 namespace {
 
-class Insert
-{
-public:
-    Insert(const QSqlDatabase &db, const QString &table, const QString &columns)
-        : m_query(db), m_table(table), m_columns(int(columns.count(QLatin1Char(',')) + 1))
-    {
-        QStringList marks;
-        for (int i = 0; i < m_columns; ++i)
-            marks << QStringLiteral("?");
-        if (!m_query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(table, columns, marks.join(QStringLiteral(", ")))))
-            fail();
-    }
-    void row(const QVariantList &values)
-    {
-        if (values.size() != m_columns)
-            throw Db::DbError(QStringLiteral("Demo %1: %2 valores para %3 columnas")
-                                  .arg(m_table).arg(values.size()).arg(m_columns));
-        for (int i = 0; i < values.size(); ++i)
-            m_query.bindValue(i, values.at(i));
-        if (!m_query.exec())
-            fail();
-    }
-
-private:
-    [[noreturn]] void fail()
-    {
-        const QSqlError e = m_query.lastError();
-        QString text = e.databaseText().trimmed();
-        if (text.isEmpty())
-            text = e.text().trimmed();
-        throw Db::DbError(QStringLiteral("Demo ") + m_table + QStringLiteral(": ") + text,
-                          e.nativeErrorCode().toInt());
-    }
-
-    QSqlQuery m_query;
-    QString m_table;
-    int m_columns;
-};
 
 struct Trip { const char *origen; const char *destino; const char *party; double dailyRate; };
 const Trip kTrips[] = {

@@ -189,49 +189,53 @@ public:
 class QtLoader : public Loader
 {
 public:
-    explicit QtLoader(QSqlDatabase db) : m_db(db), m_header(db), m_line(db)
+    explicit QtLoader(QSqlDatabase db) : m_db(db)
     {
         m_db.transaction();
-        m_header.prepare(QStringLiteral("INSERT INTO COMPROBANTECONTABLE (%1) VALUES (%2)")
-                             .arg(QString::fromLatin1(kHeaderColumns), marks(kHeaderParams)));
-        m_line.prepare(QStringLiteral("INSERT INTO MOVIMIENTOCONTABLE (%1) VALUES (%2)")
-                           .arg(QString::fromLatin1(kLineColumns), marks(kLineParams)));
+        m_header = std::make_unique<Db::Statement>(
+            db, QStringLiteral("INSERT INTO COMPROBANTECONTABLE (%1) VALUES (%2)")
+                    .arg(QString::fromLatin1(kHeaderColumns), marks(kHeaderParams)));
+        m_line = std::make_unique<Db::Statement>(
+            db, QStringLiteral("INSERT INTO MOVIMIENTOCONTABLE (%1) VALUES (%2)")
+                    .arg(QString::fromLatin1(kLineColumns), marks(kLineParams)));
+    }
+    ~QtLoader() override
+    {
+        m_header.reset();
+        m_line.reset();
+        if (m_open)
+            m_db.rollback();
     }
     void write(const BenchVoucher &v) override
     {
         const QDateTime fecha(v.fecha, QTime(0, 0));
         const QString tipo = QString::fromLatin1(v.tipo);
-        exec(m_header, {QStringLiteral("01"), tipo, v.numero, fecha, v.debitos, v.debitos});
+        m_header->run({QStringLiteral("01"), tipo, v.numero, fecha, v.debitos, v.debitos});
         int item = 0;
         for (const BenchLine &l : v.lineas) {
             const bool debit = l.tipo == 'D';
-            exec(m_line, {QStringLiteral("01"), tipo, v.numero, fecha, ++item,
-                          l.documento.isEmpty() ? QVariant() : QVariant(QString::fromLatin1(l.documento)),
-                          QStringLiteral("Linea generada"), QString(QLatin1Char(l.tipo)), l.valor, fecha,
-                          QString::fromLatin1(l.cuenta), QString::fromLatin1(l.placa), QStringLiteral("1"), 1,
-                          l.centro.isEmpty() ? QVariant() : QVariant(QString::fromLatin1(l.centro)),
-                          l.nit > 0 ? QVariant(l.nit) : QVariant(), debit ? l.valor : 0.0, debit ? 0.0 : l.valor});
+            m_line->run({QStringLiteral("01"), tipo, v.numero, fecha, ++item,
+                         l.documento.isEmpty() ? QVariant() : QVariant(QString::fromLatin1(l.documento)),
+                         QStringLiteral("Linea generada"), QString(QLatin1Char(l.tipo)), l.valor, fecha,
+                         QString::fromLatin1(l.cuenta), QString::fromLatin1(l.placa), QStringLiteral("1"), 1,
+                         l.centro.isEmpty() ? QVariant() : QVariant(QString::fromLatin1(l.centro)),
+                         l.nit > 0 ? QVariant(l.nit) : QVariant(), debit ? l.valor : 0.0, debit ? 0.0 : l.valor});
         }
     }
     void commit() override
     {
-        m_header.finish();
-        m_line.finish();
+        m_header.reset();
+        m_line.reset();
+        m_open = false;
         if (!m_db.commit())
             throw Db::DbError(m_db.lastError().text());
     }
 
 private:
-    static void exec(QSqlQuery &q, const QVariantList &values)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values.at(i));
-        if (!q.exec())
-            throw Db::DbError(q.lastError().databaseText());
-    }
     QSqlDatabase m_db;
-    QSqlQuery m_header;
-    QSqlQuery m_line;
+    bool m_open = true;
+    std::unique_ptr<Db::Statement> m_header;
+    std::unique_ptr<Db::Statement> m_line;
 };
 
 [[noreturn]] void iscFail(const ISC_STATUS *status, const QString &what)

@@ -228,6 +228,33 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &v
     return q;
 }
 
+Statement::Statement(const QSqlDatabase &db, const QString &sql, const QString &context)
+    : m_query(db), m_context(context)
+{
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("La conexión %1 no está abierta").arg(db.connectionName()));
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(sql))
+        throw errorOf(m_query.lastError(), m_context);
+}
+
+void Statement::run(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        m_query.bindValue(i, values.at(i));
+    if (!m_query.exec())
+        throw errorOf(m_query.lastError(), m_context);
+}
+
+QString insertSql(const QString &table, const QStringList &columns)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery q = exec(db, sql, values);

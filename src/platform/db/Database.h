@@ -61,6 +61,23 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &
 // Schema change: runs outside any open transaction and commits at once.
 void execDdl(const QSqlDatabase &db, const QString &ddl);
 
+// One statement prepared once and run many times with bound values (bulk
+// inserts, loads). Throws DbError when it is refused; `context` (a table, a
+// step) goes before the engine's text.
+class Statement
+{
+public:
+    Statement(const QSqlDatabase &db, const QString &sql, const QString &context = {});
+    void run(const QVariantList &values);
+    void finish() { m_query.finish(); }
+
+private:
+    QSqlQuery m_query;
+    QString m_context;
+};
+// "INSERT INTO table (c1, c2) VALUES (?, ?)".
+QString insertSql(const QString &table, const QStringList &columns);
+
 // Typed reads. CHAR columns come back blank-padded and text BLOBs as bytes.
 QString text(const QSqlQuery &q, int column);
 QString text(const QSqlQuery &q, const QString &column);
