@@ -1,4 +1,7 @@
 #include "BuscaGrid.h"
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <QKeyEvent>
 
 #include <QComboBox>
 #include <QDialog>
@@ -30,4 +33,23 @@ void armarVentanaBusqueda(QDialog *ventana, QLineEdit *busqueda, QComboBox *orde
     l->addLayout(top);
     l->addWidget(grid, 1);
     l->addWidget(botones);
+}
+
+bool teclaBusqueda(QDialog *ventana, QObject *watched, QEvent *event, QLineEdit *busqueda, QTableView *grid)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        ventana->accept();
+        return true;
+    }
+    if (watched == busqueda && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        const int actual = grid->currentIndex().isValid() ? grid->currentIndex().row() : -1;
+        const int row = actual + (key == Qt::Key_Up ? -1 : 1);
+        if (row >= 0 && grid->model() && row < grid->model()->rowCount())
+            grid->selectRow(row);
+        return true;
+    }
+    return false;
 }

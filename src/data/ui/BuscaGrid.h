@@ -2,7 +2,9 @@
 class QComboBox;
 class QDialog;
 class QDialogButtonBox;
+class QEvent;
 class QLineEdit;
+class QObject;
 class QTableView;
 
 // The shape shared by the small look-up windows: a read-only grid of whole
@@ -10,3 +12,6 @@ class QTableView;
 void prepararGridBusqueda(QTableView *grid);
 void armarVentanaBusqueda(QDialog *ventana, QLineEdit *busqueda, QComboBox *orden, QTableView *grid,
                           QDialogButtonBox *botones);
+// The keys of a look-up window: Enter accepts the current row; Up and Down
+// in the search box move the grid. True when the key was taken.
+bool teclaBusqueda(QDialog *ventana, QObject *watched, QEvent *event, QLineEdit *busqueda, QTableView *grid);

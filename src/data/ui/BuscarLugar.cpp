@@ -1,5 +1,7 @@
 #include "BuscarLugar.h"
 
+#include "BuscaGrid.h"
+
 #include "ProtegerBd.h"
 
 #include <QHeaderView>
@@ -68,20 +70,7 @@ void TFrmBuscarLugar::filtrar(const QString &prefijo)
 
 bool TFrmBuscarLugar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            accept();
-            return true;
-        }
-        if (watched == m_busqueda && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-            const int row = filaActual() + (key == Qt::Key_Up ? -1 : 1);
-            if (row >= 0 && row < filas())
-                m_grid->selectRow(row);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    return teclaBusqueda(this, watched, event, m_busqueda, m_grid) || QDialog::eventFilter(watched, event);
 }
 
 void TFrmBuscarLugar::done(int result)

@@ -1,5 +1,7 @@
 #include "UntBuscarTercero.h"
 
+#include "BuscaGrid.h"
+
 #include "Database.h"
 #include "ProtegerBd.h"
 #include "SeleccionTerceros.h"
@@ -123,20 +125,7 @@ void TFrmBuscarTercero::crearTerceros()
 
 bool TFrmBuscarTercero::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            accept();
-            return true;
-        }
-        if (watched == m_busqueda && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-            const int row = filaActual() + (key == Qt::Key_Up ? -1 : 1);
-            if (row >= 0 && row < m_modelo->rowCount())
-                m_grid->selectRow(row);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    return teclaBusqueda(this, watched, event, m_busqueda, m_grid) || QDialog::eventFilter(watched, event);
 }
 
 // Closing in any way returns the current row.
