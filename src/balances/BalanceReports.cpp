@@ -51,7 +51,7 @@ QHash<QString, QString> nombresPlan(const QSqlDatabase &db, bool niif)
     QSqlQuery q = Db::exec(db, niif ? QStringLiteral("SELECT CUENTANIIF, DESCRIPCIONOI FROM PLANUNICOCUENTAS "
                                                      "WHERE CUENTANIIF IS NOT NULL ORDER BY CUENTA")
                                     : QStringLiteral("SELECT CUENTA, DESCRIPCION FROM PLANUNICOCUENTAS"));
-    while (q.next()) {
+    while (Db::next(q)) {
         const QString c = Db::text(q, 0);
         if (!out.contains(c))
             out.insert(c, Db::text(q, 1));
@@ -63,7 +63,7 @@ QHash<QString, bool> cuentasVehiculos(const QSqlDatabase &db)
 {
     QHash<QString, bool> out;
     QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CUENTA FROM PLANUNICOCUENTAS WHERE ADMINISTRAVEHICULOS = 'S'"));
-    while (q.next())
+    while (Db::next(q))
         out.insert(Db::text(q, 0), true);
     return out;
 }
@@ -82,7 +82,7 @@ QVector<Crudo> leerBalance(const QSqlDatabase &db, const Opciones &o)
                                               "MOVIMIENTO, NIVEL, SALDO FROM %1 WHERE CODIGOCOMPANIA = ? ORDER BY CUENTA")
                                    .arg(o.niif ? QStringLiteral("BALANCESNIIF") : QStringLiteral("BALANCES")),
                            {o.compania});
-    while (q.next()) {
+    while (Db::next(q)) {
         Crudo c;
         c.fila.cuenta = Db::text(q, 0);
         c.fila.nombre = nombres.value(c.fila.cuenta);
@@ -120,7 +120,7 @@ void leerDetalle(const QSqlDatabase &db, const Opciones &o, QVector<Fila> &filas
                                               "WHERE D.CODIGOCOMPANIA = ? ORDER BY D.CUENTA, D.NIT")
                                    .arg(nombreCols),
                            {o.compania});
-    while (q.next()) {
+    while (Db::next(q)) {
         const QString cuenta = Db::text(q, 0);
         if (!indice.contains(cuenta) || vehiculos.contains(cuenta))
             continue;
@@ -139,7 +139,7 @@ void leerDetalle(const QSqlDatabase &db, const Opciones &o, QVector<Fila> &filas
                                     "WHERE D.CODIGOCOMPANIA = ? ORDER BY D.CUENTA, D.NIT, D.PLACA")
                          .arg(nombreCols),
                  {o.compania});
-    while (q.next()) {
+    while (Db::next(q)) {
         const QString cuenta = Db::text(q, 0);
         if (!indice.contains(cuenta) || !vehiculos.contains(cuenta))
             continue;
@@ -158,7 +158,7 @@ void leerDetalle(const QSqlDatabase &db, const Opciones &o, QVector<Fila> &filas
                                     "LEFT JOIN CENTROCOSTO C ON (C.CODIGOCENTROCOSTO = D.CODIGOCENTROCOSTO) "
                                     "WHERE D.CODIGOCOMPANIA = ? ORDER BY D.CUENTA, D.CODIGOCENTROCOSTO"),
                  {o.compania});
-    while (q.next()) {
+    while (Db::next(q)) {
         const QString cuenta = Db::text(q, 0);
         if (!indice.contains(cuenta))
             continue;
@@ -410,7 +410,7 @@ Encabezado encabezado(const QSqlDatabase &db, const QString &compania)
     QSqlQuery q = Db::exec(db, QStringLiteral("SELECT NOMBRE, NIT, ULTIMOBALANCE, CEDULAGERENTE, CEDULACONTADOR, DV "
                                               "FROM COMPANIA WHERE CODIGOCOMPANIA = ?"),
                            {compania});
-    if (!q.next())
+    if (!Db::next(q))
         return e;
     e.nombre = Db::text(q, 0);
     const double nit = Db::number(q, 1);
@@ -429,7 +429,7 @@ Encabezado encabezado(const QSqlDatabase &db, const QString &compania)
         QSqlQuery t = Db::exec(db, QStringLiteral("SELECT NIT, RAZONSOCIAL, PRIMERNOMBRE, SEGUNDONOMBRE, "
                                                   "PRIMERAPELLIDO, SEGUNDOAPELLIDO FROM TERCEROS WHERE NIT = ?"),
                                {cedula});
-        if (t.next())
+        if (Db::next(t))
             nombre = nombreTercero(t, 1);
     };
     persona(gerente, e.gerente, e.cedulaGerente);

@@ -39,7 +39,7 @@ QVector<FilaBalance> ConversionNiif::convertir(const QString &compania)
     QSqlQuery q = Db::exec(m_db, QStringLiteral("SELECT CUENTA, SALDOINICIAL, MOVIMIENTODB, MOVIMIENTOCR "
                                                 "FROM BALANCEFINALNIIF WHERE CODIGOCOMPANIA = ?"),
                            {compania});
-    while (q.next())
+    while (Db::next(q))
         propias[codigoNiif(Db::text(q, 0))] += Cifras{Db::number(q, 1), Db::number(q, 2), Db::number(q, 3)};
 
     // The IFRS chart: each IFRS code with its level; a code that some posting

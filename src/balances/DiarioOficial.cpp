@@ -34,7 +34,7 @@ int preparar(const QSqlDatabase &db, const QString &compania, const Periodo &p, 
     QStringList cuentas;
     QSqlQuery c = Db::exec(db, QStringLiteral("SELECT CUENTA FROM PLANUNICOCUENTAS WHERE NIVEL = ? ORDER BY CUENTA"),
                            {QString::number(nivel)});
-    while (c.next())
+    while (Db::next(c))
         cuentas << Db::text(c, 0);
     // The period's lines per account and type, rolled up to the accounts of
     // the level in memory (a line counts under each chart code it starts with).
@@ -46,7 +46,7 @@ int preparar(const QSqlDatabase &db, const QString &compania, const Periodo &p, 
                                                   "AND FECHA >= ? AND FECHA < ? "
                                                   "GROUP BY CUENTA, CODIGOTIPOCOMPROBANTE, TIPO"),
                                {compania, QDateTime(p.inicio, QTime(0, 0)), QDateTime(p.fin.addDays(1), QTime(0, 0))});
-        while (q.next()) {
+        while (Db::next(q)) {
             const QString cuenta = Db::text(q, 0);
             const QString tipo = Db::text(q, 1);
             const bool debito = Db::text(q, 2) == QLatin1String("D");

@@ -53,7 +53,7 @@ Resultado exportar(const QSqlDatabase &db, const QString &compania, const QDate 
                                                   "FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND FECHA >= ? "
                                                   "AND FECHA < ?"),
                                rango);
-        while (q.next())
+        while (Db::next(q))
             descripciones.insert(clave(Db::text(q, 0), q.value(1).toInt(), q.value(2).toDateTime()),
                                  textoPlano(Db::blobText(q, 3)));
     }
@@ -67,7 +67,7 @@ Resultado exportar(const QSqlDatabase &db, const QString &compania, const QDate 
                                               "WHERE CODIGOCOMPANIA = ? AND FECHA >= ? AND FECHA < ? "
                                               "ORDER BY FECHA, CODIGOTIPOCOMPROBANTE, NUMEROCOMPROBANTE, ITEM"),
                            rango);
-    while (q.next()) {
+    while (Db::next(q)) {
         const QString tipo = Db::text(q, 0);
         const int numero = q.value(1).toInt();
         const QDateTime fecha = q.value(2).toDateTime();

@@ -17,7 +17,7 @@ QVector<Periodo> periodos(const QSqlDatabase &db, const QString &compania)
     QSqlQuery q = Db::exec(db, QStringLiteral("SELECT DISTINCT ANO, PERIODO FROM BALANCEHISTORICO "
                                               "WHERE CODIGOCOMPANIA = ? ORDER BY ANO DESC, PERIODO DESC"),
                            {compania});
-    while (q.next())
+    while (Db::next(q))
         out.append({Db::text(q, 0).toInt(), Db::text(q, 1).toInt()});
     return out;
 }

@@ -12,7 +12,7 @@ QVector<Compania> companias(const QSqlDatabase &otra)
 {
     QVector<Compania> out;
     QSqlQuery q = Db::exec(otra, QStringLiteral("SELECT CODIGOCOMPANIA, NOMBRE FROM COMPANIA ORDER BY NOMBRE"));
-    while (q.next())
+    while (Db::next(q))
         out.append({Db::text(q, 0), Db::text(q, 1)});
     return out;
 }
@@ -31,7 +31,7 @@ Resultado integrar(const QSqlDatabase &actual, const QString &compania, const QS
         QSqlQuery q = Db::exec(otra, QStringLiteral("SELECT CUENTA, MOVIMIENTO, NIVEL, SALDOINICIAL, MOVIMIENTODEBITO, "
                                                     "MOVIMIENTOCREDITO, SALDO FROM BALANCES WHERE CODIGOCOMPANIA = ?"),
                                {otraCompania});
-        while (q.next()) {
+        while (Db::next(q)) {
             auto texto = [&q](int c) { return q.value(c).isNull() ? QVariant() : QVariant(Db::text(q, c)); };
             filas.append({Db::text(q, 0), texto(1), texto(2), Db::number(q, 3), Db::number(q, 4), Db::number(q, 5),
                           Db::number(q, 6)});

@@ -58,7 +58,7 @@ void PeriodoBalance::escribir(const QSqlDatabase &db, const QString &compania) c
 int anoDeCompania(const QSqlDatabase &db, const QString &compania)
 {
     QSqlQuery q = Db::exec(db, QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {compania});
-    if (!q.next())
+    if (!Db::next(q))
         throw BalanceError(QStringLiteral("No existe la compañía %1").arg(compania));
     bool ok = false;
     const int ano = Db::text(q, 0).toInt(&ok);
@@ -78,7 +78,7 @@ QVector<CompaniaBalance> companiasBalance(const QSqlDatabase &db)
     QVector<CompaniaBalance> out;
     QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CODIGOCOMPANIA, NOMBRE, NIT, ANO, FECHAINICIO, FECHAFIN, "
                                               "ULTIMOBALANCE FROM COMPANIA ORDER BY NOMBRE, CODIGOCOMPANIA"));
-    while (q.next())
+    while (Db::next(q))
         out.append({Db::text(q, 0), Db::text(q, 1), Db::number(q, 2), Db::text(q, 3), q.value(4).toDate(),
                     q.value(5).toDate(), Db::text(q, 6)});
     return out;

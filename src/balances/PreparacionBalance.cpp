@@ -83,7 +83,7 @@ Agregado agregar(const QSqlDatabase &db, const QString &compania, const PeriodoB
 
     Agregado a;
     QSqlQuery q = Db::exec(db, sql, valores);
-    while (q.next()) {
+    while (Db::next(q)) {
         const QString cuenta = Db::text(q, 0);
         const QVariant nit = q.value(1);
         const QString centro = Db::text(q, 2);
@@ -107,7 +107,7 @@ QSet<QString> cuentasVehiculos(const QSqlDatabase &db)
     QSet<QString> cuentas;
     QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CUENTA FROM PLANUNICOCUENTAS WHERE TIPOAUXILIAR IN ('T', 'A', 'B') "
                                               "AND ADMINISTRAVEHICULOS = 'S'"));
-    while (q.next())
+    while (Db::next(q))
         cuentas.insert(Db::text(q, 0));
     return cuentas;
 }
@@ -138,7 +138,7 @@ QStringList PreparacionBalance::tiposExcluidos(const QSqlDatabase &db, const QSt
     QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CODIGOTIPOCOMPROBANTE FROM TIPOCOMPROBANTE "
                                               "WHERE CODIGOCOMPANIA = ? AND TIPO = 'X'"),
                            {compania});
-    while (q.next())
+    while (Db::next(q))
         tipos << Db::text(q, 0);
     const QString cierre = QString::number(periodo.ano);
     if (periodo.cierre != cierre && !tipos.contains(cierre))

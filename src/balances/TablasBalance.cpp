@@ -50,7 +50,7 @@ QHash<QString, CuentaPlan> leerPlan(const QSqlDatabase &db)
     QHash<QString, CuentaPlan> plan;
     QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CUENTA, MOVIMIENTO, NIVEL, CUENTANIIF, NIVELNIIF "
                                               "FROM PLANUNICOCUENTAS"));
-    while (q.next())
+    while (Db::next(q))
         plan.insert(Db::text(q, 0), {Db::text(q, 1), Db::text(q, 2), Db::text(q, 3), Db::text(q, 4)});
     return plan;
 }
@@ -64,7 +64,7 @@ QVector<FilaBalance> leerBalance(const QSqlDatabase &db, const QString &compania
                      niif ? QStringLiteral("BALANCESNIIF") : QStringLiteral("BALANCES")),
         {compania});
     QVector<FilaBalance> filas;
-    while (q.next()) {
+    while (Db::next(q)) {
         FilaBalance f;
         f.cuenta = Db::text(q, 0);
         f.movimiento = Db::text(q, 1);

@@ -21,7 +21,7 @@ NivelesCuenta NivelesCuenta::leer(const QSqlDatabase &db)
     QSqlQuery q = Db::exec(db, QStringLiteral("SELECT NIVEL1, NIVEL2, NIVEL3, NIVEL4, NIVEL5, NIVEL6, NIVEL7, "
                                               "NIVEL8, NIVEL9 FROM PARAMETRO"));
     QVector<int> largos;
-    if (q.next())
+    if (Db::next(q))
         for (int i = 0; i < 9; ++i)
             largos << (q.value(i).isNull() ? 0 : q.value(i).toInt());
     return NivelesCuenta(largos);
@@ -96,14 +96,14 @@ RevisionNiveles revisarNiveles(const QSqlDatabase &db, const std::function<void(
     QSet<QString> usadas;
     {
         QSqlQuery q = Db::exec(db, QStringLiteral("SELECT DISTINCT CUENTA FROM MOVIMIENTOCONTABLE"));
-        while (q.next())
+        while (Db::next(q))
             usadas.insert(Db::text(q, 0));
     }
     QSet<QString> hay;
     QStringList marcar;
     {
         QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CUENTA, MOVIMIENTO FROM PLANUNICOCUENTAS"));
-        while (q.next()) {
+        while (Db::next(q)) {
             const QString c = Db::text(q, 0);
             hay.insert(c);
             if (Db::text(q, 1) != QLatin1String("S") && usadas.contains(c))
@@ -116,7 +116,7 @@ RevisionNiveles revisarNiveles(const QSqlDatabase &db, const std::function<void(
     {
         QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CUENTA FROM PLANUNICOCUENTAS WHERE MOVIMIENTO='S' "
                                                   "ORDER BY CUENTA"));
-        while (q.next())
+        while (Db::next(q))
             posting << Db::text(q, 0);
     }
     for (const QString &cuenta : posting) {
@@ -146,6 +146,10 @@ QVector<Cuenta> listar(const QSqlDatabase &db, const Filtro &filtro)
                                  "FROM PLANUNICOCUENTAS WHERE 1 = 1");
     QVariantList values;
     if (!filtro.prefijo.isEmpty()) {
+        // The engine types the value as the column (CHAR(15)) and refuses a
+        // longer one while fetching; such a prefix matches no account.
+        if (filtro.prefijo.size() > 15)
+            return {};
         sql += QStringLiteral(" AND CUENTA STARTING WITH ?");
         values << filtro.prefijo;
     }
@@ -160,7 +164,7 @@ QVector<Cuenta> listar(const QSqlDatabase &db, const Filtro &filtro)
     sql += QStringLiteral(" ORDER BY CUENTA");
     QVector<Cuenta> out;
     QSqlQuery q = Db::exec(db, sql, values);
-    while (q.next()) {
+    while (Db::next(q)) {
         Cuenta c;
         c.cuenta = Db::text(q, 0);
         c.cuentaNiif = Db::text(q, 1);
@@ -175,7 +179,7 @@ QVector<Cuenta> listar(const QSqlDatabase &db, const Filtro &filtro)
 QStringList extremos(const QSqlDatabase &db)
 {
     QSqlQuery q = Db::exec(db, QStringLiteral("SELECT MIN(CUENTA), MAX(CUENTA) FROM PLANUNICOCUENTAS"));
-    if (q.next() && !q.value(0).isNull())
+    if (Db::next(q) && !q.value(0).isNull())
         return {Db::text(q, 0), Db::text(q, 1)};
     return {};
 }

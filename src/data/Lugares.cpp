@@ -32,7 +32,7 @@ QList<CiudadPais> Lugares::ciudadesPaises(const QString &prefijo) const
                                where + QStringLiteral(" ORDER BY C.NOMBRE, C.PAIS, C.CIUDAD"),
                            v);
     QList<CiudadPais> out;
-    while (q.next())
+    while (Db::next(q))
         out.append({q.value(0).toInt(), q.value(1).toInt(), Db::text(q, 2), Db::text(q, 3)});
     return out;
 }
@@ -47,7 +47,7 @@ QList<CiudadNacional> Lugares::ciudades(const QString &prefijo) const
                                where + QStringLiteral(" ORDER BY C.NOMBRE, C.CIUDAD"),
                            v);
     QList<CiudadNacional> out;
-    while (q.next())
+    while (Db::next(q))
         out.append({q.value(0).toInt(), Db::text(q, 1), Db::text(q, 2), Db::text(q, 3)});
     return out;
 }

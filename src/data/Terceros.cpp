@@ -186,7 +186,7 @@ Terceros::Resultado Terceros::borrar(double nit)
 std::optional<Tercero> Terceros::leer(double nit) const
 {
     QSqlQuery q = Db::exec(m_db, QStringLiteral("SELECT %1 FROM TERCEROS WHERE NIT = ?").arg(kColumns), {nit});
-    if (!q.next())
+    if (!Db::next(q))
         return std::nullopt;
     return fromQuery(q);
 }
@@ -225,7 +225,7 @@ QList<Tercero> Terceros::lista(Orden orden, bool ultimos15Dias, const QDate &hoy
     sql += QStringLiteral(" ORDER BY ") + ordenSql(orden);
     QSqlQuery q = Db::exec(m_db, sql, v);
     QList<Tercero> out;
-    while (q.next())
+    while (Db::next(q))
         out.append(fromQuery(q));
     return out;
 }
@@ -298,7 +298,7 @@ std::pair<QString, QString> Terceros::extremos(Orden orden) const
 {
     const QString column = orden == Orden::Alfabetico ? QStringLiteral("RAZONSOCIAL") : QStringLiteral("NIT");
     QSqlQuery q = Db::exec(m_db, QStringLiteral("SELECT MIN(%1), MAX(%1) FROM TERCEROS").arg(column));
-    if (!q.next() || q.value(0).isNull())
+    if (!Db::next(q) || q.value(0).isNull())
         return {};
     if (column == QLatin1String("NIT"))
         return {nitTexto(q.value(0).toDouble()), nitTexto(q.value(1).toDouble())};

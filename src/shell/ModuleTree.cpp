@@ -9,7 +9,7 @@ QVector<ProgramRow> ModuleTree::readRows(QSqlDatabase db)
     QVector<ProgramRow> rows;
     QSqlQuery q = Db::exec(db, QStringLiteral("SELECT NUMEROPROGRAMA, DESCRIPCION, OBSERVACION, INDIMAGEN, INDSELECION, "
                                               "NIVEL, PROGRAMA FROM PROGRAMAS ORDER BY NUMEROPROGRAMA"));
-    while (q.next()) {
+    while (Db::next(q)) {
         ProgramRow r;
         r.numero = q.value(0).toDouble();
         r.descripcion = Db::text(q, 1);

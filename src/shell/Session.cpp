@@ -48,7 +48,7 @@ LoginSteps::Result LoginSteps::userStep(const QString &name)
     try {
         // NOMBRE must match exactly, capitals included.
         QSqlQuery q = Db::exec(m_db, QStringLiteral("SELECT CODIGO, NOMBRE, CLAVE FROM USUARIOS"));
-        while (q.next()) {
+        while (Db::next(q)) {
             if (Db::text(q, 1) == name) {
                 m_code = q.value(0).toInt();
                 m_name = Db::text(q, 1);

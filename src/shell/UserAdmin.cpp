@@ -52,7 +52,7 @@ QVector<UserRecord> UserAdmin::users() const
 {
     QVector<UserRecord> out;
     QSqlQuery q = Db::exec(m_db, kSelectUsers + QStringLiteral(" ORDER BY NOMBRE, CODIGO"));
-    while (q.next())
+    while (Db::next(q))
         out.append(readUser(q));
     return out;
 }
@@ -60,7 +60,7 @@ QVector<UserRecord> UserAdmin::users() const
 std::optional<UserRecord> UserAdmin::user(int codigo) const
 {
     QSqlQuery q = Db::exec(m_db, kSelectUsers + QStringLiteral(" WHERE CODIGO = ?"), {codigo});
-    if (!q.next())
+    if (!Db::next(q))
         return std::nullopt;
     return readUser(q);
 }
@@ -68,7 +68,7 @@ std::optional<UserRecord> UserAdmin::user(int codigo) const
 std::optional<QString> UserAdmin::opciones(int codigo) const
 {
     QSqlQuery q = Db::exec(m_db, QStringLiteral("SELECT OPCIONES FROM MENU WHERE CODIGOUSUARIO = ?"), {codigo});
-    if (!q.next())
+    if (!Db::next(q))
         return std::nullopt;
     return Db::text(q, 0);
 }

@@ -26,7 +26,7 @@ QVector<DocumentoAbierto> listar(const QSqlDatabase &db, const QString &compania
                                .arg(om, vista),
                            {compania, cuenta, nit});
     QVector<DocumentoAbierto> out;
-    while (q.next()) {
+    while (Db::next(q)) {
         DocumentoAbierto d;
         d.documento = Db::text(q, 0);
         d.valorDb = q.value(1).toDouble();

@@ -129,7 +129,7 @@ CuentaVoucher VoucherEditing::cuenta(const QString &codigo) const
                                               "ADMINISTRAVEHICULOS, ADMINISTRAIVA, RECIBETASACAMBIO, TIPOAUXILIAR "
                                               "FROM PLANUNICOCUENTAS WHERE CUENTA = ?"),
                                {key});
-        if (q.next()) {
+        if (Db::next(q)) {
             auto yes = [&q](int i) { return Db::text(q, i) == QLatin1String("S"); };
             c.existe = true;
             c.descripcion = Db::text(q, 0);
@@ -182,7 +182,7 @@ std::optional<VehiculoVoucher> VoucherEditing::vehiculo(const QString &placa) co
     QSqlQuery q = Db::exec(m_vehiculos,
                            QStringLiteral("SELECT PLACA, TENEDORDOCUMENTO, NUMEROVEHICULO FROM VEHICULOS WHERE PLACA = ?"),
                            {placa.trimmed().toUpper()});
-    if (!q.next())
+    if (!Db::next(q))
         return std::nullopt;
     VehiculoVoucher v;
     v.placa = Db::text(q, 0);
@@ -309,7 +309,7 @@ VoucherEditing::Totales VoucherEditing::totales() const
                            QStringLiteral("SELECT TIPO, SUM(VALOR) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
                                           "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? GROUP BY TIPO"),
                            {m_compania, m_tipo, m_numero});
-    while (q.next()) {
+    while (Db::next(q)) {
         const QString side = Db::text(q, 0);
         if (side == QLatin1String("D"))
             t.debitos = q.value(1).toDouble();

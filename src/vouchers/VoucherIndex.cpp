@@ -19,7 +19,7 @@ QVector<CabeceraComprobante> VoucherIndex::listar() const
                                           "COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? "
                                           "ORDER BY NUMEROCOMPROBANTE, FECHA"),
                            {m_compania, m_tipo});
-    while (q.next()) {
+    while (Db::next(q)) {
         CabeceraComprobante c;
         c.numero = q.value(0).toInt();
         c.fecha = q.value(1).toDateTime();

@@ -38,7 +38,7 @@ Empresa leerEmpresa(const QSqlDatabase &db, const QString &compania, const QStri
 {
     Empresa e;
     QSqlQuery q = Db::exec(db, QStringLiteral("SELECT NOMBRE, NIT, DV FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {compania});
-    if (q.next()) {
+    if (Db::next(q)) {
         e.nombre = Db::text(q, 0);
         const double nit = q.value(1).toDouble();
         if (nit > 0)
@@ -50,7 +50,7 @@ Empresa leerEmpresa(const QSqlDatabase &db, const QString &compania, const QStri
         {compania, tipo}));
     try {
         QSqlQuery l = Db::exec(db, QStringLiteral("SELECT FIRST 1 LOGO FROM REGISTRO"));
-        if (l.next() && !l.value(0).isNull())
+        if (Db::next(l) && !l.value(0).isNull())
             e.logo.loadFromData(l.value(0).toByteArray());
     } catch (const Db::DbError &) {
         // No logo: the heading prints without it.
@@ -123,7 +123,7 @@ std::unique_ptr<RecordSource> fuente(const QSqlDatabase &db, const Seleccion &s)
             + where + QStringLiteral(" ORDER BY M.NUMEROCOMPROBANTE, M.FECHA, M.ITEM"),
         values);
     QVector<QVariantMap> rows;
-    while (q.next()) {
+    while (Db::next(q)) {
         QVariantMap r;
         const double nit = q.value(6).toDouble();
         const bool debito = Db::text(q, 7) == QLatin1String("D");
@@ -318,7 +318,7 @@ std::unique_ptr<RecordSource> fuenteUsados(const QSqlDatabase &db, const QString
         {compania, tipo, QDateTime(QDate(ano, 1, 1), QTime(0, 0)), QDateTime(QDate(ano + 1, 1, 1), QTime(0, 0))});
     QHash<double, QString> nombres;
     QVector<QVariantMap> rows;
-    while (q.next()) {
+    while (Db::next(q)) {
         const double nit = q.value(4).toDouble();
         if (!nombres.contains(nit)) {
             const QVariant n = Db::scalar(db, QStringLiteral("SELECT RAZONSOCIAL FROM TERCEROS WHERE NIT = ?"), {nit});

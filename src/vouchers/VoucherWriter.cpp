@@ -271,7 +271,7 @@ Voucher VoucherWriter::leer(const QString &compania, const QString &tipo, int nu
                                           "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? "
                                           "ORDER BY FECHA"),
                            key);
-    if (!h.next())
+    if (!Db::next(h))
         return v;
     v.numero = numero;
     v.fecha = h.value(0).toDateTime();
@@ -283,7 +283,7 @@ Voucher VoucherWriter::leer(const QString &compania, const QString &tipo, int nu
                                           "MOVIMIENTOCIERRE FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
                                           "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? ORDER BY ITEM"),
                            key);
-    while (q.next()) {
+    while (Db::next(q)) {
         VoucherLine l;
         l.item = q.value(0).toInt();
         l.cuenta = Db::text(q, 1);

@@ -565,7 +565,7 @@ int benchBalance(qint64 lines, CliContext &ctx)
         QSqlQuery q = Db::exec(db, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME = "
                                                   "'MOVIMIENTOCONTABLE' AND RDB$INDEX_NAME NOT STARTING WITH 'RDB$' "
                                                   "ORDER BY RDB$SEGMENT_COUNT DESC, RDB$INDEX_NAME"));
-        while (q.next())
+        while (Db::next(q))
             indexes << Db::text(q, 0);
     }
     struct Primaria
@@ -582,7 +582,7 @@ int benchBalance(qint64 lines, CliContext &ctx)
                                                   "S.RDB$FIELD_POSITION"),
                                {tabla});
         Primaria p{tabla, {}, {}};
-        while (q.next()) {
+        while (Db::next(q)) {
             p.restriccion = Db::text(q, 0);
             p.columnas << Db::text(q, 1);
         }
@@ -728,7 +728,7 @@ int benchBalance(qint64 lines, CliContext &ctx)
     {
         QSqlQuery q = Db::exec(db, QStringLiteral("SELECT COUNT(*), SUM(VALORDEBITO), SUM(VALORCREDITO), "
                                                   "(SELECT COUNT(*) FROM COMPROBANTECONTABLE) FROM MOVIMIENTOCONTABLE"));
-        q.next();
+        Db::next(q);
         const qint64 stored = q.value(0).toLongLong();
         const qint64 headers = q.value(3).toLongLong();
         const double debits = Db::number(q, 1), credits = Db::number(q, 2);
@@ -744,7 +744,7 @@ int benchBalance(qint64 lines, CliContext &ctx)
         QStringList indexes;
         QSqlQuery q = Db::exec(db, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME = "
                                                   "'MOVIMIENTOCONTABLE'"));
-        while (q.next())
+        while (Db::next(q))
             indexes << Db::text(q, 0);
         q.finish();
         for (const QString &i : indexes)
@@ -758,7 +758,7 @@ int benchBalance(qint64 lines, CliContext &ctx)
                                                       "MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? GROUP BY CUENTA"),
                                    {QStringLiteral("01")});
             groups = 0;
-            while (q.next())
+            while (Db::next(q))
                 ++groups;
         },
         3);
@@ -770,7 +770,7 @@ int benchBalance(qint64 lines, CliContext &ctx)
                                                       "MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? GROUP BY CUENTA "
                                                       "PLAN SORT (MOVIMIENTOCONTABLE NATURAL)"),
                                    {QStringLiteral("01")});
-            while (q.next()) {
+            while (Db::next(q)) {
             }
         },
         3);

@@ -113,7 +113,7 @@ int sql(const QStringList &args, CliContext &ctx)
         for (int i = 0; i < r.count(); ++i)
             header.append(r.fieldName(i));
         ctx.out << header.join(QLatin1Char('\t')) << '\n';
-        while (q.next()) {
+        while (Db::next(q)) {
             QStringList row;
             for (int i = 0; i < r.count(); ++i)
                 row.append(cell(q.value(i)));

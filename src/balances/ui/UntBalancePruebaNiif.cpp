@@ -110,7 +110,7 @@ void TFrmBalancePruebaNiif::mostrarBalance()
                                                 "WHERE B.CODIGOCOMPANIA = ? ORDER BY B.CUENTA"),
                            {compania()});
     const QString mascara = QStringLiteral("#,##0.00");
-    while (q.next()) {
+    while (Db::next(q)) {
         const int r = GrdBalance->rowCount();
         GrdBalance->insertRow(r);
         GrdBalance->setItem(r, 0, new QTableWidgetItem(Db::text(q, 0)));

@@ -122,7 +122,7 @@ DiarioOficial::Periodo TFrmDiarioOficial::periodo() const
 void TFrmDiarioOficial::companiaCambiada()
 {
     QSqlQuery q = Db::exec(m_db, QStringLiteral("SELECT NIT, ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {compania()});
-    if (q.next()) {
+    if (Db::next(q)) {
         LbNit->setText(Db::valueText(q.value(0)));
         LbAno->setText(Db::text(q, 1));
     }
@@ -147,7 +147,7 @@ void TFrmDiarioOficial::ok()
     QSqlQuery q = Db::exec(m_db, QStringLiteral("SELECT CUENTA, DESCRIPCION FROM PLANUNICOCUENTAS WHERE NIVEL = ? "
                                                 "ORDER BY CUENTA"),
                            {CbNivel->currentText()});
-    while (q.next()) {
+    while (Db::next(q)) {
         const int r = GrdCuentas->rowCount();
         GrdCuentas->insertRow(r);
         GrdCuentas->setItem(r, 0, new QTableWidgetItem(Db::text(q, 0)));
@@ -185,7 +185,7 @@ void TFrmDiarioOficial::cuentaCambiada()
                                                 "WHERE D.CODIGOCOMPANIA = ? AND D.CUENTA = ? "
                                                 "ORDER BY D.CODIGOTIPOCOMPROBANTE"),
                            {compania(), GrdCuentas->item(fila, 0)->text()});
-    while (q.next()) {
+    while (Db::next(q)) {
         const int r = GrdTipos->rowCount();
         GrdTipos->insertRow(r);
         GrdTipos->setItem(r, 0, new QTableWidgetItem(Db::text(q, 0)));

@@ -21,7 +21,7 @@ std::optional<Usuario> leerUsuario(const QSqlDatabase &db, const QString &codigo
     QSqlQuery q = Db::exec(db,
                            QStringLiteral("SELECT CODIGO, NOMBRE FROM USUARIOS Usuarios WHERE CODIGO = :CODIGO"),
                            {code});
-    if (!q.next())
+    if (!Db::next(q))
         return std::nullopt;
     return Usuario{q.value(0).toInt(), Db::text(q, 1)};
 }

@@ -40,7 +40,7 @@ PeriodoCompania leerPeriodoCompania(const QSqlDatabase &db, const QString &codig
                            QStringLiteral("SELECT ANO, %1 FROM COMPANIA WHERE CODIGOCOMPANIA = ?")
                                .arg(columns.join(QStringLiteral(", "))),
                            {codigoCompania});
-    if (q.next()) {
+    if (Db::next(q)) {
         p.ano = Db::text(q, 0);
         for (int i = 0; i < 12; ++i)
             p.cierres[i] = Db::text(q, i + 1);

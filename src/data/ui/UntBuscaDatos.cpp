@@ -94,7 +94,7 @@ void TFrmBuscaDatos::cargarTipos()
                                QStringLiteral("SELECT CODIGOTIPOCOMPROBANTE, DESCRIPCION FROM TIPOCOMPROBANTE "
                                               "WHERE CODIGOCOMPANIA = ? ORDER BY DESCRIPCION"),
                                {compania});
-        while (q.next())
+        while (Db::next(q))
             m_tipos->addItem(Db::text(q, 0) + QStringLiteral(" - ") + Db::text(q, 1), Db::text(q, 0));
     } catch (const Db::DbError &) {
     }
@@ -117,7 +117,7 @@ void TFrmBuscaDatos::cargarComprobantes()
                                               "AND C.CODIGOTIPOCOMPROBANTE = ? ORDER BY C.NUMEROCOMPROBANTE, C.FECHA")
                                    .arg(suma.arg(QLatin1Char('D')), suma.arg(QLatin1Char('C'))),
                                {compania, tipo});
-        while (q.next()) {
+        while (Db::next(q)) {
             auto *numero = new QStandardItem(QString::number(q.value(0).toInt()));
             numero->setData(q.value(0).toInt(), Qt::UserRole);
             auto *fecha = new QStandardItem(q.value(1).toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")));
@@ -147,7 +147,7 @@ void TFrmBuscaDatos::cargarMovimiento()
                                {DmContabilidad ? DmContabilidad->companiaActual() : QString(),
                                 m_tipos->currentData().toString(), numeroActual(),
                                 m_cabeceras->item(m_comprobantes->currentIndex().row(), 1)->data(Qt::UserRole + 1)});
-        while (q.next())
+        while (Db::next(q))
             m_lineas->appendRow({new QStandardItem(Db::valueText(q.value(0))), new QStandardItem(Db::text(q, 1)),
                                  new QStandardItem(Db::text(q, 2)), new QStandardItem(Db::text(q, 3)),
                                  new QStandardItem(Db::text(q, 4)), importe(q.value(5).toDouble()),

@@ -59,7 +59,7 @@ void TFrmBuscarCentroCosto::cargar()
     try {
         QSqlQuery q = Db::exec(Db::database(Db::kMain),
                                QStringLiteral("SELECT CODIGOCENTROCOSTO, DESCRIPCION FROM CENTROCOSTO ORDER BY ") + orden);
-        while (q.next())
+        while (Db::next(q))
             m_modelo->appendRow({new QStandardItem(Db::text(q, 0)), new QStandardItem(Db::text(q, 1))});
     } catch (const Db::DbError &e) {
         m_busqueda->setToolTip(e.message());

@@ -74,7 +74,7 @@ void TFrmBuscarVehiculo::cargar()
     try {
         QSqlQuery q = Db::exec(db, QStringLiteral("SELECT PLACA, MARCA, MODELO, PROPIETARIODOCUMENTO, NUMEROVEHICULO "
                                                   "FROM VEHICULOS ORDER BY ") + orden);
-        while (q.next()) {
+        while (Db::next(q)) {
             QList<QStandardItem *> fila;
             fila << new QStandardItem(Db::text(q, 0)) << new QStandardItem(Db::text(q, 1))
                  << new QStandardItem(Db::valueText(q.value(2)));

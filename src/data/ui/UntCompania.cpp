@@ -53,7 +53,7 @@ TFrmCompania::TFrmCompania(QWidget *parent)
     QStringList codigos;
     try {
         QSqlQuery q = Db::exec(Db::database(Db::kMain), QStringLiteral("SELECT CIUDAD, NOMBRE FROM CIUDADES ORDER BY NOMBRE"));
-        while (q.next()) {
+        while (Db::next(q)) {
             codigos << QString::number(q.value(0).toInt());
             ciudad->addItem(Db::text(q, 1));
         }

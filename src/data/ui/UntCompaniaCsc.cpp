@@ -21,7 +21,7 @@ TFrmCompaniaCsc::TFrmCompaniaCsc(const QString &compania, QWidget *parent)
                                QStringLiteral("SELECT CODIGOTIPOCOMPROBANTE, DESCRIPCION FROM TIPOCOMPROBANTE "
                                               "WHERE CODIGOCOMPANIA = ? ORDER BY CODIGOTIPOCOMPROBANTE"),
                                {compania});
-        while (q.next()) {
+        while (Db::next(q)) {
             codigos << Db::text(q, 0);
             nombres << Db::text(q, 0) + QStringLiteral(" - ") + Db::text(q, 1);
         }

@@ -228,6 +228,16 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &v
     return q;
 }
 
+bool next(QSqlQuery &q)
+{
+    if (q.next())
+        return true;
+    const QSqlError e = q.lastError();
+    if (e.isValid() && e.type() != QSqlError::NoError)
+        throw errorOf(e);
+    return false;
+}
+
 Statement::Statement(const QSqlDatabase &db, const QString &sql, const QString &context)
     : m_query(db), m_context(context)
 {
@@ -258,7 +268,7 @@ QString insertSql(const QString &table, const QStringList &columns)
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery q = exec(db, sql, values);
-    return q.next() ? q.value(0) : QVariant();
+    return next(q) ? q.value(0) : QVariant();
 }
 
 void execDdl(const QSqlDatabase &db, const QString &ddl)

@@ -56,6 +56,11 @@ QSqlDatabase database(const QString &connectionName = kMain);
 // Runs one statement with bound values; throws DbError when it is refused.
 // Reads are forward-only.
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// Moves to the next row like QSqlQuery::next(), but a failure raised while
+// the row is fetched (a conversion error, a division by zero on row 5) throws
+// DbError instead of looking like the end of the rows. Every row loop reads
+// through it: while (Db::next(q)) { ... }
+bool next(QSqlQuery &q);
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // Schema change: runs outside any open transaction and commits at once.

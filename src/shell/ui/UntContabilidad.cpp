@@ -178,7 +178,7 @@ void TFrmContabilidad::cargarRegistro()
         return;
     try {
         QSqlQuery q = Db::exec(db, QStringLiteral("SELECT FIRST 1 NOMBRE, LOGO FROM REGISTRO"));
-        if (q.next()) {
+        if (Db::next(q)) {
             m_owner->setText(Db::text(q, 0));
             QPixmap logo;
             if (logo.loadFromData(q.value(1).toByteArray()))

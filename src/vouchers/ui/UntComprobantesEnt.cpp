@@ -37,7 +37,7 @@ TFrmComprobantesEnt::TFrmComprobantesEnt(QWidget *parent, QSqlDatabase db)
                            QStringLiteral("SELECT CODIGOTIPOCOMPROBANTE, DESCRIPCION FROM TIPOCOMPROBANTE WHERE "
                                           "CODIGOCOMPANIA = ? ORDER BY DESCRIPCION"),
                            {m_compania});
-    while (q.next()) {
+    while (Db::next(q)) {
         auto *item = new QListWidgetItem(Db::text(q, 1) + QStringLiteral("  [") + Db::text(q, 0) + QLatin1Char(']'));
         item->setData(Qt::UserRole, Db::text(q, 0));
         m_tipos->addItem(item);

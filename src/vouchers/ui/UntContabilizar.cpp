@@ -107,7 +107,7 @@ TFrmContabilizar::TFrmContabilizar(QWidget *parent, QSqlDatabase db)
     connect(m_anular, &QPushButton::clicked, this, &TFrmContabilizar::anularActual);
 
     QSqlQuery q = Db::exec(m_db, QStringLiteral("SELECT CODIGOCOMPANIA FROM COMPANIA ORDER BY CODIGOCOMPANIA"));
-    while (q.next())
+    while (Db::next(q))
         m_companias << Db::text(q, 0);
     seleccionarCompania(DmContabilidad ? DmContabilidad->companiaActual() : QString());
     resize(820, 520);
@@ -145,7 +145,7 @@ void TFrmContabilizar::cargarTipos()
                            QStringLiteral("SELECT CODIGOTIPOCOMPROBANTE, DESCRIPCION FROM TIPOCOMPROBANTE WHERE "
                                           "CODIGOCOMPANIA = ? ORDER BY DESCRIPCION"),
                            {compania()});
-    while (q.next()) {
+    while (Db::next(q)) {
         auto *item = new QListWidgetItem(Db::text(q, 1) + QStringLiteral("  [") + Db::text(q, 0) + QLatin1Char(']'));
         item->setData(Qt::UserRole, Db::text(q, 0));
         m_tipos->addItem(item);

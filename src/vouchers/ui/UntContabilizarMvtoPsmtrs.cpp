@@ -48,7 +48,7 @@ TFrmContabilizarMvtoPsmtrs::TFrmContabilizarMvtoPsmtrs(VoucherEditing &edicion, 
         m_centros->addItem(QString(), QString());
         QSqlQuery q = Db::exec(Db::database(Db::kMain),
                                QStringLiteral("SELECT CODIGOCENTROCOSTO, DESCRIPCION FROM CENTROCOSTO ORDER BY DESCRIPCION"));
-        while (q.next())
+        while (Db::next(q))
             m_centros->addItem(Db::text(q, 1) + QStringLiteral("  (") + Db::text(q, 0) + QLatin1Char(')'), Db::text(q, 0));
         m_centros->setCurrentIndex(qMax(0, m_centros->findData(linea.centroCosto.trimmed())));
         f->addRow(QStringLiteral("C.Costos"), m_centros);

@@ -29,7 +29,7 @@ TFrmCopiaAsientos::TFrmCopiaAsientos(QWidget *parent, QSqlDatabase db)
     auto *origen = new QFormLayout;
     m_compania = new QComboBox(this);
     QSqlQuery q = Db::exec(m_db, QStringLiteral("SELECT CODIGOCOMPANIA, NOMBRE FROM COMPANIA ORDER BY CODIGOCOMPANIA"));
-    while (q.next())
+    while (Db::next(q))
         m_compania->addItem(Db::text(q, 0) + QStringLiteral(" - ") + Db::text(q, 1), Db::text(q, 0));
     if (DmContabilidad)
         m_compania->setCurrentIndex(qMax(0, m_compania->findData(DmContabilidad->companiaActual())));
@@ -94,7 +94,7 @@ void TFrmCopiaAsientos::cargarTipos()
                            QStringLiteral("SELECT CODIGOTIPOCOMPROBANTE, DESCRIPCION FROM TIPOCOMPROBANTE WHERE "
                                           "CODIGOCOMPANIA = ? ORDER BY DESCRIPCION"),
                            {m_compania->currentData().toString()});
-    while (q.next())
+    while (Db::next(q))
         m_tipo->addItem(Db::text(q, 1) + QStringLiteral(" [") + Db::text(q, 0) + QLatin1Char(']'), Db::text(q, 0));
 }
 
