@@ -19,6 +19,10 @@ private slots:
     void rounding();
     void sameAmount_data();
     void sameAmount();
+    void typedAmounts_data();
+    void typedAmounts();
+    void typedIntegers_data();
+    void typedIntegers();
 };
 
 void TstFormat::masks_data()
@@ -270,6 +274,86 @@ void TstFormat::sameAmount()
     QFETCH(bool, same);
     QCOMPARE(Fmt::sameAmount(a, b), same);
     QCOMPARE(Fmt::sameAmount(b, a), same);
+}
+
+
+void TstFormat::typedAmounts_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("negative");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plain") << "1500" << false << true << 1500.0;
+    QTest::newRow("thousands point") << "1.500" << false << true << 1500.0;
+    QTest::newRow("thousands and comma") << "1.500,50" << false << true << 1500.5;
+    QTest::newRow("millions") << "12.345.678,09" << false << true << 12345678.09;
+    QTest::newRow("comma decimal") << "1500,5" << false << true << 1500.5;
+    QTest::newRow("keypad point") << "1500.50" << false << true << 1500.5;
+    QTest::newRow("keypad one decimal") << "0.5" << false << true << 0.5;
+    QTest::newRow("peso sign and blanks") << "  $ 2.000  " << false << true << 2000.0;
+    QTest::newRow("zero") << "0" << false << true << 0.0;
+    QTest::newRow("fifteen digits") << "999.999.999.999.999" << false << true << 999999999999999.0;
+    QTest::newRow("fifteen with cents") << "9.999.999.999.999,99" << false << true << 9999999999999.99;
+    QTest::newRow("negative allowed") << "-1.500,25" << true << true << -1500.25;
+    QTest::newRow("negative refused") << "-1500" << false << false << 0.0;
+    QTest::newRow("empty") << "" << false << false << 0.0;
+    QTest::newRow("letters") << "15OO" << false << false << 0.0;
+    QTest::newRow("letters after") << "1500abc" << false << false << 0.0;
+    QTest::newRow("inf") << "inf" << false << false << 0.0;
+    QTest::newRow("nan") << "nan" << false << false << 0.0;
+    QTest::newRow("exponent") << "1e5" << false << false << 0.0;
+    QTest::newRow("sixteen digits") << "1234567890123456" << false << false << 0.0;
+    QTest::newRow("fifteen and a cent") << "999.999.999.999.999,01" << false << false << 0.0;
+    QTest::newRow("three decimals") << "1,505" << false << false << 0.0;
+    QTest::newRow("bad grouping") << "1.50.0" << false << false << 0.0;
+    QTest::newRow("two commas") << "1,5,0" << false << false << 0.0;
+    QTest::newRow("comma then point") << "1,500.50" << false << false << 0.0;
+    QTest::newRow("bare comma") << ",5" << false << false << 0.0;
+    QTest::newRow("arabic-indic digits") << QString::fromUtf8("\u0661\u0662") << false << false << 0.0;
+}
+
+void TstFormat::typedAmounts()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, negative);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    const Fmt::Parsed p = Fmt::parseAmount(typed, negative);
+    QCOMPARE(p.ok, ok);
+    if (ok) {
+        QCOMPARE(p.value, value);
+        QVERIFY(p.error.isEmpty());
+    } else {
+        QCOMPARE(p.value, 0.0);
+        QVERIFY(!p.error.isEmpty());
+    }
+}
+
+void TstFormat::typedIntegers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plain") << "42" << true << 42.0;
+    QTest::newRow("grouped") << "1.500" << true << 1500.0;
+    QTest::newRow("integer max") << "2147483647" << true << 2147483647.0;
+    QTest::newRow("past integer max") << "2147483648" << false << 0.0;
+    QTest::newRow("huge") << "99999999999999999999999" << false << 0.0;
+    QTest::newRow("negative") << "-1" << false << 0.0;
+    QTest::newRow("decimal") << "12,5" << false << 0.0;
+    QTest::newRow("letters") << "12a" << false << 0.0;
+    QTest::newRow("empty") << " " << false << 0.0;
+}
+
+void TstFormat::typedIntegers()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    const Fmt::Parsed p = Fmt::parseInteger(typed);
+    QCOMPARE(p.ok, ok);
+    QCOMPARE(p.value, value);
+    QCOMPARE(p.error.isEmpty(), ok);
 }
 
 QTEST_APPLESS_MAIN(TstFormat)

@@ -508,3 +508,147 @@ bool sameAmount(double a, double b)
 }
 
 } // namespace Fmt
+
+namespace Fmt {
+
+namespace {
+
+bool allDigits(const QString &s)
+{
+    for (const QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return !s.isEmpty();
+}
+
+// "1.234.567" -> "1234567" when the points separate groups of three digits
+// after a first group of one to three; an empty string otherwise.
+QString ungroup(const QString &s)
+{
+    const QStringList groups = s.split(QLatin1Char('.'));
+    if (groups.size() < 2)
+        return allDigits(s) ? s : QString();
+    if (groups.first().size() > 3 || !allDigits(groups.first()))
+        return {};
+    for (int i = 1; i < groups.size(); ++i)
+        if (groups.at(i).size() != 3 || !allDigits(groups.at(i)))
+            return {};
+    return groups.join(QString());
+}
+
+int significantDigits(const QString &integerPart, const QString &decimals)
+{
+    int lead = 0;
+    while (lead < integerPart.size() && integerPart.at(lead) == QLatin1Char('0'))
+        ++lead;
+    QString dec = decimals;
+    while (dec.endsWith(QLatin1Char('0')))
+        dec.chop(1);
+    const int digits = integerPart.size() - lead + dec.size();
+    return integerPart.size() - lead == 0 ? dec.size() : digits;
+}
+
+Parsed refused(const QString &message)
+{
+    Parsed p;
+    p.error = message;
+    return p;
+}
+
+} // namespace
+
+Parsed parseAmount(const QString &text, bool allowNegative, int maxDecimals)
+{
+    QString s = text.trimmed();
+    const QString shown = s;
+    if (s.startsWith(QLatin1Char('$')))
+        s = s.mid(1).trimmed();
+    bool negative = false;
+    if (s.startsWith(QLatin1Char('-'))) {
+        negative = true;
+        s = s.mid(1).trimmed();
+    }
+    if (s.isEmpty())
+        return refused(QStringLiteral("Digite un valor"));
+    const QString notValid = QStringLiteral("'%1' no es un valor válido: use solo dígitos, "
+                                            "puntos de miles y coma decimal (1.500,50)").arg(shown);
+    for (const QChar c : s)
+        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.') && c != QLatin1Char(','))
+            return refused(notValid);
+    if (negative && !allowNegative)
+        return refused(QStringLiteral("El valor no puede ser negativo: %1").arg(shown));
+
+    QString integerPart;
+    QString decimals;
+    const int comma = s.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        if (s.indexOf(QLatin1Char(','), comma + 1) >= 0)
+            return refused(notValid);
+        decimals = s.mid(comma + 1);
+        integerPart = ungroup(s.left(comma));
+        if (integerPart.isEmpty() || !allDigits(decimals))
+            return refused(notValid);
+    } else if (!s.contains(QLatin1Char('.'))) {
+        integerPart = s;
+    } else {
+        integerPart = ungroup(s);
+        if (integerPart.isEmpty()) {
+            // One point followed by one or two digits: the keypad's decimal point.
+            const int point = s.indexOf(QLatin1Char('.'));
+            if (s.indexOf(QLatin1Char('.'), point + 1) >= 0)
+                return refused(notValid);
+            integerPart = s.left(point);
+            decimals = s.mid(point + 1);
+            if (!allDigits(integerPart) || !allDigits(decimals) || decimals.size() > 2)
+                return refused(notValid);
+        }
+    }
+    if (decimals.size() > maxDecimals)
+        return refused(maxDecimals == 0
+                           ? QStringLiteral("El valor %1 no admite decimales").arg(shown)
+                           : QStringLiteral("El valor %1 tiene más de %2 decimales").arg(shown).arg(maxDecimals));
+    if (significantDigits(integerPart, decimals) > 15)
+        return refused(QStringLiteral("El valor %1 tiene más de 15 cifras").arg(shown));
+    Parsed p;
+    p.ok = true;
+    p.value = QString(integerPart + QLatin1Char('.') + (decimals.isEmpty() ? QStringLiteral("0") : decimals)).toDouble();
+    if (negative)
+        p.value = -p.value;
+    if (p.value == 0)
+        p.value = 0;   // no "-0"
+    return p;
+}
+
+Parsed parseInteger(const QString &text, qint64 min, qint64 max)
+{
+    QString s = text.trimmed();
+    const QString shown = s;
+    bool negative = false;
+    if (s.startsWith(QLatin1Char('-'))) {
+        negative = true;
+        s = s.mid(1).trimmed();
+    }
+    if (s.isEmpty())
+        return refused(QStringLiteral("Digite un número"));
+    const QString digits = ungroup(s);
+    if (digits.isEmpty())
+        return refused(QStringLiteral("'%1' no es un número entero válido").arg(shown));
+    const QString range = QStringLiteral("El número %1 está fuera del rango permitido (%2 a %3)")
+                              .arg(shown).arg(min).arg(max);
+    int lead = 0;
+    while (lead < digits.size() - 1 && digits.at(lead) == QLatin1Char('0'))
+        ++lead;
+    if (digits.size() - lead > 18)
+        return refused(range);
+    qint64 v = digits.toLongLong();
+    if (negative)
+        v = -v;
+    if (v < min || v > max)
+        return refused(range);
+    Parsed p;
+    p.ok = true;
+    p.value = double(v);
+    return p;
+}
+
+} // namespace Fmt

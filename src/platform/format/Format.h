@@ -65,3 +65,32 @@ double Trunc(double x);        // drops the fraction: -2.7 -> -2
 bool sameAmount(double a, double b);   // equal at 2 decimals: Round2(a) == Round2(b)
 
 } // namespace Fmt
+
+namespace Fmt {
+
+// What a person types for an amount, a NIT or a number, read strictly: nothing
+// unreadable becomes 0. Every typed value of the program goes through these.
+struct Parsed
+{
+    bool ok = false;
+    double value = 0;
+    QString error;   // Spanish, ready for a message box or the status bar
+};
+
+// An amount in the Colombian forms: "1500", "1.500", "1.500,50", "1500,5",
+// "$ 1.500" and, for the numeric keypad, "1500.50" (one point followed by one
+// or two digits is a decimal point; points between groups of three digits
+// separate thousands). Refuses letters, "inf"/"nan", exponents, misplaced
+// separators, more than two decimals when `maxDecimals` is 2, and more than
+// 15 significant digits. A leading '-' is accepted only when `allowNegative`.
+Parsed parseAmount(const QString &text, bool allowNegative = false, int maxDecimals = 2);
+
+// A whole number (a voucher number, a document number, a count): digits only,
+// optional thousands points ("1.500"), within [min, max]. The default range is
+// what an INTEGER column holds. Thousands points are accepted only in groups of
+// three.
+Parsed parseInteger(const QString &text, qint64 min = 0, qint64 max = 2147483647);
+
+// NITs are read by validarNit (routines): digits only, at most 15.
+
+} // namespace Fmt
