@@ -4,6 +4,7 @@
 #include "DmTesoreria.h"
 #include "GuiErrorDisplay.h"
 #include "Shell.h"
+#include "TarvoApplication.h"
 #include "AllPrograms.h"
 #include "UntCalendario.h"
 #include "UntContabilidad.h"
@@ -23,7 +24,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "Corvela necesita un escritorio gráfico: no hay pantalla (DISPLAY o WAYLAND_DISPLAY) en esta sesión.\n");
         return 2;
     }
-    QApplication app(argc, argv);
+    TarvoApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvela"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Colombia));

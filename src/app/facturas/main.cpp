@@ -3,6 +3,7 @@
 #include "ErrorDisplay.h"
 #include "ServerPathFile.h"
 #include "Shell.h"
+#include "TarvoApplication.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,7 +23,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "Facturas necesita un escritorio gráfico: no hay pantalla (DISPLAY o WAYLAND_DISPLAY) en esta sesión.\n");
         return 2;
     }
-    QApplication app(argc, argv);
+    TarvoApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Facturas"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QTranslator qtSpanish;
@@ -38,7 +39,7 @@ int main(int argc, char *argv[])
         try {
             Db::open(Db::kMain, paths.mainPath());
         } catch (const Db::DbError &e) {
-            ErrorDisplay::show(e.message());
+            ErrorDisplay::show(e);
         }
     }
     QMainWindow window;

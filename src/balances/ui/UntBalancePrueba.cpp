@@ -4,6 +4,8 @@
 #include "Database.h"
 #include "Format.h"
 #include "PreparacionBalance.h"
+#include "UserMessage.h"
+#include "ProtegerBd.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -100,7 +102,7 @@ TFrmBalancePrueba::TFrmBalancePrueba(QSqlDatabase db, QWidget *parent) : QDialog
         e.first->setEnabled(bool(*e.second));
         connect(e.first, &QPushButton::clicked, this, [this, hook = e.second] {
             if (*hook)
-                (*hook)(this);
+                protegerBd([this, hook] { (*hook)(this); });
         });
     }
 
@@ -171,7 +173,7 @@ void TFrmBalancePrueba::datosCorrectos()
     try {
         p.escribir(m_db, compania());
     } catch (const Db::DbError &e) {
-        avisar(e.message());
+        avisar(Db::userMessage(e));
         return;
     }
     const QString actual = compania();
@@ -204,7 +206,7 @@ void TFrmBalancePrueba::preparar()
     } catch (const BalanceError &e) {
         fallo = e.mensaje;
     } catch (const Db::DbError &e) {
-        fallo = e.message();
+        fallo = Db::userMessage(e);
     }
     setEnabled(true);
     QApplication::restoreOverrideCursor();
@@ -217,7 +219,7 @@ void TFrmBalancePrueba::preparar()
         return;
     }
     if (abrirReportes)
-        abrirReportes(this);
+        protegerBd([this] { abrirReportes(this); });
 }
 
 void TFrmBalancePrueba::anterior()
@@ -234,5 +236,5 @@ void TFrmBalancePrueba::anterior()
         return;
     }
     if (abrirReportes)
-        abrirReportes(this);
+        protegerBd([this] { abrirReportes(this); });
 }

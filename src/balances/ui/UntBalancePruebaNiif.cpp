@@ -5,6 +5,8 @@
 #include "Database.h"
 #include "Format.h"
 #include "HistoricoBalance.h"
+#include "UserMessage.h"
+#include "ProtegerBd.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -137,7 +139,7 @@ void TFrmBalancePruebaNiif::convertir()
         const QVector<FilaBalance> filas = conversion.convertir(compania());
         Estado->showMessage(QStringLiteral("Balance Niif: %1 cuentas").arg(filas.size()));
     } catch (const Db::DbError &e) {
-        fallo = e.message();
+        fallo = Db::userMessage(e);
     }
     QApplication::restoreOverrideCursor();
     mostrarBalance();
@@ -146,7 +148,7 @@ void TFrmBalancePruebaNiif::convertir()
         return;
     }
     if (abrirReportes)
-        abrirReportes(this);
+        protegerBd([this] { abrirReportes(this); });
 }
 
 void TFrmBalancePruebaNiif::recargarHistorico(int fila)
@@ -161,7 +163,7 @@ void TFrmBalancePruebaNiif::recargarHistorico(int fila)
         avisar(e.mensaje);
         return;
     } catch (const Db::DbError &e) {
-        avisar(e.message());
+        avisar(Db::userMessage(e));
         return;
     }
     m_companias = BalanceUi::llenarCompanias(CbCompania, m_db, codigo);

@@ -6,6 +6,8 @@
 #include "Database.h"
 #include "PreviewWindow.h"
 #include "SpreadsheetSession.h"
+#include "UserMessage.h"
+#include "ProtegerBd.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -138,12 +140,12 @@ TFrmBalancePruebaReportes::TFrmBalancePruebaReportes(QSqlDatabase db, const QStr
                                         BtnInventario, BtnDetallado, BtnInventarioDetallado};
     for (int i = 0; i < impresos.size(); ++i)
         connect(impresos[i], &QPushButton::clicked, this, [this, i] { imprimir(i); });
-    connect(BtnExcelPrueba, &QPushButton::clicked, this, [this] { exportar(Hoja::BalancePrueba); });
-    connect(BtnExcelResultados, &QPushButton::clicked, this, [this] { exportar(Hoja::EstadoResultados); });
-    connect(BtnExcelGeneral, &QPushButton::clicked, this, [this] { exportar(Hoja::BalanceGeneral); });
+    connect(BtnExcelPrueba, &QPushButton::clicked, this, [this] { protegerBd([this] { exportar(Hoja::BalancePrueba); }); });
+    connect(BtnExcelResultados, &QPushButton::clicked, this, [this] { protegerBd([this] { exportar(Hoja::EstadoResultados); }); });
+    connect(BtnExcelGeneral, &QPushButton::clicked, this, [this] { protegerBd([this] { exportar(Hoja::BalanceGeneral); }); });
     connect(BtnIntegrar, &QPushButton::clicked, this, [this] {
         if (abrirIntegracion)
-            abrirIntegracion(this);
+            protegerBd([this] { abrirIntegracion(this); });
     });
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -213,7 +215,7 @@ void TFrmBalancePruebaReportes::imprimir(int cual)
         }
         mostrar(inf);
     } catch (const Db::DbError &e) {
-        avisar(QStringLiteral("No se pudo leer el balance: ") + QString::fromUtf8(e.what()));
+        avisar(QStringLiteral("No se pudo leer el balance: ") + Db::userMessage(e));
     }
 }
 
@@ -267,17 +269,19 @@ TFrmBalancePruebaReportesNiif::TFrmBalancePruebaReportesNiif(QSqlDatabase db, co
             Informe inf = fn(m_db, opciones());
             mostrar(inf);
         } catch (const Db::DbError &e) {
-            avisar(QStringLiteral("No se pudo leer el balance NIIF: ") + QString::fromUtf8(e.what()));
+            avisar(QStringLiteral("No se pudo leer el balance NIIF: ") + Db::userMessage(e));
         }
     };
     connect(BtnBalancePrueba, &QPushButton::clicked, this, [correr] { correr(balancePrueba); });
     connect(BtnSituacion, &QPushButton::clicked, this, [correr] { correr(balanceGeneral); });
     connect(BtnResultados, &QPushButton::clicked, this, [correr] { correr(estadoResultados); });
     connect(BtnExcelPrueba, &QPushButton::clicked, this, [this] {
-        SpreadsheetSession s;
-        llenarHoja(s.newWorkbook(tituloHoja(Hoja::BalancePrueba, true)), m_db, opciones(), Hoja::BalancePrueba);
-        if (!s.show())
-            avisar(s.message());
+        protegerBd([this] {
+            SpreadsheetSession s;
+            llenarHoja(s.newWorkbook(tituloHoja(Hoja::BalancePrueba, true)), m_db, opciones(), Hoja::BalancePrueba);
+            if (!s.show())
+                avisar(s.message());
+        });
     });
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::accept);
 }

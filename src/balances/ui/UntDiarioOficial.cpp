@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Format.h"
 #include "PreviewWindow.h"
+#include "UserMessage.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -168,7 +169,7 @@ void TFrmDiarioOficial::preparar()
     } catch (const BalanceError &e) {
         avisar(e.mensaje);
     } catch (const Db::DbError &e) {
-        avisar(QStringLiteral("No se pudo preparar el diario oficial: ") + QString::fromUtf8(e.what()));
+        avisar(QStringLiteral("No se pudo preparar el diario oficial: ") + Db::userMessage(e));
     }
 }
 
@@ -215,6 +216,6 @@ void TFrmDiarioOficial::imprimir(bool conEncabezado)
     } catch (const BalanceError &e) {
         avisar(e.mensaje);
     } catch (const Db::DbError &e) {
-        avisar(QStringLiteral("No se pudo imprimir el diario oficial: ") + QString::fromUtf8(e.what()));
+        avisar(QStringLiteral("No se pudo imprimir el diario oficial: ") + Db::userMessage(e));
     }
 }

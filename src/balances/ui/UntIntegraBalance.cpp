@@ -3,6 +3,7 @@
 #include "BalanceUi.h"
 #include "Database.h"
 #include "IntegracionBalance.h"
+#include "UserMessage.h"
 
 #include <QFileDialog>
 #include <QFormLayout>
@@ -85,7 +86,7 @@ bool TFrmIntegraBalance::abrirBase(const QString &ruta)
             CbCompaniaOtra->addItem(c.codigo + QStringLiteral(" - ") + c.nombre, c.codigo);
     } catch (const Db::DbError &e) {
         cerrarOtra();
-        avisar(e.message());
+        avisar(Db::userMessage(e));
         return false;
     }
     EdBase->setText(ruta);
@@ -102,7 +103,7 @@ void TFrmIntegraBalance::procesar()
             m_db, m_compania, Db::database(m_conexion), CbCompaniaOtra->currentData().toString());
         Estado->showMessage(QStringLiteral("%1 cuentas sumadas, %2 agregadas").arg(r.sumadas).arg(r.agregadas));
     } catch (const Db::DbError &e) {
-        avisar(e.message());
+        avisar(Db::userMessage(e));
         return;
     }
     avisar(IntegracionBalance::mensajeTermino());

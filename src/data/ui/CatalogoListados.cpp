@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "PreviewWindow.h"
+#include "UserMessage.h"
 
 #include <QMessageBox>
 
@@ -122,7 +123,7 @@ void mostrar(const std::function<Listado()> &preparar, QWidget *parent)
         Listado l = preparar();
         Rpt::PreviewWindow::preview(l.reporte, std::move(l.datos), parent);
     } catch (const Db::DbError &e) {
-        QMessageBox::warning(parent, QStringLiteral("Imprimir"), e.message());
+        QMessageBox::warning(parent, QStringLiteral("Imprimir"), Db::userMessage(e));
     }
 }
 

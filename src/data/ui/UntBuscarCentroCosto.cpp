@@ -2,6 +2,7 @@
 
 #include "BuscaGrid.h"
 #include "Database.h"
+#include "UserMessage.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -62,7 +63,7 @@ void TFrmBuscarCentroCosto::cargar()
         while (Db::next(q))
             m_modelo->appendRow({new QStandardItem(Db::text(q, 0)), new QStandardItem(Db::text(q, 1))});
     } catch (const Db::DbError &e) {
-        m_busqueda->setToolTip(e.message());
+        m_busqueda->setToolTip(Db::userMessage(e));
     }
     if (m_modelo->rowCount() > 0)
         m_grid->setCurrentIndex(m_modelo->index(0, 0));

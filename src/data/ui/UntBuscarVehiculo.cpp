@@ -2,6 +2,7 @@
 
 #include "BuscaGrid.h"
 #include "Database.h"
+#include "UserMessage.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -86,7 +87,7 @@ void TFrmBuscarVehiculo::cargar()
             m_modelo->appendRow(fila);
         }
     } catch (const Db::DbError &e) {
-        m_busqueda->setToolTip(e.message());
+        m_busqueda->setToolTip(Db::userMessage(e));
     }
     if (m_modelo->rowCount() > 0)
         m_grid->setCurrentIndex(m_modelo->index(0, 0));

@@ -4,6 +4,7 @@
 #include "DigitoVerificacion.h"
 #include "Session.h"
 #include "UntCompaniaCsc.h"
+#include "UserMessage.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -58,7 +59,7 @@ TFrmCompania::TFrmCompania(QWidget *parent)
             ciudad->addItem(Db::text(q, 1));
         }
     } catch (const Db::DbError &e) {
-        mostrar(this, e.message());
+        mostrar(this, Db::userMessage(e));
     }
     enlazar(QStringLiteral("CODIGOCIUDAD"), ciudad, codigos);
     f->addRow(QStringLiteral("Ciudad"), ciudad);

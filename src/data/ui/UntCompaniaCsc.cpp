@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "UntCompania.h"
+#include "UserMessage.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -26,7 +27,7 @@ TFrmCompaniaCsc::TFrmCompaniaCsc(const QString &compania, QWidget *parent)
             nombres << Db::text(q, 0) + QStringLiteral(" - ") + Db::text(q, 1);
         }
     } catch (const Db::DbError &e) {
-        mostrar(this, e.message());
+        mostrar(this, Db::userMessage(e));
     }
     auto *f = new QFormLayout;
     const QVector<QPair<QString, QString>> tipos = {

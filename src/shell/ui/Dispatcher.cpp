@@ -1,10 +1,13 @@
 #include "Dispatcher.h"
 
+#include "ProtegerBd.h"
 #include "Shell.h"
 
 #include <QCoreApplication>
 #include <QMap>
 #include <QMessageBox>
+
+#include <memory>
 
 namespace {
 QMap<int, ProgramFactory> &registry()
@@ -25,6 +28,14 @@ void RegistraPrograma(int numero, ProgramFactory factory) { registry().insert(nu
 
 bool ProgramaRegistrado(int numero) { return numero == kProgramaFacturas || registry().contains(numero); }
 
+QList<int> ProgramasRegistrados() { return registry().keys(); }
+
+QDialog *creaPrograma(int numero, QWidget *parent)
+{
+    const auto it = registry().constFind(numero);
+    return it == registry().constEnd() ? nullptr : (*it)(parent);
+}
+
 void setProgramStarter(ProgramStarter s) { starter() = std::move(s); }
 
 bool startProgram(const QString &program, const QStringList &arguments) { return starter()(program, arguments); }
@@ -39,13 +50,15 @@ int EjecutaPrograma(int numero, QWidget *parent)
                                  QStringLiteral("No se pudo iniciar el programa de facturación %1").arg(facturasProgram()));
         return 0;
     }
-    const auto it = registry().constFind(numero);
-    if (it == registry().constEnd())
+    if (!registry().contains(numero))
         return 0;
-    QDialog *window = (*it)(parent);
-    if (!window)
-        return 0;
-    const int result = window->exec();
-    delete window;
+    // A window that cannot open its tables, or whose handler lets a database
+    // refusal through, ends here with the error shown; the menu goes on.
+    int result = 0;
+    protegerBd([&] {
+        std::unique_ptr<QDialog> window(creaPrograma(numero, parent));
+        if (window)
+            result = window->exec();
+    });
     return result;
 }

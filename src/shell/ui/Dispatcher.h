@@ -12,6 +12,9 @@ using ProgramFactory = std::function<QDialog *(QWidget *parent)>;
 
 void RegistraPrograma(int numero, ProgramFactory factory);
 bool ProgramaRegistrado(int numero);
+QList<int> ProgramasRegistrados();   // the numbers with a window, in order
+// The window of a program, not shown (nullptr for a number without one).
+QDialog *creaPrograma(int numero, QWidget *parent = nullptr);
 int EjecutaPrograma(int numero, QWidget *parent = nullptr);
 
 inline constexpr int kProgramaFacturas = 4000;

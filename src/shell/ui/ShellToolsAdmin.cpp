@@ -5,6 +5,7 @@
 #include "UntAdministrar.h"
 #include "UntContabilidad.h"
 #include "UntUsuarios.h"
+#include "UserMessage.h"
 
 #include <QMessageBox>
 #include <QWidget>
@@ -21,7 +22,7 @@ void AbrirUsuarios(QWidget *parent)
         try {
             base.build(ModuleTree::readRows(db));
         } catch (const Db::DbError &e) {
-            QMessageBox::critical(parent, QStringLiteral("Definición de usuarios"), e.message());
+            QMessageBox::critical(parent, QStringLiteral("Definición de usuarios"), Db::userMessage(e));
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Shell.h"
 #include "TarvoFolder.h"
+#include "UserMessage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -113,7 +114,7 @@ void TFrmBackupDatos::copiar()
         });
         LbEstado->setText(QStringLiteral("Copia terminada: %1").arg(EdNombreCopia->text()));
     } catch (const Db::DbError &e) {
-        failure = e.message();
+        failure = Db::userMessage(e);
         LbEstado->clear();
     }
     BtnCopia->setEnabled(true);

@@ -8,6 +8,7 @@
 #include "Shell.h"
 #include "TarvoFolder.h"
 #include "UntLogin.h"
+#include "UserMessage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -259,7 +260,7 @@ void TFrmContabilidad::cargarArbol()
             m_tree->setCurrentItem(m_tree->topLevelItem(0));
         }
     } catch (const Db::DbError &e) {
-        QMessageBox::critical(this, QStringLiteral("Corvela"), e.message());
+        QMessageBox::critical(this, QStringLiteral("Corvela"), Db::userMessage(e));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "DatabaseFactory.h"
 #include "ServerPathFile.h"
 #include "TarvoFolder.h"
+#include "UserMessage.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -98,7 +99,7 @@ void TFrmCrearDitecciones::guardar()
             createAccountingDatabase(mainPath, accountingSchema(), false);
         } catch (const Db::DbError &e) {
             QMessageBox::critical(this, windowTitle(),
-                                  QStringLiteral("No se pudo crear la base de datos %1\n%2").arg(mainPath, e.message()));
+                                  QStringLiteral("No se pudo crear la base de datos %1\n%2").arg(mainPath, Db::userMessage(e)));
             return;
         }
     }

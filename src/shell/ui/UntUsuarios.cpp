@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "UntInforme.h"
 #include "UserListings.h"
+#include "UserMessage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -243,7 +244,7 @@ void TFrmUsuarios::cargarUsuarios(int codigo)
         m_users = m_admin.users();
     } catch (const Db::DbError &e) {
         m_users.clear();
-        mostrar(this, e.message());
+        mostrar(this, Db::userMessage(e));
     }
     Grid->setRowCount(int(m_users.size()));
     m_actual = m_users.isEmpty() ? -1 : 0;
@@ -296,7 +297,7 @@ void TFrmUsuarios::mostrarUsuario()
         try {
             opciones = m_admin.opciones(u->codigo);
         } catch (const Db::DbError &e) {
-            mostrar(this, e.message());
+            mostrar(this, Db::userMessage(e));
         }
     }
     cargarPermisos(opciones);
@@ -460,7 +461,7 @@ bool TFrmUsuarios::guardar()
         mostrar(this, e.message());
         return false;
     } catch (const Db::DbError &e) {
-        mostrar(this, e.message());
+        mostrar(this, Db::userMessage(e));
         return false;
     }
     setModo(Modo::Navegar);
@@ -489,7 +490,7 @@ void TFrmUsuarios::eliminar()
             return confirmar(this, question);
         }, &mensaje);
     } catch (const Db::DbError &e) {
-        mostrar(this, e.message());
+        mostrar(this, Db::userMessage(e));
         return;
     }
     if (r == UserAdmin::DeleteResult::Refused) {
