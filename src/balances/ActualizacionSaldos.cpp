@@ -1,6 +1,7 @@
 #include "ActualizacionSaldos.h"
 
 #include "Database.h"
+#include "UserMessage.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ void ActualizacionSaldos::refrescar(Tabla t)
 
 ActualizacionSaldos::Resultado ActualizacionSaldos::actualizar(const Seleccion &s)
 {
-    Resultado r;
+    m_hecho = {};
+    m_fallida.clear();
     const bool elegidas[] = {s.cuenta, s.cuentaNit, s.centroCosto, s.producto, s.placa};
     for (int i = 0; i < 5; ++i) {
         if (!elegidas[i])
@@ -56,12 +58,15 @@ ActualizacionSaldos::Resultado ActualizacionSaldos::actualizar(const Seleccion &
         const Tabla t = Tabla(i);
         try {
             refrescar(t);
-            r.actualizadas << tabla(t);
-        } catch (const Db::DbError &) {
-            if (t != Producto && t != Placa)
+            m_hecho.actualizadas << tabla(t);
+        } catch (const Db::DbError &e) {
+            if (t != Producto && t != Placa) {
+                m_fallida = tabla(t);
                 throw;
-            r.ignoradas << tabla(t);
+            }
+            m_hecho.ignoradas << tabla(t);
+            m_hecho.motivos << Db::userMessage(e);
         }
     }
-    return r;
+    return m_hecho;
 }

@@ -24,6 +24,7 @@ public:
     {
         QStringList actualizadas;   // the tables refreshed, in order
         QStringList ignoradas;      // product and plate tables whose refresh failed (left as they were)
+        QStringList motivos;        // for each ignored table, why, as the user reads it
     };
 
     explicit ActualizacionSaldos(QSqlDatabase db);
@@ -36,6 +37,9 @@ public:
     // party or cost-centre table stops the run (Db::DbError), one of the
     // product or plate table is noted and skipped.
     Resultado actualizar(const Seleccion &seleccion);
+    // After a run that stopped: what was refreshed before, and the table that failed.
+    const Resultado &hecho() const { return m_hecho; }
+    QString fallida() const { return m_fallida; }
 
     static QString tabla(Tabla t);   // "SUMATORIAPORCUENTA"...
     static QString vista(Tabla t);   // "SUMAPORCUENTA"...
@@ -44,4 +48,6 @@ private:
     void refrescar(Tabla t);
 
     QSqlDatabase m_db;
+    Resultado m_hecho;
+    QString m_fallida;
 };

@@ -2,6 +2,7 @@
 #include "BalancePrograms.h"
 #include "Database.h"
 #include "Dispatcher.h"
+#include "FallaInyectada.h"
 #include "GuiHelper.h"
 #include "TestDb.h"
 #include "UntActualizaSaldos.h"
@@ -20,6 +21,8 @@ private slots:
     void preparacionDesdeLaVentana();
     void niifEHistorico();
     void actualizaSaldos();
+    void actualizaSaldosFallida_data();
+    void actualizaSaldosFallida();
     void integraBalance();
 
 private:
@@ -128,6 +131,49 @@ void TstBalanceWindows::actualizaSaldos()
     QTest::mouseClick(w.BtnActualizar, Qt::LeftButton);
     QCOMPARE(w.Estado->currentMessage(), QStringLiteral("Actualizadas: SUMATORIAPORCUENTA, SUMATORIAPORNIT"));
     QVERIFY(Db::scalar(m_c->db(), QStringLiteral("SELECT COUNT(*) FROM SUMATORIAPORNIT")).toInt() > 0);
+}
+
+// A refused table is left as it was (never emptied) and the user is told
+// which table and why; the tables refreshed before it stay refreshed.
+void TstBalanceWindows::actualizaSaldosFallida_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<bool>("placa");
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<QString>("fin");
+    QTest::newRow("placa: se anota y sigue")
+        << "SUMATORIAPORPLACA" << true << "No se actualizaron estas tablas; quedaron como estaban:\nSUMATORIAPORPLACA: "
+        << "";
+    QTest::newRow("tercero: detiene la actualización")
+        << "SUMATORIAPORNIT" << false
+        << "No se actualizó SUMATORIAPORNIT; quedó como estaba y no se siguió con las demás tablas:\n"
+        << "\nSí se actualizaron: SUMATORIAPORCUENTA";
+}
+
+void TstBalanceWindows::actualizaSaldosFallida()
+{
+    QFETCH(QString, tabla);
+    QFETCH(bool, placa);
+    QFETCH(QString, inicio);
+    QFETCH(QString, fin);
+    TFrmActualizaSaldos w(m_c->db(), nullptr);
+    QStringList avisos;
+    w.avisar = [&avisos](const QString &t) { avisos << t; };
+    w.ChkPlaca->setChecked(placa);
+    QTest::mouseClick(w.BtnActualizar, Qt::LeftButton);
+    QVERIFY(avisos.isEmpty());
+    const QString contar = QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabla);
+    const int filas = Db::scalar(m_c->db(), contar).toInt();
+    QVERIFY(filas > 0);
+    {
+        FallaInyectada falla(m_c->db(), tabla, QStringLiteral("INSERT"));
+        QTest::mouseClick(w.BtnActualizar, Qt::LeftButton);
+    }
+    QCOMPARE(avisos.size(), 1);
+    QVERIFY2(avisos.at(0).startsWith(inicio), qPrintable(avisos.at(0)));
+    QVERIFY2(avisos.at(0).contains(QLatin1String("falla de prueba")), qPrintable(avisos.at(0)));
+    QVERIFY2(avisos.at(0).endsWith(fin), qPrintable(avisos.at(0)));
+    QCOMPARE(Db::scalar(m_c->db(), contar).toInt(), filas);
 }
 
 void TstBalanceWindows::integraBalance()

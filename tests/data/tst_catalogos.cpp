@@ -1,6 +1,7 @@
 #include "CatalogoListados.h"
 #include "Database.h"
 #include "DmContabilidad.h"
+#include "FallaInyectada.h"
 #include "GuiHelper.h"
 #include "Sinks.h"
 #include "TestDb.h"
@@ -11,6 +12,7 @@
 #include "UntCompania.h"
 #include "UntConceptosdeRetencion.h"
 #include "UntMonedas.h"
+#include "UntPaises.h"
 #include "UntParametrosdeCierre.h"
 #include "UntTiposdeComprobantes.h"
 #include "ValidaPeriodo.h"
@@ -77,6 +79,7 @@ private slots:
     void buscarCentroCosto();
     void buscarVehiculo();
     void buscaDatos();
+    void paisYCiudadTodoONada();
 
 private:
     std::unique_ptr<TDmContabilidad> m_dm;
@@ -339,6 +342,37 @@ void TstCatalogos::buscaDatos()
     const int r = w.comprobantes()->currentIndex().row();
     QCOMPARE(m->index(r, 2).data().toString(), m->index(r, 3).data().toString());   // balanced
     QVERIFY(w.movimiento()->model()->rowCount() >= 2);
+}
+
+// A new country and its city are stored together or not at all: when the
+// city is refused, the country is not left behind without it.
+void TstCatalogos::paisYCiudadTodoONada()
+{
+    TFrmPaises w;
+    QStringList shown;
+    w.mostrar = [&shown](QWidget *, const QString &m) { shown << m; };
+    w.show();
+    const int paises = Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM PAISES")).toInt();
+    const int ciudades = Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM CIUDADESPAISES")).toInt();
+    w.nuevoPais();
+    const int row = w.gridPaises()->currentIndex().row();
+    w.paises()->setData(w.paises()->index(row, w.paises()->fieldIndex(QStringLiteral("NOMBRE"))), QStringLiteral("Lemuria"));
+    w.nuevaCiudad();
+    w.ciudades()->setData(w.ciudades()->index(w.ciudades()->rowCount() - 1, w.ciudades()->fieldIndex(QStringLiteral("NOMBRE"))),
+                          QStringLiteral("MU"));
+    {
+        FallaInyectada falla(db(), QStringLiteral("CIUDADESPAISES"), QStringLiteral("INSERT"));
+        QVERIFY(!w.grabar());
+    }
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.at(0).startsWith(QLatin1String("No se pudieron grabar las ciudades")), qPrintable(shown.at(0)));
+    QVERIFY2(shown.at(0).endsWith(QStringLiteral("No se grabó ningún cambio de países ni de ciudades.")), qPrintable(shown.at(0)));
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM PAISES")).toInt(), paises);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM PAISES WHERE NOMBRE = 'Lemuria'")).toInt(), 0);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM CIUDADESPAISES")).toInt(), ciudades);
+    // The window shows what the database holds, and closes without asking again.
+    QCOMPARE(w.paises()->rowCount(), paises);
+    QVERIFY(!w.paises()->isDirty() && !w.ciudades()->isDirty());
 }
 
 QTEST_MAIN(TstCatalogos)

@@ -2,6 +2,7 @@
 #include "Cuentas.h"
 #include "Database.h"
 #include "DmContabilidad.h"
+#include "FallaInyectada.h"
 #include "GuiHelper.h"
 #include "Sinks.h"
 #include "TestDb.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSqlTableModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -79,6 +81,7 @@ private slots:
     void cuentaSinPadreAvisaYGuarda_data();
     void cuentaSinPadreAvisaYGuarda();
     void cuentaDuplicada();
+    void nivelRechazadoNoCambiaNada();
     void revisarNiveles_data();
     void revisarNiveles();
     void prefijoConComilla();
@@ -383,6 +386,31 @@ void TstCuentas::pantallaConDatosDemo()
     QVERIFY(v.w.buscar(QStringLiteral("110505")));
     QTest::qWait(50);
     GuiHelper::keepScreenshot(&v.w, QStringLiteral("cuentas"));
+}
+
+// A level length is written in one transaction: a refused write leaves the
+// parameter row and the window's boxes as they were.
+void TstCuentas::nivelRechazadoNoCambiaNada()
+{
+    Ventana v;
+    auto *caja = v.w.findChild<QSpinBox *>(QStringLiteral("EdNivel3"));
+    QVERIFY(caja);
+    const QString nivel3 = QStringLiteral("SELECT NIVEL3 FROM PARAMETRO");
+    caja->setValue(5);
+    emit caja->editingFinished();
+    QCOMPARE(v.shown, QStringList{});
+    QCOMPARE(Db::scalar(db(), nivel3).toInt(), 5);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM PARAMETRO")).toInt(), 1);
+    {
+        FallaInyectada falla(db(), QStringLiteral("PARAMETRO"), QStringLiteral("UPDATE"));
+        caja->setValue(7);
+        emit caja->editingFinished();
+    }
+    QCOMPARE(v.shown.size(), 1);
+    QVERIFY2(v.shown.at(0).contains(QLatin1String("falla de prueba")), qPrintable(v.shown.at(0)));
+    QCOMPARE(Db::scalar(db(), nivel3).toInt(), 5);
+    QCOMPARE(caja->value(), 5);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM PARAMETRO")).toInt(), 1);
 }
 
 QTEST_MAIN(TstCuentas)

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "FallaInyectada.h"
 #include "GuiHelper.h"
 #include "MenuPermissions.h"
 #include "ModuleTree.h"
@@ -97,6 +98,7 @@ private slots:
     void screenshot();
 
     void programTableEditor();
+    void programTableAllOrNothing();
 
 private:
     void addUser(int code, const QString &name, const QString &opciones = QString());
@@ -567,6 +569,45 @@ void TstUsers::programTableEditor()
     QVERIFY(w.grabar());
     QCOMPARE(Db::scalar(m_conn->db(), QStringLiteral("SELECT COUNT(*) FROM PROGRAMAS WHERE NUMEROPROGRAMA >= 99000")).toInt(), 0);
     QCOMPARE(m->rowCount(), rows);
+}
+
+// Users' rights are positions over the program rows: a save refused half
+// way (here the second of two new rows) must leave the table as it was,
+// including a row deleted in the same save.
+void TstUsers::programTableAllOrNothing()
+{
+    TFrmAdministrar w(m_conn->db());
+    QStringList shown;
+    w.mostrar = [&shown](QWidget *, const QString &m) { shown << m; };
+    w.confirmar = [](QWidget *, const QString &) { return true; };
+    w.show();
+    QSqlTableModel *m = w.modelo();
+    const int rows = m->rowCount();
+    const QString total = QStringLiteral("SELECT COUNT(*) FROM PROGRAMAS");
+    const int stored = Db::scalar(m_conn->db(), total).toInt();
+    const QVariant lastNumber = Db::scalar(m_conn->db(), QStringLiteral("SELECT MAX(NUMEROPROGRAMA) FROM PROGRAMAS"));
+    w.NavUltimo->click();
+    w.NavEliminar->click();
+    for (double number : {99100.0, 99101.0}) {
+        w.NavUltimo->click();
+        w.NavInsertar->click();
+        const int r = w.filaActual();
+        m->setData(m->index(r, TFrmAdministrar::NUMEROPROGRAMA), number);
+        m->setData(m->index(r, TFrmAdministrar::DESCRIPCION), QStringLiteral("Programa %1").arg(number));
+    }
+    {
+        FallaInyectada falla(m_conn->db(), QStringLiteral("PROGRAMAS"), QStringLiteral("INSERT"),
+                             QStringLiteral("NEW.NUMEROPROGRAMA = 99101"));
+        QVERIFY(!w.grabar());
+    }
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.at(0).startsWith(QStringLiteral("No se pudo grabar la tabla de programas; no se grabó ningún cambio: ")),
+             qPrintable(shown.at(0)));
+    QCOMPARE(Db::scalar(m_conn->db(), total).toInt(), stored);
+    QCOMPARE(Db::scalar(m_conn->db(), QStringLiteral("SELECT COUNT(*) FROM PROGRAMAS WHERE NUMEROPROGRAMA = ?"), {lastNumber}).toInt(), 1);
+    QCOMPARE(Db::scalar(m_conn->db(), QStringLiteral("SELECT COUNT(*) FROM PROGRAMAS WHERE NUMEROPROGRAMA >= 99100")).toInt(), 0);
+    QCOMPARE(m->rowCount(), rows);
+    QVERIFY(!m->isDirty());
 }
 
 QTEST_MAIN(TstUsers)

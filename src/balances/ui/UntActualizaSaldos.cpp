@@ -3,6 +3,7 @@
 #include "ActualizacionSaldos.h"
 #include "BalanceUi.h"
 #include "Database.h"
+#include "UserMessage.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -62,12 +63,24 @@ void TFrmActualizaSaldos::actualizar()
     s.placa = ChkPlaca->isChecked();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     BtnActualizar->setEnabled(false);
+    // Each table is refreshed whole or left as it was; the user is told which
+    // ones were not refreshed and why.
     QString fallo;
     try {
         const ActualizacionSaldos::Resultado r = a.actualizar(s);
         Estado->showMessage(QStringLiteral("Actualizadas: %1").arg(r.actualizadas.join(QStringLiteral(", "))));
+        QStringList lineas;
+        for (int i = 0; i < r.ignoradas.size(); ++i)
+            lineas << r.ignoradas.at(i) + QStringLiteral(": ") + r.motivos.at(i);
+        if (!lineas.isEmpty())
+            fallo = QStringLiteral("No se actualizaron estas tablas; quedaron como estaban:\n") + lineas.join(QLatin1Char('\n'));
     } catch (const Db::DbError &e) {
-        fallo = e.message();
+        const QStringList hechas = a.hecho().actualizadas;
+        Estado->showMessage(QStringLiteral("Actualizadas: %1").arg(hechas.join(QStringLiteral(", "))));
+        fallo = QStringLiteral("No se actualizó %1; quedó como estaba y no se siguió con las demás tablas:\n%2")
+                    .arg(a.fallida(), Db::userMessage(e));
+        if (!hechas.isEmpty())
+            fallo += QStringLiteral("\nSí se actualizaron: ") + hechas.join(QStringLiteral(", "));
     }
     BtnActualizar->setEnabled(true);
     QApplication::restoreOverrideCursor();

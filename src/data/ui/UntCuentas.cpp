@@ -2,6 +2,7 @@
 
 #include "CatalogoListados.h"
 #include "Database.h"
+#include "UserMessage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -159,7 +160,7 @@ void TFrmCuentas::leerNiveles()
     try {
         m_niveles = NivelesCuenta::leer(Db::database(Db::kMain));
     } catch (const Db::DbError &e) {
-        mostrar(this, e.message());
+        mostrar(this, Db::userMessage(e));
     }
     for (int k = 1; k <= 9; ++k) {
         QSignalBlocker block(m_cajasNivel.at(k - 1));
@@ -171,15 +172,20 @@ void TFrmCuentas::guardarNivel(int nivel, int largo)
 {
     if (largo == m_niveles.largo(nivel))
         return;
+    // The look and the write of the parameter row are one transaction: a
+    // refusal leaves the levels as they were, and two users setting levels
+    // at once do not both add a row.
     try {
         QSqlDatabase db = Db::database(Db::kMain);
         const QString col = QStringLiteral("NIVEL%1").arg(nivel);   // a column name, not a value
+        Db::Transaction tr(db);
         if (Db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM PARAMETRO")).toInt() == 0)
             Db::exec(db, QStringLiteral("INSERT INTO PARAMETRO (%1) VALUES (?)").arg(col), {largo});
         else
             Db::exec(db, QStringLiteral("UPDATE PARAMETRO SET %1 = ?").arg(col), {largo});
+        tr.commit();
     } catch (const Db::DbError &e) {
-        mostrar(this, e.message());
+        mostrar(this, Db::userMessage(e));
     }
     leerNiveles();
 }
@@ -238,7 +244,7 @@ void TFrmCuentas::revisarNiveles()
             m_memo->appendPlainText(QStringLiteral("Creada %1").arg(c));
         setEstado(QStringLiteral("%1 cuentas revisadas, %2 creadas").arg(r.revisadas).arg(r.creadas.size()));
     } catch (const Db::DbError &e) {
-        mostrar(this, e.message());
+        mostrar(this, Db::userMessage(e));
         return;
     }
     refrescar();

@@ -1,6 +1,7 @@
 #include "UntPaises.h"
 
 #include "Database.h"
+#include "UserMessage.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -193,22 +194,36 @@ void TFrmPaises::borrarCiudad()
         m_ciudades->removeRow(m_ciudadesDelPais->mapToSource(i).row());
 }
 
-// Countries first (a new city needs its country), cities after; a city
-// left without its country is refused by the database.
+// Countries first (a new city needs its country), cities after, in one
+// transaction: a refusal of either (a city left without its country, a
+// repeated code, another user's change) leaves the database as it was, and
+// the window shows again what the database holds.
 bool TFrmPaises::grabar()
 {
+    if (!m_paises->isDirty() && !m_ciudades->isDirty())
+        return true;
     const int pais = paisActual();
-    if (!m_paises->submitAll()) {
-        mostrar(this, QStringLiteral("No se pudieron grabar los países (¿un país con ciudades o un código repetido?)\n%1")
-                          .arg(m_paises->lastError().text()));
-        return false;
+    QString fallo;
+    try {
+        Db::Transaction tr(m_paises->database());
+        if (!m_paises->submitAll())
+            fallo = QStringLiteral("No se pudieron grabar los países (¿un país con ciudades o un código repetido?)\n%1")
+                        .arg(Db::userMessage(m_paises->lastError()));
+        else if (!m_ciudades->submitAll())
+            fallo = QStringLiteral("No se pudieron grabar las ciudades (¿un código repetido?)\n%1")
+                        .arg(Db::userMessage(m_ciudades->lastError()));
+        else
+            tr.commit();
+    } catch (const Db::DbError &e) {
+        fallo = Db::userMessage(e);
     }
-    if (!m_ciudades->submitAll()) {
-        mostrar(this, QStringLiteral("No se pudieron grabar las ciudades (¿un código repetido?)\n%1")
-                          .arg(m_ciudades->lastError().text()));
-        return false;
+    if (!fallo.isEmpty()) {
+        m_paises->revertAll();
+        m_ciudades->revertAll();
     }
-    // The tables were read again: back to the country the user was on.
+    // Read again after the commit (it closes the open cursors) or the rollback.
+    m_paises->select();
+    m_ciudades->select();
     const int paisColumn = m_paises->fieldIndex(QStringLiteral("PAIS"));
     for (int r = 0; r < m_paises->rowCount(); ++r) {
         if (m_paises->index(r, paisColumn).data().toInt() == pais) {
@@ -217,6 +232,10 @@ bool TFrmPaises::grabar()
         }
     }
     seguirPais();
+    if (!fallo.isEmpty()) {
+        mostrar(this, fallo + QStringLiteral("\nNo se grabó ningún cambio de países ni de ciudades."));
+        return false;
+    }
     return true;
 }
 

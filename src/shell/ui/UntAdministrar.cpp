@@ -1,6 +1,7 @@
 #include "UntAdministrar.h"
 
 #include "Database.h"
+#include "UserMessage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -259,14 +260,30 @@ bool TFrmAdministrar::grabar()
             return false;
         }
     }
+    // Users' rights are positions over these rows: the table is stored whole
+    // or not at all, so that a refusal half way never shifts anybody's rights.
     const int row = filaActual();
-    if (!m_model->submitAll()) {
-        mostrar(this, QStringLiteral("No se pudo grabar la tabla de programas: %1").arg(m_model->lastError().text()));
-        return false;
+    QString fallo;
+    try {
+        Db::Transaction tr(m_model->database());
+        if (m_model->submitAll())
+            tr.commit();
+        else
+            fallo = Db::userMessage(m_model->lastError());
+    } catch (const Db::DbError &e) {
+        fallo = Db::userMessage(e);
     }
+    if (!fallo.isEmpty())
+        m_model->revertAll();
+    // Read again after the commit (it closes the open cursors) or the rollback.
+    m_model->select();
     while (m_model->canFetchMore())
         m_model->fetchMore();
     irAFila(row);
+    if (!fallo.isEmpty()) {
+        mostrar(this, QStringLiteral("No se pudo grabar la tabla de programas; no se grabó ningún cambio: %1").arg(fallo));
+        return false;
+    }
     return true;
 }
 
