@@ -304,12 +304,16 @@ void TstCuentas::busquedaDevuelveCuentaDeMovimiento()
     QVERIFY(!w.elegir());                     // a summary account is refused
     QVERIFY(w.isVisible());
     QVERIFY(CuentaSeleccionada.isEmpty());
+    QTest::keyClick(w.busqueda(), Qt::Key_Return);   // by Enter too
+    QVERIFY(w.isVisible());
+    QVERIFY(CuentaSeleccionada.isEmpty());
     QTest::keyClick(w.busqueda(), Qt::Key_Down);
     QTest::keyClick(w.busqueda(), Qt::Key_Down);
     QCOMPARE(w.busqueda()->text(), QStringLiteral("110505"));   // the arrows copy the code
+    // Enter in the search box takes the highlighted account.
     QTest::keyClick(w.busqueda(), Qt::Key_Return);
-    QVERIFY(w.botonOk()->hasFocus() || !w.isActiveWindow());
-    QVERIFY(w.elegir());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Accepted));
     QCOMPARE(CuentaSeleccionada, QStringLiteral("110505"));
 }
 

@@ -1,4 +1,5 @@
 #include "BuscaGrid.h"
+#include "AjusteGrid.h"
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QKeyEvent>
@@ -18,7 +19,7 @@ void prepararGridBusqueda(QTableView *grid)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
+    ajustarColumnas(grid);
 }
 
 void armarVentanaBusqueda(QDialog *ventana, QLineEdit *busqueda, QComboBox *orden, QTableView *grid,

@@ -3,6 +3,7 @@
 #include "BuscaGrid.h"
 
 #include "ProtegerBd.h"
+#include "AjusteGrid.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,7 +32,7 @@ TFrmBuscarLugar::TFrmBuscarLugar(const QString &titulo, const QStringList &colum
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(20);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    ajustarColumnas(m_grid);
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::doubleClicked, this, &QDialog::accept);
 

@@ -3,6 +3,8 @@
 #include "Database.h"
 #include "DmContabilidad.h"
 #include "Format.h"
+#include "UserMessage.h"
+#include "AjusteGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -162,7 +164,7 @@ TFrmCatalogo::TFrmCatalogo(const QString &tabla, const QString &clave, QWidget *
     m_grid->setAlternatingRowColors(true);
     m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    ajustarColumnas(m_grid);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { filaCambio(); });
     connect(m_filas, &QAbstractItemModel::dataChanged, this, [this] {
         if (!m_escribiendo)
@@ -431,7 +433,7 @@ bool TFrmCatalogo::guardar()
             tr.commit();
     } catch (const Db::DbError &e) {
         ok = false;
-        error = QSqlError(e.message(), {}, QSqlError::TransactionError, QString::number(e.sqlCode()));
+        error = QSqlError(Db::userMessage(e), {}, QSqlError::TransactionError, QString::number(e.sqlCode()));
     }
     m_borradas.clear();
     if (!ok) {

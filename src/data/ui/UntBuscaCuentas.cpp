@@ -1,6 +1,8 @@
 #include "UntBuscaCuentas.h"
 
 #include "Database.h"
+#include "UserMessage.h"
+#include "AjusteGrid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -33,8 +35,7 @@ TFrmBuscaCuentas::TFrmBuscaCuentas(QWidget *parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setColumnWidth(0, 130);
+    ajustarColumnas(m_grid);
     m_grid->installEventFilter(this);
     m_ok = new QPushButton(QStringLiteral("&OK"), this);
     m_ok->setObjectName(QStringLiteral("BtnOk"));
@@ -92,7 +93,7 @@ void TFrmBuscaCuentas::filtrar(const QString &prefijo)
         irA(0, false);
     } catch (const Db::DbError &e) {
         m_modelo->removeRows(0, m_modelo->rowCount());
-        m_busqueda->setToolTip(e.message());
+        m_busqueda->setToolTip(Db::userMessage(e));
     }
 }
 
@@ -160,12 +161,12 @@ bool TFrmBuscaCuentas::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Up: irA(m_grid->currentIndex().row() - 1, true); return true;
         case Qt::Key_Down: irA(m_grid->currentIndex().row() + 1, true); return true;
         case Qt::Key_Return:
-        case Qt::Key_Enter: m_ok->setFocus(); return true;
+        case Qt::Key_Enter: elegir(); return true;   // the highlighted account; a summary one is refused
         default: break;
         }
     } else if (watched == m_grid) {
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            m_ok->setFocus();
+            elegir();
             return true;
         }
         // A key typed in the grid goes on in the search box.

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "DmContabilidad.h"
 #include "Format.h"
+#include "AjusteGrid.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -25,7 +26,7 @@ QTableView *tabla(QWidget *parent, QStandardItemModel *m, const QString &nombre)
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->verticalHeader()->hide();
-    v->horizontalHeader()->setStretchLastSection(true);
+    ajustarColumnas(v);
     return v;
 }
 

@@ -40,7 +40,7 @@ TFrmCuentas::TFrmCuentas(QWidget *parent)
     setListado([this](const QString &inicial, const QString &final, bool todas) {
         Listados::mostrar([&] { return Listados::cuentas(Db::database(Db::kMain), inicial, final, todas); }, this);
     });
-    resize(1200, 800);
+    resize(1200, 680);
     leerNiveles();
     abrir();
 }

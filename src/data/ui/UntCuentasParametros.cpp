@@ -1,6 +1,7 @@
 #include "UntCuentasParametros.h"
 
 #include "Database.h"
+#include "AjusteGrid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -61,7 +62,7 @@ TFrmCuentasParametros::TFrmCuentasParametros(QWidget *parent)
         v->setSelectionBehavior(QAbstractItemView::SelectRows);
         v->verticalHeader()->hide();
         v->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-        v->horizontalHeader()->setStretchLastSection(true);
+        ajustarColumnas(v);
         v->setAlternatingRowColors(true);
         prepararVista(v, p.second);
         m_paginas->addTab(v, p.first);

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "UserMessage.h"
+#include "AjusteGrid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,7 +26,7 @@ QTableView *grid(QWidget *parent, QAbstractItemModel *model)
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(20);
-    g->horizontalHeader()->setStretchLastSection(true);
+    ajustarColumnas(g);
     return g;
 }
 

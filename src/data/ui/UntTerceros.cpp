@@ -92,7 +92,7 @@ TFrmTerceros::TFrmTerceros(QWidget *parent)
     layout->addLayout(nav);
     layout->addLayout(medio, 3);
     layout->addWidget(paginas, 2);
-    resize(1100, 720);
+    resize(1100, 680);
 
     leerFilas(0);
     actualizarExtremos();

@@ -4,6 +4,8 @@
 #include "Database.h"
 #include "ErrorDisplay.h"
 #include "SpreadsheetSession.h"
+#include "UserMessage.h"
+#include "AjusteGrid.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -113,6 +115,7 @@ TFrmConsola::TFrmConsola(QSqlDatabase db, QWidget *parent)
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
     DBGrid1->setModel(m_display);
+    ajustarColumnas(DBGrid1);
     auto *datosLayout = new QVBoxLayout(datos);
     datosLayout->addWidget(DBGrid1);
 
@@ -148,9 +151,6 @@ void TFrmConsola::mostrar(QSqlQueryModel *model)
 {
     m_used = model;
     m_display->setSourceModel(model);
-    DBGrid1->resizeColumnsToContents();
-    for (int c = 0; c < m_display->columnCount(); ++c)
-        DBGrid1->setColumnWidth(c, std::min(DBGrid1->columnWidth(c), 260));
 }
 
 // Opens the table `typed` with `filter` as its WHERE expression. A table
@@ -167,7 +167,7 @@ bool TFrmConsola::abrirTabla(const QString &typed, const QString &filter)
             return false;
         }
     } catch (const Db::DbError &e) {
-        mostrarError(e.message());
+        mostrarError(Db::userMessage(e));
         return false;
     }
     // The filter is an expression the user writes in the database's own

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -114,7 +115,13 @@ PreviewWindow::PreviewWindow(std::unique_ptr<ReportDocument> document, QWidget *
 
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { setPage(v - 1); });
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this, &PreviewWindow::zoomChosen);
-    resize(900, 1000);
+    // A page and a half tall where the screen allows it; never larger than
+    // the screen's free area (a 1366x768 laptop has about 1366x728 of it,
+    // and the title bar takes its share).
+    QSize size(900, 1000);
+    if (const QScreen *s = screen())
+        size = size.boundedTo(s->availableGeometry().size() - QSize(16, 64));
+    resize(size);
     updateView();
 }
 
