@@ -1,4 +1,6 @@
 #pragma once
+#include "Database.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -53,9 +55,15 @@ struct Voucher
 // columns; VALORDEBITO/VALORCREDITO always mirror TIPO/VALOR; CODIGOMONEDA is
 // "1"; the current user and the recording time are stamped on every line.
 // Each call is one transaction: a failure leaves the database as it was.
+// Writers of one company and type take turns on the type's row; a writer
+// that loses its turn to another user's commit starts again a few times and
+// then gives up with kOcupado (never the engine's text).
 class VoucherWriter
 {
 public:
+    // "Otro usuario está modificando este tipo de comprobante; ..."
+    static const QString kOcupado;
+
     VoucherWriter(QSqlDatabase db, int codigoUsuario);
 
     // The number a new voucher of this company and type would take now.
@@ -121,8 +129,15 @@ public:
 
     // The hook between deleting and writing, for tests that need a failure half-way.
     std::function<void()> antesDeEscribir;
+    // Called in each locking transaction just before it takes the type's
+    // turn, for tests that let another user commit in between.
+    std::function<void()> alTomarTurno;
 
 private:
+    // Runs `trabajo` (one transaction) again when it loses a lock conflict.
+    template <typename F>
+    auto enTurno(F &&trabajo) -> decltype(trabajo());
+    static Db::DbError ocupado(const Db::DbError &e);
     void lockType(const QString &compania, const QString &tipo);
     int maxNumero(const QString &compania, const QString &tipo) const;
     void escribirCabecera(const Voucher &v, int numero);

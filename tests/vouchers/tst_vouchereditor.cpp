@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "ErrorDisplay.h"
 #include "Format.h"
 #include "GuiHelper.h"
 #include "Session.h"
@@ -142,6 +143,8 @@ private slots:
     void copyReplacesTheTarget();
     void cancellingOpenDocuments_data();
     void cancellingOpenDocuments();
+    void anotherUserHoldsTheType_data();
+    void anotherUserHoldsTheType();
     void editorScreenshot();
 
 private:
@@ -151,6 +154,7 @@ private:
     QString m_path;
     std::unique_ptr<TestDb::Connection> m_c;
     int m_numero = 90000;
+    QStringList m_errores;   // what the application's error dialog was asked to show
 };
 
 void TstVoucherEditor::initTestCase()
@@ -159,6 +163,7 @@ void TstVoucherEditor::initTestCase()
     Db::open(Db::kMain, m_path);
     m_c = std::make_unique<TestDb::Connection>(m_path);
     UsuarioActual = 1;
+    ErrorDisplay::setHandler([this](const QString &m) { m_errores << m; });
     Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, TIPO) "
                                   "VALUES (?, 'ZZ', 'SIN COMPROBANTES', '0')"),
              {kCia});
@@ -551,6 +556,55 @@ void TstVoucherEditor::cancellingOpenDocuments()
     QCOMPARE(l.tasa, tasa);
     QCOMPARE(l.valorOtraMoneda, valorOm);
     QVERIFY(std::isfinite(l.tasa));
+}
+
+void TstVoucherEditor::anotherUserHoldsTheType_data()
+{
+    QTest::addColumn<int>("conflictos");   // how many times the other user commits first
+    QTest::addColumn<bool>("guardada");    // saved by the editor's own retries
+    QTest::newRow("una vez: se guarda al reintentar") << 1 << true;
+    QTest::newRow("sin pausa: aviso y la linea sigue en la grilla") << 1000 << false;
+}
+
+void TstVoucherEditor::anotherUserHoldsTheType()
+{
+    QFETCH(int, conflictos);
+    QFETCH(bool, guardada);
+    const int n = nuevoNumero();
+    Editor e(kTipo, n, QDate(year(), 2, 3));
+    m_errores.clear();
+    // Another user (this test's own connection) touches the type's row and
+    // commits after the editor's transaction began: the editor's turn conflicts.
+    int pendientes = conflictos;
+    e.w->edicion().writer().alTomarTurno = [&] {
+        if (pendientes <= 0)
+            return;
+        --pendientes;
+        Db::exec(db(), QStringLiteral("UPDATE TIPOCOMPROBANTE SET DESCRIPCION = DESCRIPCION WHERE CODIGOCOMPANIA = ? "
+                                      "AND CODIGOTIPOCOMPROBANTE = ?"),
+                 {kCia, kTipo});
+    };
+    teclearLinea(*e.w, kCaja, 0, QStringLiteral("1500"), QString());
+    QVERIFY(e.w->isVisible());
+    QVERIFY(pendientes < conflictos);   // the conflict did happen
+    if (guardada) {
+        QCOMPARE(m_errores, QStringList());
+        QCOMPARE(items(db(), kTipo, n), QVector<int>{1});
+        QCOMPARE(lineas(db(), kTipo, n).first().valor, 1500.0);
+        return;
+    }
+    // One Spanish sentence, never the engine's text; nothing written, the
+    // typed line still in its row.
+    QCOMPARE(m_errores, QStringList{VoucherWriter::kOcupado});
+    QVERIFY(lineas(db(), kTipo, n).isEmpty());
+    QCOMPARE(e.w->grid()->currentIndex().row(), 0);
+    QVERIFY(e.w->modelo()->editada(0));
+    QCOMPARE(e.w->modelo()->linea(0).debito, 1500.0);
+    // Once the other user is done, saving again stores the line once.
+    pendientes = 0;
+    QVERIFY(e.w->guardarFilaActual());
+    QCOMPARE(items(db(), kTipo, n), QVector<int>{1});
+    QCOMPARE(lineas(db(), kTipo, n).first().valor, 1500.0);
 }
 
 void TstVoucherEditor::editorScreenshot()

@@ -4,6 +4,7 @@
 #include "DmContabilidad.h"
 #include "Format.h"
 #include "PreviewWindow.h"
+#include "ProtegerBd.h"
 #include "UntContabilizarAnula.h"
 #include "UntContabilizarMvto.h"
 #include "VoucherPickers.h"
@@ -37,7 +38,8 @@ TFrmContabilizar::TFrmContabilizar(QWidget *parent, QSqlDatabase db)
     };
     abrirEditor = [](QWidget *w, const QString &c, const QString &t, int n, const QDate &f) {
         TFrmContabilizarMvto editor(c, t, n, f, w);
-        editor.exec();
+        if (editor.abierto())
+            editor.exec();
     };
 
     auto *layout = new QHBoxLayout(this);
@@ -220,13 +222,17 @@ QString TFrmContabilizar::textoAnular() const { return m_anular->text(); }
 void TFrmContabilizar::abrirEditorEn(int numero, const QDate &fecha)
 {
     abrirEditor(this, compania(), tipo(), numero, fecha);
-    refrescar();   // back on the last voucher, captions recomputed
+    protegerBd([this] { refrescar(); });   // back on the last voucher, captions recomputed
 }
 
 void TFrmContabilizar::crearSiguiente()
 {
-    if (tipo().isEmpty())
-        return;
+    if (!tipo().isEmpty())
+        protegerBd([this] { crearSiguienteEnBase(); });
+}
+
+void TFrmContabilizar::crearSiguienteEnBase()
+{
     const int numero = m_siguiente->text().toInt();
     QDate fecha;
     if (!VoucherPickers::fecha(this, QDate::currentDate(), &fecha))
@@ -241,8 +247,12 @@ void TFrmContabilizar::crearSiguiente()
 
 void TFrmContabilizar::crearNumero()
 {
-    if (tipo().isEmpty())
-        return;
+    if (!tipo().isEmpty())
+        protegerBd([this] { crearNumeroEnBase(); });
+}
+
+void TFrmContabilizar::crearNumeroEnBase()
+{
     int numero = 0;
     if (!pedirNumero(this, QStringLiteral("Numero Comprobante A Crear"), QStringLiteral("Numero:"), &numero))
         return;
@@ -269,7 +279,7 @@ void TFrmContabilizar::modificarActual()
         return;
     if (!confirmar(this, QStringLiteral("Quiere Modificar Comprobante ?")))
         return;
-    abrirEditorEn(m_cabeceras.at(fila).numero, m_cabeceras.at(fila).fecha.date());
+    protegerBd([&] { abrirEditorEn(m_cabeceras.at(fila).numero, m_cabeceras.at(fila).fecha.date()); });
 }
 
 bool TFrmContabilizar::buscarNumero(int numero)
@@ -310,10 +320,12 @@ void TFrmContabilizar::anularActual()
     const int numero = numeroActual();
     if (numero <= 0)
         return;
-    TFrmContabilizarAnula anula(compania(), tipo(), numero, this, m_db);
-    if (anula.encontrado())
-        anula.exec();
-    else
-        mostrar(this, TFrmContabilizarAnula::kNoSentado);
-    refrescar(numero);
+    protegerBd([&] {
+        TFrmContabilizarAnula anula(compania(), tipo(), numero, this, m_db);
+        if (anula.encontrado())
+            anula.exec();
+        else
+            mostrar(this, TFrmContabilizarAnula::kNoSentado);
+        refrescar(numero);
+    });
 }

@@ -56,6 +56,8 @@ private:
     void refrescar(int numero = -1);        // -1: the last voucher
     void alCambiarFila();
     void abrirEditorEn(int numero, const QDate &fecha);
+    void crearSiguienteEnBase();
+    void crearNumeroEnBase();
 
     QSqlDatabase m_db;
     QStringList m_companias;
