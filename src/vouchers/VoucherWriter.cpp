@@ -457,6 +457,28 @@ void VoucherWriter::cambiarFecha(const QString &compania, const QString &tipo, i
 
 // --- One line at a time ------------------------------------------------------
 
+int VoucherWriter::crearCabeceraNueva(const QString &compania, const QString &tipo, int numero,
+                                      const QDateTime &fecha, bool siguienteLibre)
+{
+    return enTurno([&] {
+        Db::Transaction t(m_db);
+        lockType(compania, tipo);
+        int n = numero;
+        if (n <= 0 || existe(compania, tipo, n)) {
+            if (!siguienteLibre)
+                return 0;
+            n = maxNumero(compania, tipo) + 1;
+        }
+        Voucher v;
+        v.compania = compania;
+        v.tipo = tipo;
+        v.fecha = fecha;
+        escribirCabecera(v, n);
+        t.commit();
+        return n;
+    });
+}
+
 bool VoucherWriter::crearCabecera(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha)
 {
     return enTurno([&] {

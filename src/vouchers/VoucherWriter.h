@@ -112,6 +112,13 @@ public:
     void cambiarFecha(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha);
 
     // --- One line at a time, for the interactive editor ---------------------
+    // The header of a NEW voucher, numbered inside the type's lock: `numero`
+    // when no voucher of the company and type holds it (whatever the date);
+    // when one does, with `siguienteLibre` the next free number (the highest
+    // plus one) is taken instead, otherwise nothing is written and 0 returned.
+    // Returns the number taken.
+    int crearCabeceraNueva(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha,
+                           bool siguienteLibre);
     // Inserts the header when the voucher does not exist; true when it did.
     bool crearCabecera(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha);
     void guardarDescripcion(const QString &compania, const QString &tipo, int numero, const QString &descripcion);

@@ -32,7 +32,14 @@ const QString kCaja = QStringLiteral("11050501");     // no third party
 const QString kGasto = QStringLiteral("51350501");    // takes a third party
 const double kNit = 900345127;                        // a demo third party
 
-int year() { return QDate::currentDate().year(); }
+// The company's open year: every date of these tests lies in it.
+int year()
+{
+    static const int ano = Db::scalar(Db::database(Db::kMain),
+                                      QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia})
+                               .toInt();
+    return ano;
+}
 QDateTime day(int m, int d) { return QDateTime(QDate(year(), m, d), QTime(0, 0)); }
 
 struct Linea
@@ -129,6 +136,7 @@ class TstVoucherEditor : public QObject
 private slots:
     void initTestCase();
     void emptyTypeOffersOne();
+    void newNumberIsNeverShared();
     void sideOfTheAmount_data();
     void sideOfTheAmount();
     void balanceRuleOnClose_data();
@@ -183,6 +191,63 @@ void TstVoucherEditor::emptyTypeOffersOne()
                                 {kCia}).toInt();
     QCOMPARE(browser.textoSiguiente(), QString::number(last + 1));
     QCOMPARE(browser.textoImprimir(), QStringLiteral("Imprimir %1").arg(last));
+}
+
+void TstVoucherEditor::newNumberIsNeverShared()
+{
+    const QString tipo = QStringLiteral("YY");
+    Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, TIPO) "
+                                  "VALUES (?, ?, 'DOS USUARIOS', '0')"),
+             {kCia, tipo});
+    auto otroUsuario = [this, tipo](int numero) {
+        Voucher v;
+        v.compania = kCia;
+        v.tipo = tipo;
+        v.numero = numero;
+        v.fecha = day(3, 1);
+        v.lineas = {VoucherLine::debito(kCaja, 10), VoucherLine::credito(kCaja, 10)};
+        return VoucherWriter(db(), 2).crear(v);
+    };
+    TFrmContabilizar browser;
+    QStringList mensajes;
+    QVector<int> abiertos;
+    browser.mostrar = [&mensajes](QWidget *, const QString &m) { mensajes << m; };
+    browser.abrirEditor = [&abiertos](QWidget *, const QString &, const QString &, int n, const QDate &) { abiertos << n; };
+    const auto original = VoucherPickers::fecha;
+    std::function<void()> mientrasEligeLaFecha;
+    VoucherPickers::fecha = [&mientrasEligeLaFecha](QWidget *, const QDate &, QDate *f) {
+        if (mientrasEligeLaFecha)
+            mientrasEligeLaFecha();
+        *f = QDate(year(), 3, 2);
+        return true;
+    };
+    auto restore = qScopeGuard([original] { VoucherPickers::fecha = original; });
+    QVERIFY(browser.seleccionarTipo(tipo));
+    QCOMPARE(browser.textoSiguiente(), QStringLiteral("1"));
+
+    // "Número Siguiente": another user posts number 1 after the list was read.
+    QCOMPARE(otroUsuario(0), 1);
+    browser.crearSiguiente();
+    QCOMPARE(abiertos, QVector<int>{2});
+    QCOMPARE(mensajes, QStringList{TFrmContabilizar::kNumeroTomado.arg(1).arg(2)});
+    QCOMPARE(lineas(db(), tipo, 1).size(), 2);   // the other user's voucher untouched
+
+    // "N": the number is free when asked, taken while the date is chosen.
+    mensajes.clear();
+    abiertos.clear();
+    browser.pedirNumero = [](QWidget *, const QString &, const QString &, int *n) {
+        *n = 7;
+        return true;
+    };
+    mientrasEligeLaFecha = [&] { otroUsuario(7); };
+    browser.crearNumero();
+    QCOMPARE(abiertos, QVector<int>());
+    QCOMPARE(mensajes, QStringList{VoucherIndex::kYaExiste});
+    QCOMPARE(lineas(db(), tipo, 7).size(), 2);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                             "CODIGOTIPOCOMPROBANTE = ?"),
+                        {kCia, tipo}).toInt(),
+             3);   // 1 and 7 of the other user, 2 of this one
 }
 
 void TstVoucherEditor::sideOfTheAmount_data()

@@ -5,10 +5,12 @@
 #include "Format.h"
 #include "PreviewWindow.h"
 #include "ProtegerBd.h"
+#include "Session.h"
 #include "UntContabilizarAnula.h"
 #include "UntContabilizarMvto.h"
 #include "VoucherPickers.h"
 #include "VoucherReport.h"
+#include "VoucherWriter.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +24,9 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+const QString TFrmContabilizar::kNumeroTomado =
+    QStringLiteral("Otro usuario tomó el número %1; el comprobante nuevo queda con el número %2");
 
 TFrmContabilizar::TFrmContabilizar(QWidget *parent, QSqlDatabase db)
     : QDialog(parent), m_db(db.isValid() ? db : Db::database(Db::kMain))
@@ -233,7 +238,9 @@ void TFrmContabilizar::crearSiguiente()
 
 void TFrmContabilizar::crearSiguienteEnBase()
 {
-    const int numero = m_siguiente->text().toInt();
+    // The caption is what the list showed; the number itself is taken while
+    // the type is locked, and another user's voucher is never written into.
+    const int propuesto = m_siguiente->text().toInt();
     QDate fecha;
     if (!VoucherPickers::fecha(this, QDate::currentDate(), &fecha))
         return;
@@ -242,6 +249,10 @@ void TFrmContabilizar::crearSiguienteEnBase()
         mostrar(this, respuesta);
         return;
     }
+    const int numero = VoucherWriter(m_db, UsuarioActual)
+                           .crearCabeceraNueva(compania(), tipo(), propuesto, QDateTime(fecha, QTime(0, 0)), true);
+    if (numero != propuesto)
+        mostrar(this, kNumeroTomado.arg(propuesto).arg(numero));
     abrirEditorEn(numero, fecha);
 }
 
@@ -267,6 +278,13 @@ void TFrmContabilizar::crearNumeroEnBase()
     const QString respuesta = index.validaPeriodo(fecha);
     if (respuesta != QLatin1String("OK")) {
         mostrar(this, respuesta);
+        return;
+    }
+    // Another user may have taken the number while the date was chosen.
+    if (VoucherWriter(m_db, UsuarioActual)
+            .crearCabeceraNueva(compania(), tipo(), numero, QDateTime(fecha, QTime(0, 0)), false)
+        == 0) {
+        mostrar(this, VoucherIndex::kYaExiste);
         return;
     }
     abrirEditorEn(numero, fecha);

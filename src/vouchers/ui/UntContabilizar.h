@@ -21,6 +21,9 @@ class TFrmContabilizar : public QDialog
 {
     Q_OBJECT
 public:
+    // A new voucher whose number another user took meanwhile: %1 asked, %2 taken.
+    static const QString kNumeroTomado;
+
     explicit TFrmContabilizar(QWidget *parent = nullptr, QSqlDatabase db = {});
 
     void seleccionarCompania(const QString &codigo);
