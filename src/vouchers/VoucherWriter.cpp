@@ -260,6 +260,7 @@ void VoucherWriter::agregarLineas(const QString &compania, const QString &tipo, 
         Db::Transaction t(m_db);
         lockType(compania, tipo);
         escribirLineas(compania, tipo, numero, fecha, lineas, maxItem(compania, tipo, numero) + 1);
+        escribirTotales(compania, tipo, numero);
         t.commit();
     });
 }
@@ -281,6 +282,15 @@ int VoucherWriter::eliminar(const QString &compania, const QString &tipo, int nu
 }
 
 void VoucherWriter::actualizarTotales(const QString &compania, const QString &tipo, int numero)
+{
+    enTurno([&] {
+        Db::Transaction t(m_db);
+        escribirTotales(compania, tipo, numero);
+        t.commit();
+    });
+}
+
+void VoucherWriter::escribirTotales(const QString &compania, const QString &tipo, int numero)
 {
     Db::exec(m_db,
              QStringLiteral("UPDATE COMPROBANTECONTABLE C SET "
@@ -372,6 +382,7 @@ int VoucherWriter::anular(const QString &compania, const QString &tipo, int nume
         }
         // Each reversal keeps the date of the line it voids (the voucher's date).
         escribirLineas(compania, tipo, numero, v.fecha, reversas, maxItem(compania, tipo, numero) + 1);
+        escribirTotales(compania, tipo, numero);
         t.commit();
         return int(reversas.size());
     });
@@ -516,16 +527,31 @@ int VoucherWriter::guardarLinea(const QString &compania, const QString &tipo, in
         Db::Transaction t(m_db);
         lockType(compania, tipo);
         VoucherLine l = linea;
-        l.codigoUsuario = 0;                  // the one who saves it
+        // A new line is stamped with the one who saves it and now; a line
+        // edited later keeps who recorded it and when.
+        l.codigoUsuario = 0;
         l.fechaGrabacion = QDateTime();
-        if (l.item <= 0)
+        if (l.item <= 0) {
             l.item = maxItem(compania, tipo, numero) + 1;
-        else
+        } else {
+            const QVariantList key = {compania, tipo, numero, l.item};
+            QSqlQuery antes = Db::exec(m_db,
+                                       QStringLiteral("SELECT CODIGOUSUARIO, FECHAGRABACION FROM MOVIMIENTOCONTABLE "
+                                                      "WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND "
+                                                      "NUMEROCOMPROBANTE = ? AND ITEM = ?"),
+                                       key);
+            if (Db::next(antes)) {
+                l.codigoUsuario = antes.value(0).toInt();
+                l.fechaGrabacion = antes.value(1).toDateTime();
+            }
+            antes.finish();
             Db::exec(m_db,
                      QStringLiteral("DELETE FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
                                     "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND ITEM = ?"),
-                     {compania, tipo, numero, l.item});
+                     key);
+        }
         escribirLineas(compania, tipo, numero, fecha, {l}, l.item);
+        escribirTotales(compania, tipo, numero);
         t.commit();
         return l.item;
     });
@@ -541,6 +567,7 @@ bool VoucherWriter::eliminarLinea(const QString &compania, const QString &tipo, 
                                               "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND ITEM = ?"),
                                {compania, tipo, numero, item});
         const bool borrada = q.numRowsAffected() > 0;
+        escribirTotales(compania, tipo, numero);
         t.commit();
         return borrada;
     });

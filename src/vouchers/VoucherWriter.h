@@ -86,7 +86,8 @@ public:
     // Deletes header and lines of a voucher; returns the number of lines deleted.
     int eliminar(const QString &compania, const QString &tipo, int numero);
 
-    // Rewrites VALORDB/VALORCR of the header from its lines.
+    // Rewrites VALORDB/VALORCR of the header from its lines. The writers of
+    // lines below do it themselves, in the same transaction as the lines.
     void actualizarTotales(const QString &compania, const QString &tipo, int numero);
 
     // --- Whole-voucher tools -------------------------------------------------
@@ -123,7 +124,8 @@ public:
     bool crearCabecera(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha);
     void guardarDescripcion(const QString &compania, const QString &tipo, int numero, const QString &descripcion);
     // Inserts the line (item 0: highest + 1) or rewrites the line with its
-    // item; returns the item. Stamps the writer's user and the time.
+    // item; returns the item. A new line gets the writer's user and the time;
+    // a rewritten one keeps the user and time it was recorded with.
     int guardarLinea(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha,
                      const VoucherLine &linea);
     bool eliminarLinea(const QString &compania, const QString &tipo, int numero, int item);
@@ -151,6 +153,7 @@ private:
     void escribirLineas(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha,
                         const QVector<VoucherLine> &lineas, int primerItem);
     void borrar(const QString &compania, const QString &tipo, int numero);
+    void escribirTotales(const QString &compania, const QString &tipo, int numero);
 
     QSqlDatabase m_db;
     int m_usuario;

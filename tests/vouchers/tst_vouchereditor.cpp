@@ -142,6 +142,9 @@ private slots:
     void balanceRuleOnClose_data();
     void balanceRuleOnClose();
     void newLineRepeatsTheLastOne();
+    void editingKeepsWhoRecordedTheLine();
+    void lineAndTotalsTogether_data();
+    void lineAndTotalsTogether();
     void unknownThirdPartyIsRefused();
     void itemsContinueAfterADeletion();
     void dateChangeMovesEveryLine_data();
@@ -361,6 +364,92 @@ void TstVoucherEditor::newLineRepeatsTheLastOne()
     QVERIFY(ed.guardarLinea(stored));
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ACCION STARTING WITH ?"),
                         {QStringLiteral("Modifica Movimiento 01-CG-%1-").arg(n)}).toInt(), 1);
+}
+
+void TstVoucherEditor::editingKeepsWhoRecordedTheLine()
+{
+    const int n = nuevoNumero();
+    const QDateTime grabada(QDate(year(), 1, 20), QTime(8, 30));
+    Voucher v;
+    v.compania = kCia;
+    v.tipo = kTipo;
+    v.numero = n;
+    v.fecha = day(1, 20);
+    VoucherLine a = VoucherLine::debito(kCaja, 100);
+    a.codigoUsuario = 7;
+    a.fechaGrabacion = grabada;
+    v.lineas = {a, VoucherLine::credito(kCaja, 100)};
+    VoucherWriter(db(), 7).crear(v);
+
+    VoucherEditing ed(db(), QSqlDatabase(), 1, kCia, kTipo, n);
+    ed.abrir(v.fecha);
+    LineaEdicion l = ed.lineas().first();
+    l.debito = 250;
+    QVERIFY(ed.guardarLinea(l));
+    LineaEdicion nueva = ed.nuevaLinea();
+    nueva.cuenta = kCaja;
+    nueva.credito = 150;
+    QVERIFY(ed.guardarLinea(nueva));
+
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT ITEM, VALOR, CODIGOUSUARIO, FECHAGRABACION FROM MOVIMIENTOCONTABLE "
+                                                "WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND "
+                                                "NUMEROCOMPROBANTE = ? ORDER BY ITEM"),
+                           {kCia, kTipo, n});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toDouble(), 250.0);
+    QCOMPARE(q.value(2).toInt(), 7);                   // who recorded it, not who edited it
+    QCOMPARE(q.value(3).toDateTime(), grabada);
+    QVERIFY(q.next());
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 3);
+    QCOMPARE(q.value(2).toInt(), 1);                   // a new line is the editor's
+    QVERIFY(q.value(3).toDateTime() > grabada);
+    // The header's totals followed both writes.
+    QSqlQuery h = Db::exec(db(), QStringLiteral("SELECT VALORDB, VALORCR FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? "
+                                                "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                           {kCia, kTipo, n});
+    QVERIFY(h.next());
+    QCOMPARE(h.value(0).toDouble(), 250.0);
+    QCOMPARE(h.value(1).toDouble(), 250.0);
+}
+
+void TstVoucherEditor::lineAndTotalsTogether_data()
+{
+    QTest::addColumn<bool>("borrar");
+    QTest::newRow("guardar una linea") << false;
+    QTest::newRow("borrar una linea") << true;
+}
+
+void TstVoucherEditor::lineAndTotalsTogether()
+{
+    QFETCH(bool, borrar);
+    const int n = nuevoNumero();
+    Voucher v;
+    v.compania = kCia;
+    v.tipo = kTipo;
+    v.numero = n;
+    v.fecha = day(5, 9);
+    v.lineas = {VoucherLine::debito(kCaja, 40), VoucherLine::credito(kCaja, 40)};
+    VoucherWriter(db(), 1).crear(v);
+    VoucherEditing ed(db(), QSqlDatabase(), 1, kCia, kTipo, n);
+    ed.abrir(v.fecha);
+    // The header's totals of this voucher cannot be written.
+    Db::execDdl(db(), QStringLiteral("CREATE TRIGGER PRUEBA_TOTALES FOR COMPROBANTECONTABLE BEFORE UPDATE AS "
+                                     "BEGIN IF (NEW.NUMEROCOMPROBANTE = %1) THEN NEW.VALORDB = 1 / 0; END")
+                              .arg(n));
+    auto drop = qScopeGuard([this] { Db::execDdl(db(), QStringLiteral("DROP TRIGGER PRUEBA_TOTALES")); });
+    if (borrar) {
+        QVERIFY_THROWS_EXCEPTION(Db::DbError, ed.eliminarLinea(2));
+    } else {
+        LineaEdicion l = ed.nuevaLinea();
+        l.cuenta = kCaja;
+        l.debito = 60;
+        QVERIFY_THROWS_EXCEPTION(Db::DbError, ed.guardarLinea(l));
+    }
+    // Neither the line nor its log row went in without the totals.
+    QCOMPARE(items(db(), kTipo, n), (QVector<int>{1, 2}));
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ACCION STARTING WITH ?"),
+                        {QStringLiteral("Borrando Movimiento 01-CG-%1-").arg(n)}).toInt(), 0);
 }
 
 void TstVoucherEditor::unknownThirdPartyIsRefused()
