@@ -99,6 +99,8 @@ void TDmGeneral::start(const Options &options)
         report(m_repairs.error);
         return;
     }
+    if (!m_repairs.pending.isEmpty())   // shown, not a start-up failure
+        ErrorDisplay::show(m_repairs.pending.join(QLatin1Char('\n')));
 
     TblUsuarios->setTable(QStringLiteral("USUARIOS"));
     TblMenu->setTable(QStringLiteral("MENU"));

@@ -32,8 +32,8 @@ Outcome run(QSqlDatabase db, const Db::SchemaRegistry &registry)
     Outcome out;
     Db::SelfRepair repair(db);
     try {
-        repair.ensureAll(fixedRepairs(), &out.created);
-        repair.ensureAll(registry.objects(), &out.created);
+        repair.ensureAll(fixedRepairs(), &out.created, &out.pending);
+        repair.ensureAll(registry.objects(), &out.created, &out.pending);
     } catch (const Db::DbError &e) {
         out.error = e.message();
     }

@@ -16,6 +16,7 @@ struct Outcome
 {
     QStringList created;   // descriptions of what was added, in order
     QString error;         // the refusal that stopped the run; empty when none
+    QStringList pending;   // objects left out because of the data, and why (the data is left as it is)
     bool ok() const { return error.isEmpty(); }
 };
 

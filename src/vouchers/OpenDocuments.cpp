@@ -9,9 +9,14 @@ namespace OpenDocuments {
 
 void asegurarVistas(const QSqlDatabase &db)
 {
+    // Only the views: indexes belong to start-up, not to a picker.
     Db::SchemaRegistry r;
     registerVoucherSchema(r);
-    Db::SelfRepair(db).ensureAll(r.objects());
+    QVector<Db::SchemaObject> vistas;
+    for (const Db::SchemaObject &o : r.objects())
+        if (o.kind == Db::SchemaObject::View)
+            vistas << o;
+    Db::SelfRepair(db).ensureAll(vistas);
 }
 
 QVector<DocumentoAbierto> listar(const QSqlDatabase &db, const QString &compania, const QString &cuenta, double nit,

@@ -275,13 +275,13 @@ VoucherEditing::Resultado VoucherEditing::guardarLinea(LineaEdicion &linea)
         linea.codigoMoneda = QStringLiteral("1");
     if (!linea.fechaVencimiento.isValid())
         linea.fechaVencimiento = m_fecha;
+    // 6. The line and the header's totals, together.
     linea.item = m_writer.guardarLinea(m_compania, m_tipo, m_numero, m_fecha, linea.comoLineaComprobante());
-    linea.fechaGrabacion = QDateTime::currentDateTime();
-    // 6. A modified line is logged.
+    if (!modificada)
+        linea.fechaGrabacion = QDateTime::currentDateTime();
+    // 7. A modified line is logged (with the time it was first recorded).
     if (modificada)
         EscribeLog(m_db, m_usuario, textoLog(QStringLiteral("Modifica Movimiento "), linea), QDateTime::currentDateTime());
-    // 7. Totals.
-    refrescarTotales();
     recargar();
     r.ok = true;
     r.item = linea.item;
@@ -295,9 +295,10 @@ bool VoucherEditing::eliminarLinea(int item)
     for (const LineaEdicion &x : m_lineas)
         if (x.item == item)
             l = x;
-    EscribeLog(m_db, m_usuario, textoLog(QStringLiteral("Borrando Movimiento "), l), QDateTime::currentDateTime());
+    // The line and the header's totals go together; the log follows a deletion that happened.
     const bool borrada = m_writer.eliminarLinea(m_compania, m_tipo, m_numero, item);
-    refrescarTotales();
+    if (borrada)
+        EscribeLog(m_db, m_usuario, textoLog(QStringLiteral("Borrando Movimiento "), l), QDateTime::currentDateTime());
     recargar();
     return borrada;
 }
@@ -324,16 +325,8 @@ VoucherEditing::Totales VoucherEditing::totales() const
 
 VoucherEditing::Totales VoucherEditing::refrescarTotales()
 {
-    const Totales t = totales();
-    try {
-        Db::exec(m_db,
-                 QStringLiteral("UPDATE COMPROBANTECONTABLE SET VALORDB = ?, VALORCR = ? WHERE CODIGOCOMPANIA = ? AND "
-                                "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
-                 {t.debitos, t.creditos, m_compania, m_tipo, m_numero});
-    } catch (const Db::DbError &) {
-        // The totals are rewritten on the next refresh.
-    }
-    return t;
+    m_writer.actualizarTotales(m_compania, m_tipo, m_numero);
+    return totales();
 }
 
 QString VoucherEditing::mensajeCierre() const

@@ -130,12 +130,13 @@ public:
     // Saves the line in this order: side of the amount (both sides keep the
     // credit; neither side positive is refused), "Otros Datos", the plate in
     // the vehicles database, the third party, remembering the values for
-    // the next line, the log of a modification, the write, the totals.
+    // the next line, the write of the line with the header's totals (one
+    // transaction), the log of a modification.
     Resultado guardarLinea(LineaEdicion &linea);
     bool eliminarLinea(int item);
 
     Totales totales() const;
-    Totales refrescarTotales();   // recomputes and rewrites VALORDB/VALORCR
+    Totales refrescarTotales();   // recomputes and rewrites VALORDB/VALORCR; throws Db::DbError
     // Empty when the editor may close; otherwise "Comprobante Descuadrado en: " + difference.
     QString mensajeCierre() const;
 

@@ -1,6 +1,10 @@
 #include "VoucherSchema.h"
 
+#include "Database.h"
+
 namespace {
+
+const char *const kIndiceNumero = "COMPROBANTECONTABLE_NUMERO";
 
 // Lines of accounts kept by document, outside IFRS-only voucher types.
 const char *const kOpenDocumentLines =
@@ -12,8 +16,30 @@ const char *const kOpenDocumentLines =
 
 } // namespace
 
+QStringList comprobantesRepetidos(const QSqlDatabase &db)
+{
+    QStringList out;
+    QSqlQuery q = Db::exec(db, QStringLiteral(
+        "SELECT CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, NUMEROCOMPROBANTE, COUNT(*), "
+        "LIST(CAST(CAST(FECHA AS DATE) AS VARCHAR(10)), ', ') FROM COMPROBANTECONTABLE "
+        "GROUP BY CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, NUMEROCOMPROBANTE HAVING COUNT(*) > 1 "
+        "ORDER BY CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, NUMEROCOMPROBANTE"));
+    while (Db::next(q))
+        out << QStringLiteral("Comprobante repetido: compañía %1, tipo %2, número %3: %4 cabeceras (fechas %5)")
+                   .arg(Db::text(q, 0), Db::text(q, 1), Db::text(q, 2), Db::text(q, 3), Db::text(q, 4));
+    return out;
+}
+
 void registerVoucherSchema(Db::SchemaRegistry &registry)
 {
+    // One voucher per company, type and number, whatever its date. An older
+    // database that already holds twins keeps them (listed) until they are
+    // renumbered by hand.
+    registry.addUniqueIndex(QStringLiteral("COMPROBANTECONTABLE"), QString::fromLatin1(kIndiceNumero),
+                            QStringLiteral("CREATE UNIQUE INDEX %1 ON COMPROBANTECONTABLE "
+                                           "(CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, NUMEROCOMPROBANTE)")
+                                .arg(QString::fromLatin1(kIndiceNumero)),
+                            comprobantesRepetidos);
     const QString lines = QString::fromLatin1(kOpenDocumentLines);
     registry.addView(QStringLiteral("CARTERA"),
                      QStringLiteral("CREATE VIEW CARTERA (CODIGOCOMPANIA, CUENTA, NIT, DOCUMENTO, VALORDB, VALORCR, SALDO) AS "

@@ -18,8 +18,17 @@ constexpr int kDocumento = 10;
 constexpr int kCentroCosto = 6;
 constexpr int kPlaca = 10;
 
-// A lock conflict between two writers: the loser starts again.
-bool isConflict(const Db::DbError &e) { return e.sqlCode() == -913 || e.sqlCode() == -901 || e.sqlCode() == -803; }
+// A lock conflict between two writers (an update conflict or a deadlock):
+// the loser starts its transaction again.
+bool isConflict(const Db::DbError &e) { return e.sqlCode() == -913 || e.sqlCode() == -901; }
+
+// How often a writer starts again after losing a lock: the interactive
+// editor a few times; a new voucher, which several programs may be posting
+// at once, for up to half a minute.
+constexpr int kIntentos = 5;
+constexpr qint64 kEsperaNuevo = 30000;
+
+void pausa() { QThread::msleep(5 + QRandomGenerator::global()->bounded(40)); }
 
 QVariant orNull(const QString &s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
 QVariant orNull(double v) { return v == 0 ? QVariant(QMetaType(QMetaType::Double)) : QVariant(v); }
@@ -47,6 +56,27 @@ VoucherLine VoucherLine::credito(const QString &cuenta, double valor, const QStr
 VoucherLine VoucherLine::conSigno(const QString &cuenta, double valor, const QString &detalle)
 {
     return valor < 0 ? credito(cuenta, -valor, detalle) : debito(cuenta, valor, detalle);
+}
+
+const QString VoucherWriter::kOcupado =
+    QStringLiteral("Otro usuario está modificando este tipo de comprobante; intente de nuevo en un momento.");
+
+Db::DbError VoucherWriter::ocupado(const Db::DbError &e) { return Db::DbError(kOcupado, e.sqlCode()); }
+
+template <typename F>
+auto VoucherWriter::enTurno(F &&trabajo) -> decltype(trabajo())
+{
+    for (int intento = 1;; ++intento) {
+        try {
+            return trabajo();
+        } catch (const Db::DbError &e) {
+            if (!isConflict(e))
+                throw;
+            if (intento >= kIntentos)
+                throw ocupado(e);
+            pausa();
+        }
+    }
 }
 
 VoucherWriter::VoucherWriter(QSqlDatabase db, int codigoUsuario)
@@ -100,6 +130,8 @@ void VoucherWriter::lockType(const QString &compania, const QString &tipo)
     // Writers of one company and type take turns: touching the type's row
     // holds it until the transaction ends, so a second writer waits and then
     // starts again with the number the first one took.
+    if (alTomarTurno)
+        alTomarTurno();
     QSqlQuery q = Db::exec(m_db,
                            QStringLiteral("UPDATE TIPOCOMPROBANTE SET CODIGOTIPOCOMPROBANTE = CODIGOTIPOCOMPROBANTE "
                                           "WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ?"),
@@ -175,7 +207,8 @@ void VoucherWriter::borrar(const QString &compania, const QString &tipo, int num
 int VoucherWriter::crear(const Voucher &v)
 {
     // Under heavy contention the loser of a lock starts again after a short,
-    // random pause, for at most half a minute.
+    // random pause, for at most half a minute. A number asked for that is
+    // already taken is refused at once.
     QElapsedTimer clock;
     clock.start();
     for (;;) {
@@ -192,9 +225,14 @@ int VoucherWriter::crear(const Voucher &v)
             t.commit();
             return numero;
         } catch (const Db::DbError &e) {
-            if (v.numero > 0 || !isConflict(e) || clock.elapsed() > 30000)
+            // A duplicate number can only come from a writer that skipped the
+            // type's lock: the next attempt takes the number after it.
+            const bool otraVez = isConflict(e) || (v.numero <= 0 && e.sqlCode() == -803);
+            if (!otraVez)
                 throw;
-            QThread::msleep(2 + QRandomGenerator::global()->bounded(25));
+            if (clock.elapsed() > kEsperaNuevo)
+                throw ocupado(e);
+            pausa();
         }
     }
 }
@@ -203,39 +241,56 @@ void VoucherWriter::reemplazar(const Voucher &v)
 {
     if (v.numero <= 0)
         throw Db::DbError(QStringLiteral("Falta el número del comprobante a reemplazar"));
-    Db::Transaction t(m_db);
-    lockType(v.compania, v.tipo);
-    borrar(v.compania, v.tipo, v.numero);
-    if (antesDeEscribir)
-        antesDeEscribir();
-    escribirCabecera(v, v.numero);
-    escribirLineas(v.compania, v.tipo, v.numero, v.fecha, v.lineas, 1);
-    t.commit();
+    enTurno([&] {
+        Db::Transaction t(m_db);
+        lockType(v.compania, v.tipo);
+        borrar(v.compania, v.tipo, v.numero);
+        if (antesDeEscribir)
+            antesDeEscribir();
+        escribirCabecera(v, v.numero);
+        escribirLineas(v.compania, v.tipo, v.numero, v.fecha, v.lineas, 1);
+        t.commit();
+    });
 }
 
 void VoucherWriter::agregarLineas(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha,
                                   const QVector<VoucherLine> &lineas)
 {
-    Db::Transaction t(m_db);
-    lockType(compania, tipo);
-    escribirLineas(compania, tipo, numero, fecha, lineas, maxItem(compania, tipo, numero) + 1);
-    t.commit();
+    enTurno([&] {
+        Db::Transaction t(m_db);
+        lockType(compania, tipo);
+        escribirLineas(compania, tipo, numero, fecha, lineas, maxItem(compania, tipo, numero) + 1);
+        escribirTotales(compania, tipo, numero);
+        t.commit();
+    });
 }
 
 int VoucherWriter::eliminar(const QString &compania, const QString &tipo, int numero)
 {
-    Db::Transaction t(m_db);
-    const int lines = Db::scalar(m_db,
-                                 QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
-                                                "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
-                                 {compania, tipo, numero})
-                          .toInt();
-    borrar(compania, tipo, numero);
-    t.commit();
-    return lines;
+    return enTurno([&] {
+        Db::Transaction t(m_db);
+        lockType(compania, tipo);
+        const int lines = Db::scalar(m_db,
+                                     QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
+                                                    "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                                     {compania, tipo, numero})
+                              .toInt();
+        borrar(compania, tipo, numero);
+        t.commit();
+        return lines;
+    });
 }
 
 void VoucherWriter::actualizarTotales(const QString &compania, const QString &tipo, int numero)
+{
+    enTurno([&] {
+        Db::Transaction t(m_db);
+        escribirTotales(compania, tipo, numero);
+        t.commit();
+    });
+}
+
+void VoucherWriter::escribirTotales(const QString &compania, const QString &tipo, int numero)
 {
     Db::exec(m_db,
              QStringLiteral("UPDATE COMPROBANTECONTABLE C SET "
@@ -312,38 +367,44 @@ Voucher VoucherWriter::leer(const QString &compania, const QString &tipo, int nu
 
 int VoucherWriter::anular(const QString &compania, const QString &tipo, int numero)
 {
-    Db::Transaction t(m_db);
-    lockType(compania, tipo);
-    const Voucher v = leer(compania, tipo, numero);
-    QVector<VoucherLine> reversas;
-    for (VoucherLine l : v.lineas) {
-        l.item = 0;   // numbered after the highest
-        l.detalle = QStringLiteral("Anulacion ") + l.detalle;
-        l.tipo = l.tipo == QLatin1Char('D') ? QLatin1Char('C') : QLatin1Char('D');
-        if (l.codigoUsuario <= 0)
-            l.codigoUsuario = m_usuario;
-        reversas.append(l);
-    }
-    // Each reversal keeps the date of the line it voids (the voucher's date).
-    escribirLineas(compania, tipo, numero, v.fecha, reversas, maxItem(compania, tipo, numero) + 1);
-    t.commit();
-    return int(reversas.size());
+    return enTurno([&] {
+        Db::Transaction t(m_db);
+        lockType(compania, tipo);
+        const Voucher v = leer(compania, tipo, numero);
+        QVector<VoucherLine> reversas;
+        for (VoucherLine l : v.lineas) {
+            l.item = 0;   // numbered after the highest
+            l.detalle = QStringLiteral("Anulacion ") + l.detalle;
+            l.tipo = l.tipo == QLatin1Char('D') ? QLatin1Char('C') : QLatin1Char('D');
+            if (l.codigoUsuario <= 0)
+                l.codigoUsuario = m_usuario;
+            reversas.append(l);
+        }
+        // Each reversal keeps the date of the line it voids (the voucher's date).
+        escribirLineas(compania, tipo, numero, v.fecha, reversas, maxItem(compania, tipo, numero) + 1);
+        escribirTotales(compania, tipo, numero);
+        t.commit();
+        return int(reversas.size());
+    });
 }
 
 int VoucherWriter::anularACero(const QString &compania, const QString &tipo, int numero)
 {
-    Db::Transaction t(m_db);
-    QSqlQuery q = Db::exec(m_db,
-                           QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET VALOR = 0, VALORDEBITO = 0, VALORCREDITO = 0 "
-                                          "WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
-                           {compania, tipo, numero});
-    const int n = q.numRowsAffected();
-    Db::exec(m_db,
-             QStringLiteral("UPDATE COMPROBANTECONTABLE SET VALORDB = 0, VALORCR = 0 WHERE CODIGOCOMPANIA = ? AND "
-                            "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
-             {compania, tipo, numero});
-    t.commit();
-    return n;
+    return enTurno([&] {
+        Db::Transaction t(m_db);
+        lockType(compania, tipo);
+        QSqlQuery q = Db::exec(m_db,
+                               QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET VALOR = 0, VALORDEBITO = 0, VALORCREDITO = 0 "
+                                              "WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                               {compania, tipo, numero});
+        const int n = q.numRowsAffected();
+        Db::exec(m_db,
+                 QStringLiteral("UPDATE COMPROBANTECONTABLE SET VALORDB = 0, VALORCR = 0 WHERE CODIGOCOMPANIA = ? AND "
+                                "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                 {compania, tipo, numero});
+        t.commit();
+        return n;
+    });
 }
 
 void VoucherWriter::copiar(const QString &compania, const QString &tipo, int origen, int destino,
@@ -351,125 +412,180 @@ void VoucherWriter::copiar(const QString &compania, const QString &tipo, int ori
 {
     if (origen == destino)
         throw Db::DbError(QStringLiteral("No se puede copiar el comprobante %1 sobre su mismo número").arg(origen));
-    Db::Transaction t(m_db);
-    lockType(compania, tipo);
-    const Voucher fuente = leer(compania, tipo, origen);
-    if (fuente.numero == 0)
-        throw Db::DbError(QStringLiteral("Comprobante No Encontrado!"));
-    Voucher copia;
-    copia.compania = compania;
-    copia.tipo = tipo;
-    copia.numero = destino;
-    copia.fecha = fecha;
-    for (const VoucherLine &l : fuente.lineas) {
-        // What a copy carries: item, account, side, amount, currency, cost
-        // centre, third party, plate, document and the line mark; user and
-        // recording time are the copier's.
-        VoucherLine c;
-        c.item = l.item;
-        c.cuenta = l.cuenta;
-        c.tipo = l.tipo;
-        c.valor = l.valor;
-        c.codigoMoneda = l.codigoMoneda;
-        c.centroCosto = l.centroCosto;
-        c.nit = l.nit;
-        c.placa = l.placa;
-        c.documento = l.documento;
-        c.movimientoCierre = l.movimientoCierre;
-        c.detalle = detalle.isNull() ? l.detalle : detalle;
-        copia.lineas.append(c);
-    }
-    borrar(compania, tipo, destino);
-    escribirCabecera(copia, destino);
-    escribirLineas(compania, tipo, destino, fecha, copia.lineas, 1);
-    t.commit();
+    enTurno([&] {
+        Db::Transaction t(m_db);
+        lockType(compania, tipo);
+        const Voucher fuente = leer(compania, tipo, origen);
+        if (fuente.numero == 0)
+            throw Db::DbError(QStringLiteral("Comprobante No Encontrado!"));
+        Voucher copia;
+        copia.compania = compania;
+        copia.tipo = tipo;
+        copia.numero = destino;
+        copia.fecha = fecha;
+        for (const VoucherLine &l : fuente.lineas) {
+            // What a copy carries: item, account, side, amount, currency, cost
+            // centre, third party, plate, document and the line mark; user and
+            // recording time are the copier's.
+            VoucherLine c;
+            c.item = l.item;
+            c.cuenta = l.cuenta;
+            c.tipo = l.tipo;
+            c.valor = l.valor;
+            c.codigoMoneda = l.codigoMoneda;
+            c.centroCosto = l.centroCosto;
+            c.nit = l.nit;
+            c.placa = l.placa;
+            c.documento = l.documento;
+            c.movimientoCierre = l.movimientoCierre;
+            c.detalle = detalle.isNull() ? l.detalle : detalle;
+            copia.lineas.append(c);
+        }
+        borrar(compania, tipo, destino);
+        escribirCabecera(copia, destino);
+        escribirLineas(compania, tipo, destino, fecha, copia.lineas, 1);
+        t.commit();
+    });
 }
 
 void VoucherWriter::cambiarFecha(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha)
 {
-    Db::Transaction t(m_db);
-    const QVariantList values = {fecha, compania, tipo, numero};
-    Db::exec(m_db,
-             QStringLiteral("UPDATE COMPROBANTECONTABLE SET FECHA = ? WHERE CODIGOCOMPANIA = ? AND "
-                            "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
-             values);
-    Db::exec(m_db,
-             QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET FECHA = ? WHERE CODIGOCOMPANIA = ? AND "
-                            "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
-             values);
-    t.commit();
+    enTurno([&] {
+        Db::Transaction t(m_db);
+        lockType(compania, tipo);
+        const QVariantList values = {fecha, compania, tipo, numero};
+        Db::exec(m_db,
+                 QStringLiteral("UPDATE COMPROBANTECONTABLE SET FECHA = ? WHERE CODIGOCOMPANIA = ? AND "
+                                "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                 values);
+        Db::exec(m_db,
+                 QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET FECHA = ? WHERE CODIGOCOMPANIA = ? AND "
+                                "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                 values);
+        t.commit();
+    });
 }
 
 // --- One line at a time ------------------------------------------------------
 
+int VoucherWriter::crearCabeceraNueva(const QString &compania, const QString &tipo, int numero,
+                                      const QDateTime &fecha, bool siguienteLibre)
+{
+    return enTurno([&] {
+        Db::Transaction t(m_db);
+        lockType(compania, tipo);
+        int n = numero;
+        if (n <= 0 || existe(compania, tipo, n)) {
+            if (!siguienteLibre)
+                return 0;
+            n = maxNumero(compania, tipo) + 1;
+        }
+        Voucher v;
+        v.compania = compania;
+        v.tipo = tipo;
+        v.fecha = fecha;
+        escribirCabecera(v, n);
+        t.commit();
+        return n;
+    });
+}
+
 bool VoucherWriter::crearCabecera(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha)
 {
-    Db::Transaction t(m_db);
-    lockType(compania, tipo);
-    if (existe(compania, tipo, numero))
-        return true;
-    Voucher v;
-    v.compania = compania;
-    v.tipo = tipo;
-    v.fecha = fecha;
-    escribirCabecera(v, numero);
-    t.commit();
-    return false;
+    return enTurno([&] {
+        Db::Transaction t(m_db);
+        lockType(compania, tipo);
+        if (existe(compania, tipo, numero))
+            return true;
+        Voucher v;
+        v.compania = compania;
+        v.tipo = tipo;
+        v.fecha = fecha;
+        escribirCabecera(v, numero);
+        t.commit();
+        return false;
+    });
 }
 
 void VoucherWriter::guardarDescripcion(const QString &compania, const QString &tipo, int numero,
                                        const QString &descripcion)
 {
-    Db::Transaction t(m_db);
-    Db::exec(m_db,
-             QStringLiteral("UPDATE COMPROBANTECONTABLE SET DESCRIPCION = ? WHERE CODIGOCOMPANIA = ? AND "
-                            "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
-             {orNull(descripcion), compania, tipo, numero});
-    t.commit();
+    enTurno([&] {
+        Db::Transaction t(m_db);
+        Db::exec(m_db,
+                 QStringLiteral("UPDATE COMPROBANTECONTABLE SET DESCRIPCION = ? WHERE CODIGOCOMPANIA = ? AND "
+                                "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                 {orNull(descripcion), compania, tipo, numero});
+        t.commit();
+    });
 }
 
 int VoucherWriter::guardarLinea(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha,
                                 const VoucherLine &linea)
 {
-    Db::Transaction t(m_db);
-    lockType(compania, tipo);
-    VoucherLine l = linea;
-    l.codigoUsuario = 0;                  // the one who saves it
-    l.fechaGrabacion = QDateTime();
-    if (l.item <= 0)
-        l.item = maxItem(compania, tipo, numero) + 1;
-    else
-        Db::exec(m_db,
-                 QStringLiteral("DELETE FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? "
-                                "AND NUMEROCOMPROBANTE = ? AND ITEM = ?"),
-                 {compania, tipo, numero, l.item});
-    escribirLineas(compania, tipo, numero, fecha, {l}, l.item);
-    t.commit();
-    return l.item;
+    return enTurno([&] {
+        Db::Transaction t(m_db);
+        lockType(compania, tipo);
+        VoucherLine l = linea;
+        // A new line is stamped with the one who saves it and now; a line
+        // edited later keeps who recorded it and when.
+        l.codigoUsuario = 0;
+        l.fechaGrabacion = QDateTime();
+        if (l.item <= 0) {
+            l.item = maxItem(compania, tipo, numero) + 1;
+        } else {
+            const QVariantList key = {compania, tipo, numero, l.item};
+            QSqlQuery antes = Db::exec(m_db,
+                                       QStringLiteral("SELECT CODIGOUSUARIO, FECHAGRABACION FROM MOVIMIENTOCONTABLE "
+                                                      "WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND "
+                                                      "NUMEROCOMPROBANTE = ? AND ITEM = ?"),
+                                       key);
+            if (Db::next(antes)) {
+                l.codigoUsuario = antes.value(0).toInt();
+                l.fechaGrabacion = antes.value(1).toDateTime();
+            }
+            antes.finish();
+            Db::exec(m_db,
+                     QStringLiteral("DELETE FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                    "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND ITEM = ?"),
+                     key);
+        }
+        escribirLineas(compania, tipo, numero, fecha, {l}, l.item);
+        escribirTotales(compania, tipo, numero);
+        t.commit();
+        return l.item;
+    });
 }
 
 bool VoucherWriter::eliminarLinea(const QString &compania, const QString &tipo, int numero, int item)
 {
-    Db::Transaction t(m_db);
-    QSqlQuery q = Db::exec(m_db,
-                           QStringLiteral("DELETE FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
-                                          "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND ITEM = ?"),
-                           {compania, tipo, numero, item});
-    const bool borrada = q.numRowsAffected() > 0;
-    t.commit();
-    return borrada;
+    return enTurno([&] {
+        Db::Transaction t(m_db);
+        lockType(compania, tipo);
+        QSqlQuery q = Db::exec(m_db,
+                               QStringLiteral("DELETE FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                              "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND ITEM = ?"),
+                               {compania, tipo, numero, item});
+        const bool borrada = q.numRowsAffected() > 0;
+        escribirTotales(compania, tipo, numero);
+        t.commit();
+        return borrada;
+    });
 }
 
 int VoucherWriter::asignarTerceroYPlaca(const QString &compania, const QString &tipo, int numero, double nit,
                                         const QString &placa)
 {
-    Db::Transaction t(m_db);
-    QSqlQuery q = Db::exec(m_db,
-                           QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET NIT = ?, PLACA = ? WHERE CODIGOCOMPANIA = ? AND "
-                                          "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
-                           {orNull(nit), placa.isEmpty() ? QStringLiteral(" ") : placa.left(kPlaca), compania, tipo,
-                            numero});
-    const int n = q.numRowsAffected();
-    t.commit();
-    return n;
+    return enTurno([&] {
+        Db::Transaction t(m_db);
+        lockType(compania, tipo);
+        QSqlQuery q = Db::exec(m_db,
+                               QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET NIT = ?, PLACA = ? WHERE CODIGOCOMPANIA = ? "
+                                              "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                               {orNull(nit), placa.isEmpty() ? QStringLiteral(" ") : placa.left(kPlaca), compania,
+                                tipo, numero});
+        const int n = q.numRowsAffected();
+        t.commit();
+        return n;
+    });
 }

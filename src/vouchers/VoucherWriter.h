@@ -1,4 +1,6 @@
 #pragma once
+#include "Database.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -53,9 +55,15 @@ struct Voucher
 // columns; VALORDEBITO/VALORCREDITO always mirror TIPO/VALOR; CODIGOMONEDA is
 // "1"; the current user and the recording time are stamped on every line.
 // Each call is one transaction: a failure leaves the database as it was.
+// Writers of one company and type take turns on the type's row; a writer
+// that loses its turn to another user's commit starts again a few times and
+// then gives up with kOcupado (never the engine's text).
 class VoucherWriter
 {
 public:
+    // "Otro usuario está modificando este tipo de comprobante; ..."
+    static const QString kOcupado;
+
     VoucherWriter(QSqlDatabase db, int codigoUsuario);
 
     // The number a new voucher of this company and type would take now.
@@ -78,7 +86,8 @@ public:
     // Deletes header and lines of a voucher; returns the number of lines deleted.
     int eliminar(const QString &compania, const QString &tipo, int numero);
 
-    // Rewrites VALORDB/VALORCR of the header from its lines.
+    // Rewrites VALORDB/VALORCR of the header from its lines. The writers of
+    // lines below do it themselves, in the same transaction as the lines.
     void actualizarTotales(const QString &compania, const QString &tipo, int numero);
 
     // --- Whole-voucher tools -------------------------------------------------
@@ -104,11 +113,19 @@ public:
     void cambiarFecha(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha);
 
     // --- One line at a time, for the interactive editor ---------------------
+    // The header of a NEW voucher, numbered inside the type's lock: `numero`
+    // when no voucher of the company and type holds it (whatever the date);
+    // when one does, with `siguienteLibre` the next free number (the highest
+    // plus one) is taken instead, otherwise nothing is written and 0 returned.
+    // Returns the number taken.
+    int crearCabeceraNueva(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha,
+                           bool siguienteLibre);
     // Inserts the header when the voucher does not exist; true when it did.
     bool crearCabecera(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha);
     void guardarDescripcion(const QString &compania, const QString &tipo, int numero, const QString &descripcion);
     // Inserts the line (item 0: highest + 1) or rewrites the line with its
-    // item; returns the item. Stamps the writer's user and the time.
+    // item; returns the item. A new line gets the writer's user and the time;
+    // a rewritten one keeps the user and time it was recorded with.
     int guardarLinea(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha,
                      const VoucherLine &linea);
     bool eliminarLinea(const QString &compania, const QString &tipo, int numero, int item);
@@ -121,14 +138,22 @@ public:
 
     // The hook between deleting and writing, for tests that need a failure half-way.
     std::function<void()> antesDeEscribir;
+    // Called in each locking transaction just before it takes the type's
+    // turn, for tests that let another user commit in between.
+    std::function<void()> alTomarTurno;
 
 private:
+    // Runs `trabajo` (one transaction) again when it loses a lock conflict.
+    template <typename F>
+    auto enTurno(F &&trabajo) -> decltype(trabajo());
+    static Db::DbError ocupado(const Db::DbError &e);
     void lockType(const QString &compania, const QString &tipo);
     int maxNumero(const QString &compania, const QString &tipo) const;
     void escribirCabecera(const Voucher &v, int numero);
     void escribirLineas(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha,
                         const QVector<VoucherLine> &lineas, int primerItem);
     void borrar(const QString &compania, const QString &tipo, int numero);
+    void escribirTotales(const QString &compania, const QString &tipo, int numero);
 
     QSqlDatabase m_db;
     int m_usuario;

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "ErrorDisplay.h"
 #include "Format.h"
 #include "GuiHelper.h"
 #include "Session.h"
@@ -31,7 +32,14 @@ const QString kCaja = QStringLiteral("11050501");     // no third party
 const QString kGasto = QStringLiteral("51350501");    // takes a third party
 const double kNit = 900345127;                        // a demo third party
 
-int year() { return QDate::currentDate().year(); }
+// The company's open year: every date of these tests lies in it.
+int year()
+{
+    static const int ano = Db::scalar(Db::database(Db::kMain),
+                                      QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia})
+                               .toInt();
+    return ano;
+}
 QDateTime day(int m, int d) { return QDateTime(QDate(year(), m, d), QTime(0, 0)); }
 
 struct Linea
@@ -128,11 +136,15 @@ class TstVoucherEditor : public QObject
 private slots:
     void initTestCase();
     void emptyTypeOffersOne();
+    void newNumberIsNeverShared();
     void sideOfTheAmount_data();
     void sideOfTheAmount();
     void balanceRuleOnClose_data();
     void balanceRuleOnClose();
     void newLineRepeatsTheLastOne();
+    void editingKeepsWhoRecordedTheLine();
+    void lineAndTotalsTogether_data();
+    void lineAndTotalsTogether();
     void unknownThirdPartyIsRefused();
     void itemsContinueAfterADeletion();
     void dateChangeMovesEveryLine_data();
@@ -142,6 +154,8 @@ private slots:
     void copyReplacesTheTarget();
     void cancellingOpenDocuments_data();
     void cancellingOpenDocuments();
+    void anotherUserHoldsTheType_data();
+    void anotherUserHoldsTheType();
     void editorScreenshot();
 
 private:
@@ -151,6 +165,7 @@ private:
     QString m_path;
     std::unique_ptr<TestDb::Connection> m_c;
     int m_numero = 90000;
+    QStringList m_errores;   // what the application's error dialog was asked to show
 };
 
 void TstVoucherEditor::initTestCase()
@@ -159,6 +174,7 @@ void TstVoucherEditor::initTestCase()
     Db::open(Db::kMain, m_path);
     m_c = std::make_unique<TestDb::Connection>(m_path);
     UsuarioActual = 1;
+    ErrorDisplay::setHandler([this](const QString &m) { m_errores << m; });
     Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, TIPO) "
                                   "VALUES (?, 'ZZ', 'SIN COMPROBANTES', '0')"),
              {kCia});
@@ -178,6 +194,63 @@ void TstVoucherEditor::emptyTypeOffersOne()
                                 {kCia}).toInt();
     QCOMPARE(browser.textoSiguiente(), QString::number(last + 1));
     QCOMPARE(browser.textoImprimir(), QStringLiteral("Imprimir %1").arg(last));
+}
+
+void TstVoucherEditor::newNumberIsNeverShared()
+{
+    const QString tipo = QStringLiteral("YY");
+    Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, TIPO) "
+                                  "VALUES (?, ?, 'DOS USUARIOS', '0')"),
+             {kCia, tipo});
+    auto otroUsuario = [this, tipo](int numero) {
+        Voucher v;
+        v.compania = kCia;
+        v.tipo = tipo;
+        v.numero = numero;
+        v.fecha = day(3, 1);
+        v.lineas = {VoucherLine::debito(kCaja, 10), VoucherLine::credito(kCaja, 10)};
+        return VoucherWriter(db(), 2).crear(v);
+    };
+    TFrmContabilizar browser;
+    QStringList mensajes;
+    QVector<int> abiertos;
+    browser.mostrar = [&mensajes](QWidget *, const QString &m) { mensajes << m; };
+    browser.abrirEditor = [&abiertos](QWidget *, const QString &, const QString &, int n, const QDate &) { abiertos << n; };
+    const auto original = VoucherPickers::fecha;
+    std::function<void()> mientrasEligeLaFecha;
+    VoucherPickers::fecha = [&mientrasEligeLaFecha](QWidget *, const QDate &, QDate *f) {
+        if (mientrasEligeLaFecha)
+            mientrasEligeLaFecha();
+        *f = QDate(year(), 3, 2);
+        return true;
+    };
+    auto restore = qScopeGuard([original] { VoucherPickers::fecha = original; });
+    QVERIFY(browser.seleccionarTipo(tipo));
+    QCOMPARE(browser.textoSiguiente(), QStringLiteral("1"));
+
+    // "Número Siguiente": another user posts number 1 after the list was read.
+    QCOMPARE(otroUsuario(0), 1);
+    browser.crearSiguiente();
+    QCOMPARE(abiertos, QVector<int>{2});
+    QCOMPARE(mensajes, QStringList{TFrmContabilizar::kNumeroTomado.arg(1).arg(2)});
+    QCOMPARE(lineas(db(), tipo, 1).size(), 2);   // the other user's voucher untouched
+
+    // "N": the number is free when asked, taken while the date is chosen.
+    mensajes.clear();
+    abiertos.clear();
+    browser.pedirNumero = [](QWidget *, const QString &, const QString &, int *n) {
+        *n = 7;
+        return true;
+    };
+    mientrasEligeLaFecha = [&] { otroUsuario(7); };
+    browser.crearNumero();
+    QCOMPARE(abiertos, QVector<int>());
+    QCOMPARE(mensajes, QStringList{VoucherIndex::kYaExiste});
+    QCOMPARE(lineas(db(), tipo, 7).size(), 2);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                             "CODIGOTIPOCOMPROBANTE = ?"),
+                        {kCia, tipo}).toInt(),
+             3);   // 1 and 7 of the other user, 2 of this one
 }
 
 void TstVoucherEditor::sideOfTheAmount_data()
@@ -291,6 +364,92 @@ void TstVoucherEditor::newLineRepeatsTheLastOne()
     QVERIFY(ed.guardarLinea(stored));
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ACCION STARTING WITH ?"),
                         {QStringLiteral("Modifica Movimiento 01-CG-%1-").arg(n)}).toInt(), 1);
+}
+
+void TstVoucherEditor::editingKeepsWhoRecordedTheLine()
+{
+    const int n = nuevoNumero();
+    const QDateTime grabada(QDate(year(), 1, 20), QTime(8, 30));
+    Voucher v;
+    v.compania = kCia;
+    v.tipo = kTipo;
+    v.numero = n;
+    v.fecha = day(1, 20);
+    VoucherLine a = VoucherLine::debito(kCaja, 100);
+    a.codigoUsuario = 7;
+    a.fechaGrabacion = grabada;
+    v.lineas = {a, VoucherLine::credito(kCaja, 100)};
+    VoucherWriter(db(), 7).crear(v);
+
+    VoucherEditing ed(db(), QSqlDatabase(), 1, kCia, kTipo, n);
+    ed.abrir(v.fecha);
+    LineaEdicion l = ed.lineas().first();
+    l.debito = 250;
+    QVERIFY(ed.guardarLinea(l));
+    LineaEdicion nueva = ed.nuevaLinea();
+    nueva.cuenta = kCaja;
+    nueva.credito = 150;
+    QVERIFY(ed.guardarLinea(nueva));
+
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT ITEM, VALOR, CODIGOUSUARIO, FECHAGRABACION FROM MOVIMIENTOCONTABLE "
+                                                "WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND "
+                                                "NUMEROCOMPROBANTE = ? ORDER BY ITEM"),
+                           {kCia, kTipo, n});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toDouble(), 250.0);
+    QCOMPARE(q.value(2).toInt(), 7);                   // who recorded it, not who edited it
+    QCOMPARE(q.value(3).toDateTime(), grabada);
+    QVERIFY(q.next());
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 3);
+    QCOMPARE(q.value(2).toInt(), 1);                   // a new line is the editor's
+    QVERIFY(q.value(3).toDateTime() > grabada);
+    // The header's totals followed both writes.
+    QSqlQuery h = Db::exec(db(), QStringLiteral("SELECT VALORDB, VALORCR FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? "
+                                                "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                           {kCia, kTipo, n});
+    QVERIFY(h.next());
+    QCOMPARE(h.value(0).toDouble(), 250.0);
+    QCOMPARE(h.value(1).toDouble(), 250.0);
+}
+
+void TstVoucherEditor::lineAndTotalsTogether_data()
+{
+    QTest::addColumn<bool>("borrar");
+    QTest::newRow("guardar una linea") << false;
+    QTest::newRow("borrar una linea") << true;
+}
+
+void TstVoucherEditor::lineAndTotalsTogether()
+{
+    QFETCH(bool, borrar);
+    const int n = nuevoNumero();
+    Voucher v;
+    v.compania = kCia;
+    v.tipo = kTipo;
+    v.numero = n;
+    v.fecha = day(5, 9);
+    v.lineas = {VoucherLine::debito(kCaja, 40), VoucherLine::credito(kCaja, 40)};
+    VoucherWriter(db(), 1).crear(v);
+    VoucherEditing ed(db(), QSqlDatabase(), 1, kCia, kTipo, n);
+    ed.abrir(v.fecha);
+    // The header's totals of this voucher cannot be written.
+    Db::execDdl(db(), QStringLiteral("CREATE TRIGGER PRUEBA_TOTALES FOR COMPROBANTECONTABLE BEFORE UPDATE AS "
+                                     "BEGIN IF (NEW.NUMEROCOMPROBANTE = %1) THEN NEW.VALORDB = 1 / 0; END")
+                              .arg(n));
+    auto drop = qScopeGuard([this] { Db::execDdl(db(), QStringLiteral("DROP TRIGGER PRUEBA_TOTALES")); });
+    if (borrar) {
+        QVERIFY_THROWS_EXCEPTION(Db::DbError, ed.eliminarLinea(2));
+    } else {
+        LineaEdicion l = ed.nuevaLinea();
+        l.cuenta = kCaja;
+        l.debito = 60;
+        QVERIFY_THROWS_EXCEPTION(Db::DbError, ed.guardarLinea(l));
+    }
+    // Neither the line nor its log row went in without the totals.
+    QCOMPARE(items(db(), kTipo, n), (QVector<int>{1, 2}));
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ACCION STARTING WITH ?"),
+                        {QStringLiteral("Borrando Movimiento 01-CG-%1-").arg(n)}).toInt(), 0);
 }
 
 void TstVoucherEditor::unknownThirdPartyIsRefused()
@@ -551,6 +710,55 @@ void TstVoucherEditor::cancellingOpenDocuments()
     QCOMPARE(l.tasa, tasa);
     QCOMPARE(l.valorOtraMoneda, valorOm);
     QVERIFY(std::isfinite(l.tasa));
+}
+
+void TstVoucherEditor::anotherUserHoldsTheType_data()
+{
+    QTest::addColumn<int>("conflictos");   // how many times the other user commits first
+    QTest::addColumn<bool>("guardada");    // saved by the editor's own retries
+    QTest::newRow("una vez: se guarda al reintentar") << 1 << true;
+    QTest::newRow("sin pausa: aviso y la linea sigue en la grilla") << 1000 << false;
+}
+
+void TstVoucherEditor::anotherUserHoldsTheType()
+{
+    QFETCH(int, conflictos);
+    QFETCH(bool, guardada);
+    const int n = nuevoNumero();
+    Editor e(kTipo, n, QDate(year(), 2, 3));
+    m_errores.clear();
+    // Another user (this test's own connection) touches the type's row and
+    // commits after the editor's transaction began: the editor's turn conflicts.
+    int pendientes = conflictos;
+    e.w->edicion().writer().alTomarTurno = [&] {
+        if (pendientes <= 0)
+            return;
+        --pendientes;
+        Db::exec(db(), QStringLiteral("UPDATE TIPOCOMPROBANTE SET DESCRIPCION = DESCRIPCION WHERE CODIGOCOMPANIA = ? "
+                                      "AND CODIGOTIPOCOMPROBANTE = ?"),
+                 {kCia, kTipo});
+    };
+    teclearLinea(*e.w, kCaja, 0, QStringLiteral("1500"), QString());
+    QVERIFY(e.w->isVisible());
+    QVERIFY(pendientes < conflictos);   // the conflict did happen
+    if (guardada) {
+        QCOMPARE(m_errores, QStringList());
+        QCOMPARE(items(db(), kTipo, n), QVector<int>{1});
+        QCOMPARE(lineas(db(), kTipo, n).first().valor, 1500.0);
+        return;
+    }
+    // One Spanish sentence, never the engine's text; nothing written, the
+    // typed line still in its row.
+    QCOMPARE(m_errores, QStringList{VoucherWriter::kOcupado});
+    QVERIFY(lineas(db(), kTipo, n).isEmpty());
+    QCOMPARE(e.w->grid()->currentIndex().row(), 0);
+    QVERIFY(e.w->modelo()->editada(0));
+    QCOMPARE(e.w->modelo()->linea(0).debito, 1500.0);
+    // Once the other user is done, saving again stores the line once.
+    pendientes = 0;
+    QVERIFY(e.w->guardarFilaActual());
+    QCOMPARE(items(db(), kTipo, n), QVector<int>{1});
+    QCOMPARE(lineas(db(), kTipo, n).first().valor, 1500.0);
 }
 
 void TstVoucherEditor::editorScreenshot()

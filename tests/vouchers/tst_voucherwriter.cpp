@@ -1,3 +1,4 @@
+#include "CliRunner.h"
 #include "Database.h"
 #include "TestDb.h"
 #include "VoucherWriter.h"
@@ -45,6 +46,8 @@ private slots:
     void replaceIsAllOrNothing();
     void itemsContinueFromTheHighest();
     void concurrentWritersGetDistinctNumbers();
+    void oneHeaderPerNumberWhateverTheDate();
+    void repairListsTwinsAndLeavesThem();
 
 private:
     QString m_path;
@@ -210,6 +213,57 @@ void TstVoucherWriter::concurrentWritersGetDistinctNumbers()
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), before + 2 * kEach);
     QCOMPARE(q.value(1).toInt(), before + 2 * kEach);
+}
+
+void TstVoucherWriter::oneHeaderPerNumberWhateverTheDate()
+{
+    VoucherWriter w(m_c->db(), 1);
+    const int n = w.crear(sample(QStringLiteral("CE"), day(7, 1)));
+    // Even a writer that skips the rules cannot put a second header on the number.
+    try {
+        Db::exec(m_c->db(), QStringLiteral("INSERT INTO COMPROBANTECONTABLE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, "
+                                           "NUMEROCOMPROBANTE, FECHA) VALUES (?, 'CE', ?, ?)"),
+                 {kCompania, n, day(7, 2)});
+        QFAIL("a second header of the same number was stored");
+    } catch (const Db::DbError &e) {
+        QCOMPARE(e.sqlCode(), -803);
+    }
+    // A new header in the editor's way: a taken number moves on or is refused.
+    QCOMPARE(w.crearCabeceraNueva(kCompania, QStringLiteral("CE"), n, day(7, 3), false), 0);
+    QCOMPARE(w.crearCabeceraNueva(kCompania, QStringLiteral("CE"), n, day(7, 3), true), n + 1);
+    QCOMPARE(w.crearCabeceraNueva(kCompania, QStringLiteral("CE"), n + 7, day(7, 3), false), n + 7);
+    QCOMPARE(lineCount(m_c->db(), QStringLiteral("CE"), n), 2);
+}
+
+void TstVoucherWriter::repairListsTwinsAndLeavesThem()
+{
+    // An older database without the index, already holding two headers of one number.
+    const QString path = TestDb::newAccounting(QStringLiteral("gemelos.fdb"));
+    {
+        TestDb::Connection c(path);
+        Db::execDdl(c.db(), QStringLiteral("DROP INDEX COMPROBANTECONTABLE_NUMERO"));
+        Db::exec(c.db(), QStringLiteral("INSERT INTO COMPANIA (CODIGOCOMPANIA, CODIGOCIUDAD, CEDULAGERENTE, "
+                                        "CEDULAREVISOR, CEDULACONTADOR, ANO) VALUES ('01', '11001', 0, 0, 0, '2026')"));
+        for (const QDateTime &f : {day(1, 5), day(2, 5)})
+            Db::exec(c.db(), QStringLiteral("INSERT INTO COMPROBANTECONTABLE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, "
+                                            "NUMEROCOMPROBANTE, FECHA) VALUES ('01', 'CG', 3, ?)"),
+                     {f});
+    }
+    CliRun r = runCorvelaCli({QStringLiteral("reparar"), path});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("No se creó índice COMPROBANTECONTABLE_NUMERO:\n"
+                                   "Comprobante repetido: compañía 01, tipo CG, número 3: 2 cabeceras "
+                                   "(fechas 2026-01-05, 2026-02-05)\n"));
+    {
+        TestDb::Connection c(path);
+        QCOMPARE(Db::scalar(c.db(), QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE")).toInt(), 2);
+        // Renumbered by hand, the next repair adds the index.
+        Db::exec(c.db(), QStringLiteral("UPDATE COMPROBANTECONTABLE SET NUMEROCOMPROBANTE = 4 WHERE FECHA = ?"),
+                 {day(2, 5)});
+    }
+    r = runCorvelaCli({QStringLiteral("reparar"), path});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("Creado: índice COMPROBANTECONTABLE_NUMERO\n"));
 }
 
 QTEST_GUILESS_MAIN(TstVoucherWriter)

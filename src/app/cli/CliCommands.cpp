@@ -86,9 +86,11 @@ int reparar(const QStringList &args, CliContext &ctx)
     const StartupRepair::Outcome o = StartupRepair::run(c.db(), accountingSchema());
     for (const QString &created : o.created)
         ctx.out << QStringLiteral("Creado: %1\n").arg(created);
+    for (const QString &pending : o.pending)
+        ctx.out << pending << '\n';
     if (!o.ok())
         throw CliError(o.error);
-    if (o.created.isEmpty())
+    if (o.created.isEmpty() && o.pending.isEmpty())
         ctx.out << QStringLiteral("La base de datos está al día\n");
     return 0;
 }

@@ -41,6 +41,11 @@ void SchemaRegistry::addIndex(const QString &table, const QString &name, const Q
 {
     m_objects.append({SchemaObject::Index, table, name, ddl});
 }
+void SchemaRegistry::addUniqueIndex(const QString &table, const QString &name, const QString &ddl,
+                                    std::function<QStringList(const QSqlDatabase &)> impedimentos)
+{
+    m_objects.append({SchemaObject::Index, table, name, ddl, std::move(impedimentos)});
+}
 
 SelfRepair::SelfRepair(QSqlDatabase db)
     : m_db(std::move(db))
@@ -98,19 +103,27 @@ bool SelfRepair::exists(const SchemaObject &o) const
     return false;
 }
 
-bool SelfRepair::ensure(const SchemaObject &o)
+bool SelfRepair::ensure(const SchemaObject &o, QStringList *pending)
 {
     if (exists(o))
         return false;
+    if (o.impedimentos) {
+        const QStringList lines = o.impedimentos(m_db);
+        if (!lines.isEmpty()) {
+            if (pending)
+                *pending << QStringLiteral("No se creó %1:").arg(o.describe()) << lines;
+            return false;
+        }
+    }
     execDdl(m_db, o.ddl);
     return true;
 }
 
-int SelfRepair::ensureAll(const QVector<SchemaObject> &objects, QStringList *created)
+int SelfRepair::ensureAll(const QVector<SchemaObject> &objects, QStringList *created, QStringList *pending)
 {
     int count = 0;
     for (const SchemaObject &o : objects) {
-        if (ensure(o)) {
+        if (ensure(o, pending)) {
             ++count;
             if (created)
                 created->append(o.describe());

@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
@@ -16,6 +17,10 @@ struct SchemaObject
     QString table;   // the table (Table, Column, View: the relation; Index: its table)
     QString name;    // Column: the column; Procedure, Generator, Index: the object
     QString ddl;     // the statement that creates it
+    // What in the data keeps it from being created now (twin rows under a
+    // unique index...), one line each; empty: nothing. The object is then
+    // left missing and the lines reported, the data left as it is.
+    std::function<QStringList(const QSqlDatabase &)> impedimentos = {};
 
     QString describe() const;
 };
@@ -29,6 +34,9 @@ public:
     void addProcedure(const QString &name, const QString &ddl);
     void addGenerator(const QString &name);
     void addIndex(const QString &table, const QString &name, const QString &ddl);
+    // A unique index that data already stored may violate.
+    void addUniqueIndex(const QString &table, const QString &name, const QString &ddl,
+                        std::function<QStringList(const QSqlDatabase &)> impedimentos);
     void add(const SchemaObject &o) { m_objects.append(o); }
     const QVector<SchemaObject> &objects() const { return m_objects; }
 
@@ -49,12 +57,14 @@ public:
     bool indexExists(const QString &name) const;
     bool exists(const SchemaObject &o) const;
 
-    // Creates o when it is missing; true when it was created. Throws DbError
-    // when the statement is refused.
-    bool ensure(const SchemaObject &o);
+    // Creates o when it is missing and nothing in the data keeps it from
+    // being created; true when it was created. What keeps it out goes to
+    // `pending` (its description, then each line). Throws DbError when the
+    // statement is refused.
+    bool ensure(const SchemaObject &o, QStringList *pending = nullptr);
     // Ensures every object in order and stops at the first refusal (throws).
     // Returns how many were created; `created` receives their descriptions.
-    int ensureAll(const QVector<SchemaObject> &objects, QStringList *created = nullptr);
+    int ensureAll(const QVector<SchemaObject> &objects, QStringList *created = nullptr, QStringList *pending = nullptr);
 
 private:
     QSqlDatabase m_db;

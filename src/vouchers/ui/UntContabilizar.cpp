@@ -4,10 +4,13 @@
 #include "DmContabilidad.h"
 #include "Format.h"
 #include "PreviewWindow.h"
+#include "ProtegerBd.h"
+#include "Session.h"
 #include "UntContabilizarAnula.h"
 #include "UntContabilizarMvto.h"
 #include "VoucherPickers.h"
 #include "VoucherReport.h"
+#include "VoucherWriter.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,6 +24,9 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+const QString TFrmContabilizar::kNumeroTomado =
+    QStringLiteral("Otro usuario tomó el número %1; el comprobante nuevo queda con el número %2");
 
 TFrmContabilizar::TFrmContabilizar(QWidget *parent, QSqlDatabase db)
     : QDialog(parent), m_db(db.isValid() ? db : Db::database(Db::kMain))
@@ -37,7 +43,8 @@ TFrmContabilizar::TFrmContabilizar(QWidget *parent, QSqlDatabase db)
     };
     abrirEditor = [](QWidget *w, const QString &c, const QString &t, int n, const QDate &f) {
         TFrmContabilizarMvto editor(c, t, n, f, w);
-        editor.exec();
+        if (editor.abierto())
+            editor.exec();
     };
 
     auto *layout = new QHBoxLayout(this);
@@ -220,14 +227,20 @@ QString TFrmContabilizar::textoAnular() const { return m_anular->text(); }
 void TFrmContabilizar::abrirEditorEn(int numero, const QDate &fecha)
 {
     abrirEditor(this, compania(), tipo(), numero, fecha);
-    refrescar();   // back on the last voucher, captions recomputed
+    protegerBd([this] { refrescar(); });   // back on the last voucher, captions recomputed
 }
 
 void TFrmContabilizar::crearSiguiente()
 {
-    if (tipo().isEmpty())
-        return;
-    const int numero = m_siguiente->text().toInt();
+    if (!tipo().isEmpty())
+        protegerBd([this] { crearSiguienteEnBase(); });
+}
+
+void TFrmContabilizar::crearSiguienteEnBase()
+{
+    // The caption is what the list showed; the number itself is taken while
+    // the type is locked, and another user's voucher is never written into.
+    const int propuesto = m_siguiente->text().toInt();
     QDate fecha;
     if (!VoucherPickers::fecha(this, QDate::currentDate(), &fecha))
         return;
@@ -236,13 +249,21 @@ void TFrmContabilizar::crearSiguiente()
         mostrar(this, respuesta);
         return;
     }
+    const int numero = VoucherWriter(m_db, UsuarioActual)
+                           .crearCabeceraNueva(compania(), tipo(), propuesto, QDateTime(fecha, QTime(0, 0)), true);
+    if (numero != propuesto)
+        mostrar(this, kNumeroTomado.arg(propuesto).arg(numero));
     abrirEditorEn(numero, fecha);
 }
 
 void TFrmContabilizar::crearNumero()
 {
-    if (tipo().isEmpty())
-        return;
+    if (!tipo().isEmpty())
+        protegerBd([this] { crearNumeroEnBase(); });
+}
+
+void TFrmContabilizar::crearNumeroEnBase()
+{
     int numero = 0;
     if (!pedirNumero(this, QStringLiteral("Numero Comprobante A Crear"), QStringLiteral("Numero:"), &numero))
         return;
@@ -259,6 +280,13 @@ void TFrmContabilizar::crearNumero()
         mostrar(this, respuesta);
         return;
     }
+    // Another user may have taken the number while the date was chosen.
+    if (VoucherWriter(m_db, UsuarioActual)
+            .crearCabeceraNueva(compania(), tipo(), numero, QDateTime(fecha, QTime(0, 0)), false)
+        == 0) {
+        mostrar(this, VoucherIndex::kYaExiste);
+        return;
+    }
     abrirEditorEn(numero, fecha);
 }
 
@@ -269,7 +297,7 @@ void TFrmContabilizar::modificarActual()
         return;
     if (!confirmar(this, QStringLiteral("Quiere Modificar Comprobante ?")))
         return;
-    abrirEditorEn(m_cabeceras.at(fila).numero, m_cabeceras.at(fila).fecha.date());
+    protegerBd([&] { abrirEditorEn(m_cabeceras.at(fila).numero, m_cabeceras.at(fila).fecha.date()); });
 }
 
 bool TFrmContabilizar::buscarNumero(int numero)
@@ -310,10 +338,12 @@ void TFrmContabilizar::anularActual()
     const int numero = numeroActual();
     if (numero <= 0)
         return;
-    TFrmContabilizarAnula anula(compania(), tipo(), numero, this, m_db);
-    if (anula.encontrado())
-        anula.exec();
-    else
-        mostrar(this, TFrmContabilizarAnula::kNoSentado);
-    refrescar(numero);
+    protegerBd([&] {
+        TFrmContabilizarAnula anula(compania(), tipo(), numero, this, m_db);
+        if (anula.encontrado())
+            anula.exec();
+        else
+            mostrar(this, TFrmContabilizarAnula::kNoSentado);
+        refrescar(numero);
+    });
 }

@@ -21,6 +21,9 @@ class TFrmContabilizar : public QDialog
 {
     Q_OBJECT
 public:
+    // A new voucher whose number another user took meanwhile: %1 asked, %2 taken.
+    static const QString kNumeroTomado;
+
     explicit TFrmContabilizar(QWidget *parent = nullptr, QSqlDatabase db = {});
 
     void seleccionarCompania(const QString &codigo);
@@ -56,6 +59,8 @@ private:
     void refrescar(int numero = -1);        // -1: the last voucher
     void alCambiarFila();
     void abrirEditorEn(int numero, const QDate &fecha);
+    void crearSiguienteEnBase();
+    void crearNumeroEnBase();
 
     QSqlDatabase m_db;
     QStringList m_companias;

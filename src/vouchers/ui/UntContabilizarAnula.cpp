@@ -1,6 +1,7 @@
 #include "UntContabilizarAnula.h"
 
 #include "Database.h"
+#include "ProtegerBd.h"
 #include "Session.h"
 #include "VoucherWriter.h"
 
@@ -18,7 +19,7 @@ TFrmContabilizarAnula::TFrmContabilizarAnula(const QString &compania, const QStr
       m_numero(numero)
 {
     setWindowTitle(QStringLiteral("Anula Comprobantes"));
-    m_encontrado = VoucherWriter(m_db, UsuarioActual).existe(compania, tipo, numero);
+    protegerBd([&] { m_encontrado = VoucherWriter(m_db, UsuarioActual).existe(compania, tipo, numero); });
     auto *layout = new QVBoxLayout(this);
     auto *grupo = new QGroupBox(QStringLiteral("Egreso"), this);
     auto *gl = new QVBoxLayout(grupo);
@@ -45,7 +46,9 @@ int TFrmContabilizarAnula::anular()
 {
     if (!m_encontrado || !m_anular->isEnabled())
         return 0;
-    const int n = VoucherWriter(m_db, UsuarioActual).anular(m_compania, m_tipo, m_numero);
+    int n = 0;
+    if (!protegerBd([&] { n = VoucherWriter(m_db, UsuarioActual).anular(m_compania, m_tipo, m_numero); }))
+        return 0;
     m_anular->setEnabled(false);   // one reversal per opening
     return n;
 }
@@ -54,5 +57,7 @@ int TFrmContabilizarAnula::anularACero()
 {
     if (!m_encontrado)
         return 0;
-    return VoucherWriter(m_db, UsuarioActual).anularACero(m_compania, m_tipo, m_numero);
+    int n = 0;
+    protegerBd([&] { n = VoucherWriter(m_db, UsuarioActual).anularACero(m_compania, m_tipo, m_numero); });
+    return n;
 }

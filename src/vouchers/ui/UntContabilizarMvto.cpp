@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "OpenDocuments.h"
 #include "PreviewWindow.h"
+#include "ProtegerBd.h"
 #include "Session.h"
 #include "UntContabilizarMvtoPsmtrs.h"
 #include "VoucherPickers.h"
@@ -114,21 +115,26 @@ TFrmContabilizarMvto::TFrmContabilizarMvto(const QString &compania, const QStrin
         Rpt::PreviewWindow::preview(VoucherReport::definicion(db, s), VoucherReport::fuente(db, s), w);
     };
     m_edicion = std::make_unique<VoucherEditing>(db, vehiculos, UsuarioActual, compania, tipo, numero);
-    m_edicion->abrir(QDateTime(fecha, QTime(0, 0)));
     m_edicion->otrosDatos = [this](LineaEdicion &l, const CuentaVoucher &c) {
         TFrmContabilizarMvtoPsmtrs dlg(*m_edicion, l, c, this);
         dlg.exec();
         l = dlg.linea();
     };
     construir();
-    m_empresa->setText(Db::valueText(
-        Db::scalar(db, QStringLiteral("SELECT NOMBRE FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {compania})));
-    m_tipo->setText(Db::valueText(Db::scalar(
-        db, QStringLiteral("SELECT DESCRIPCION FROM TIPOCOMPROBANTE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ?"),
-        {compania, tipo})));
     m_numero->setText(QString::number(numero));
-    m_revelaciones->setPlainText(m_edicion->descripcion());
-    recargar(0, 0);
+    // A voucher that cannot be opened (another user holds the type, the
+    // connection is gone) leaves the window unopened; the caller does not show it.
+    m_abierto = protegerBd([&] {
+        m_edicion->abrir(QDateTime(fecha, QTime(0, 0)));
+        m_empresa->setText(Db::valueText(
+            Db::scalar(db, QStringLiteral("SELECT NOMBRE FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {compania})));
+        m_tipo->setText(Db::valueText(Db::scalar(db,
+                                                 QStringLiteral("SELECT DESCRIPCION FROM TIPOCOMPROBANTE WHERE "
+                                                                "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ?"),
+                                                 {compania, tipo})));
+        m_revelaciones->setPlainText(m_edicion->descripcion());
+        recargar(0, 0);
+    });
 }
 
 TFrmContabilizarMvto::~TFrmContabilizarMvto() = default;
@@ -242,12 +248,14 @@ void TFrmContabilizarMvto::recargar(int fila, int columna)
 {
     m_modelo->cargar(m_edicion->lineas(), m_edicion->nuevaLinea());
     m_fecha->setText(Fmt::formatDate(QStringLiteral("dd/mmm/yyyy"), m_edicion->fecha().date()));
-    const VoucherEditing::Totales t = m_edicion->totales();
-    m_debitos->setText(monto(t.debitos));
-    m_creditos->setText(monto(t.creditos));
-    m_diferencia->setText(monto(t.diferencia));
-    m_diferencia->setStyleSheet(t.diferencia == 0 ? QStringLiteral("font-weight: bold;")
-                                                  : QStringLiteral("font-weight: bold; color: #b00000;"));
+    protegerBd([this] {
+        const VoucherEditing::Totales t = m_edicion->totales();
+        m_debitos->setText(monto(t.debitos));
+        m_creditos->setText(monto(t.creditos));
+        m_diferencia->setText(monto(t.diferencia));
+        m_diferencia->setStyleSheet(t.diferencia == 0 ? QStringLiteral("font-weight: bold;")
+                                                      : QStringLiteral("font-weight: bold; color: #b00000;"));
+    });
     irA(qBound(0, fila, m_modelo->rowCount() - 1), columna);
 }
 
@@ -265,12 +273,14 @@ void TFrmContabilizarMvto::actualizarPie()
     if (!i.isValid())
         return;
     const LineaEdicion &l = m_modelo->linea(i.row());
-    const CuentaVoucher c = m_edicion->cuenta(l.cuenta);
-    m_nombreCuenta->setText(c.existe ? c.descripcion : QString());
-    m_nombreCentro->setText(m_edicion->nombreCentroCosto(l.centroCosto));
-    m_nombreTercero->setText(l.nit != 0 ? m_edicion->nombreTercero(l.nit) : QString());
+    protegerBd([&] {
+        const CuentaVoucher c = m_edicion->cuenta(l.cuenta);
+        m_nombreCuenta->setText(c.existe ? c.descripcion : QString());
+        m_nombreCentro->setText(m_edicion->nombreCentroCosto(l.centroCosto));
+        m_nombreTercero->setText(l.nit != 0 ? m_edicion->nombreTercero(l.nit) : QString());
+        m_item->setText(QString::number(l.item > 0 ? l.item : m_edicion->siguienteItem()));
+    });
     m_tipoLinea->setText(l.item > 0 ? QString(l.tipo) : QString());
-    m_item->setText(QString::number(l.item > 0 ? l.item : m_edicion->siguienteItem()));
     m_numeroVh->setText(l.numeroVh ? QString::number(l.numeroVh) : QString());
     m_vencimiento->setText(Fmt::formatDate(QStringLiteral("dd/mmm/yyyy"),
                                            (l.fechaVencimiento.isValid() ? l.fechaVencimiento : m_edicion->fecha()).date()));
@@ -285,7 +295,14 @@ QString TFrmContabilizarMvto::estado() const { return m_estado->currentMessage()
 bool TFrmContabilizarMvto::guardarFila(int fila)
 {
     LineaEdicion l = m_modelo->linea(fila);
-    const VoucherEditing::Resultado r = m_edicion->guardarLinea(l);
+    VoucherEditing::Resultado r;
+    if (!protegerBd([&] { r = m_edicion->guardarLinea(l); })) {
+        // The typed line stays in its row, still to be saved; a line that
+        // reached the database keeps its item so that saving again rewrites it.
+        m_modelo->setLinea(fila, l);
+        m_estado->showMessage(QStringLiteral("La línea no se guardó; revísela y vuelva a intentarlo"));
+        return false;
+    }
     if (!r) {
         m_modelo->setLinea(fila, l);   // keeps the side as the rules left it
         if (!r.mensaje.isEmpty()) {
@@ -314,6 +331,11 @@ void TFrmContabilizarMvto::alCambiarCelda(const QModelIndex &actual, const QMode
 {
     if (m_moviendo || !actual.isValid())
         return;
+    protegerBd([&] { revisarCambioDeCelda(actual, anterior); });
+}
+
+void TFrmContabilizarMvto::revisarCambioDeCelda(const QModelIndex &actual, const QModelIndex &anterior)
+{
     if (anterior.isValid() && anterior.row() != actual.row()) {
         if (m_modelo->editada(anterior.row())) {
             const int fila = actual.row(), col = actual.column();
@@ -389,8 +411,12 @@ bool TFrmContabilizarMvto::avanzar()
 
 void TFrmContabilizarMvto::abrirBusqueda(const QModelIndex &index)
 {
-    if (!index.isValid())
-        return;
+    if (index.isValid())
+        protegerBd([&] { buscarEnCelda(index); });
+}
+
+void TFrmContabilizarMvto::buscarEnCelda(const QModelIndex &index)
+{
     const int fila = index.row();
     LineaEdicion l = m_modelo->linea(fila);
     const CuentaVoucher c = m_edicion->cuenta(l.cuenta);
@@ -450,10 +476,11 @@ void TFrmContabilizarMvto::cambiarFecha()
     QDate nueva;
     if (!VoucherPickers::fecha(this, m_edicion->fecha().date(), &nueva))
         return;
-    if (m_edicion->cambiarFecha(nueva) != QLatin1String("OK"))
+    QString respuesta;
+    if (!protegerBd([&] { respuesta = m_edicion->cambiarFecha(nueva); }) || respuesta != QLatin1String("OK"))
         return;   // a closed period leaves the date as it was
-    guardarRevelaciones();
-    QDialog::done(QDialog::Accepted);
+    if (guardarRevelaciones())
+        QDialog::done(QDialog::Accepted);
 }
 
 void TFrmContabilizarMvto::cambiarVencimiento()
@@ -466,8 +493,10 @@ void TFrmContabilizarMvto::cambiarVencimiento()
     if (!VoucherPickers::fecha(this, l.fechaVencimiento.date(), &nueva))
         return;
     if (l.item > 0 && !m_modelo->editada(fila)) {
-        m_edicion->cambiarVencimiento(l.item, nueva);
-        recargar(fila, m_grid->currentIndex().column());
+        protegerBd([&] {
+            m_edicion->cambiarVencimiento(l.item, nueva);
+            recargar(fila, m_grid->currentIndex().column());
+        });
     } else {
         l.fechaVencimiento = QDateTime(nueva, QTime(0, 0));
         m_modelo->setLinea(fila, l);
@@ -481,7 +510,10 @@ void TFrmContabilizarMvto::abrirOtrosDatos()
     if (fila < 0)
         return;
     LineaEdicion l = m_modelo->linea(fila);
-    TFrmContabilizarMvtoPsmtrs dlg(*m_edicion, l, m_edicion->cuenta(l.cuenta), this);
+    CuentaVoucher cuenta;
+    if (!protegerBd([&] { cuenta = m_edicion->cuenta(l.cuenta); }))
+        return;
+    TFrmContabilizarMvtoPsmtrs dlg(*m_edicion, l, cuenta, this);
     dlg.exec();
     m_modelo->setLinea(fila, dlg.linea());
     if (dlg.paraTodo()) {   // the other lines changed underneath
@@ -500,8 +532,10 @@ void TFrmContabilizarMvto::eliminarFilaActual()
     const int item = m_modelo->linea(fila).item;
     if (!confirmar(this, QStringLiteral("Seguro de Borrar ?")))
         return;
-    m_edicion->eliminarLinea(item);
-    recargar(fila, m_grid->currentIndex().column());
+    protegerBd([&] {
+        m_edicion->eliminarLinea(item);
+        recargar(fila, m_grid->currentIndex().column());
+    });
 }
 
 void TFrmContabilizarMvto::imprimir()
@@ -509,27 +543,34 @@ void TFrmContabilizarMvto::imprimir()
     vistaPrevia(this, m_compania, m_edicion->tipo(), m_edicion->numero());
 }
 
-void TFrmContabilizarMvto::guardarRevelaciones()
+bool TFrmContabilizarMvto::guardarRevelaciones()
 {
-    if (m_revelaciones->toPlainText() != m_edicion->descripcion())
-        m_edicion->guardarDescripcion(m_revelaciones->toPlainText());
+    if (m_revelaciones->toPlainText() == m_edicion->descripcion())
+        return true;
+    return protegerBd([this] { m_edicion->guardarDescripcion(m_revelaciones->toPlainText()); });
 }
 
 void TFrmContabilizarMvto::reject()
 {
     // The first Esc drops the edits of a line not yet saved.
+    if (!m_abierto) {
+        QDialog::reject();
+        return;
+    }
     const int editada = m_modelo->filaEditada();
     if (editada >= 0) {
         recargar(editada, m_grid->currentIndex().column());
         return;
     }
-    const QString mensaje = m_edicion->mensajeCierre();
+    QString mensaje;
+    if (!protegerBd([&] { mensaje = m_edicion->mensajeCierre(); }))
+        return;
     if (!mensaje.isEmpty()) {
         mostrar(this, mensaje);
         return;
     }
-    guardarRevelaciones();
-    QDialog::reject();
+    if (guardarRevelaciones())
+        QDialog::reject();
 }
 
 void TFrmContabilizarMvto::closeEvent(QCloseEvent *event)

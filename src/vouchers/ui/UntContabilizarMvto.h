@@ -44,6 +44,9 @@ public:
                          QWidget *parent = nullptr, QSqlDatabase db = {}, QSqlDatabase vehiculos = {});
     ~TFrmContabilizarMvto() override;
 
+    // False when the voucher could not be opened (the error was shown): the
+    // caller does not show the window.
+    bool abierto() const { return m_abierto; }
     VoucherEditing &edicion() { return *m_edicion; }
     QTableView *grid() const { return m_grid; }
     LineasModelo *modelo() const { return m_modelo; }
@@ -81,9 +84,11 @@ private:
     void recargar(int fila, int columna);
     void actualizarPie();
     void alCambiarCelda(const QModelIndex &actual, const QModelIndex &anterior);
+    void revisarCambioDeCelda(const QModelIndex &actual, const QModelIndex &anterior);
+    void buscarEnCelda(const QModelIndex &index);
     bool guardarFila(int fila);
     void irA(int fila, int columna);
-    void guardarRevelaciones();
+    bool guardarRevelaciones();   // false when the text could not be saved
 
     std::unique_ptr<VoucherEditing> m_edicion;
     QString m_compania;
@@ -109,4 +114,5 @@ private:
     QStatusBar *m_estado = nullptr;
     bool m_moviendo = false;     // a programmatic move: no checks
     bool m_cerrando = false;
+    bool m_abierto = false;
 };

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Format.h"
+#include "ProtegerBd.h"
 #include "VoucherPickers.h"
 
 #include <QComboBox>
@@ -149,8 +150,8 @@ void TFrmContabilizarMvtoPsmtrs::elegirVehiculo()
 void TFrmContabilizarMvtoPsmtrs::aplicarParaTodo()
 {
     const QString placa = m_placaElegida.isEmpty() ? m_placa->text().trimmed().toUpper() : m_placaElegida;
-    m_edicion.paraTodoElComprobante(m_nit->text().trimmed().toDouble(), placa);
-    m_paraTodo = true;
+    if (protegerBd([&] { m_edicion.paraTodoElComprobante(m_nit->text().trimmed().toDouble(), placa); }))
+        m_paraTodo = true;
 }
 
 bool TFrmContabilizarMvtoPsmtrs::eventFilter(QObject *watched, QEvent *event)

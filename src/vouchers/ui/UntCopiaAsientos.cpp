@@ -1,6 +1,7 @@
 #include "UntCopiaAsientos.h"
 
 #include "Database.h"
+#include "ProtegerBd.h"
 #include "DmContabilidad.h"
 #include "Format.h"
 #include "Session.h"
@@ -100,6 +101,13 @@ void TFrmCopiaAsientos::cargarTipos()
 
 bool TFrmCopiaAsientos::buscar()
 {
+    bool hallado = false;
+    protegerBd([&] { hallado = buscarEnBase(); });
+    return hallado;
+}
+
+bool TFrmCopiaAsientos::buscarEnBase()
+{
     VoucherWriter w(m_db, UsuarioActual);
     const Voucher v = w.leer(m_compania->currentData().toString(), m_tipo->currentData().toString(),
                              m_numero->text().trimmed().toInt());
@@ -145,7 +153,9 @@ bool TFrmCopiaAsientos::copiar()
         m_numeroNuevo->setFocus();
         return false;
     }
-    const VoucherCopy::Resultado r = VoucherCopy(m_db, UsuarioActual).copiar(s);
+    VoucherCopy::Resultado r;
+    if (!protegerBd([&] { r = VoucherCopy(m_db, UsuarioActual).copiar(s); }))
+        return false;
     for (const QString &aviso : r.avisos)
         mostrar(this, aviso);
     if (!r) {

@@ -34,6 +34,7 @@ public:
 
 private:
     void cargarTipos();
+    bool buscarEnBase();
 
     QSqlDatabase m_db;
     QComboBox *m_compania;
