@@ -444,7 +444,7 @@ bool TFrmCatalogo::guardar()
             m_busqueda->setText(claveFila);
             buscar(claveFila);
         } else {
-            mostrar(this, QStringLiteral("No se pudo guardar: %1").arg(error.text()));
+            mostrar(this, QStringLiteral("No se pudo guardar: %1").arg(Db::userMessage(error)));
         }
         return false;
     }
@@ -480,7 +480,7 @@ void TFrmCatalogo::refrescar()
     const QString actual = filaActual() >= 0 ? texto(m_clave) : QString();
     m_cargando = true;
     if (!m_modelo->select())
-        mostrar(this, QStringLiteral("No se pudo leer %1: %2").arg(m_tabla, m_modelo->lastError().text()));
+        mostrar(this, QStringLiteral("No se pudo leer %1: %2").arg(m_tabla, Db::userMessage(m_modelo->lastError())));
     while (m_modelo->canFetchMore())
         m_modelo->fetchMore();
     m_cargando = false;
