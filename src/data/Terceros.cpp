@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DigitoVerificacion.h"
+#include "Format.h"
 
 #include <QSqlRecord>
 
@@ -125,6 +126,13 @@ QString Terceros::mensajeMovimiento(double nit)
     return QStringLiteral("Existe Movimiento con este NIT :  ") + nitTexto(nit);
 }
 
+QString Terceros::mensajeCambioNit(double nit)
+{
+    return QStringLiteral("El NIT %1 tiene movimiento contable y no se puede cambiar aquí; "
+                          "el cambio se hace con \"Cambiar NIT de Tercero\" de Utilidades")
+        .arg(nitTexto(nit));
+}
+
 Terceros::Resultado Terceros::insertar(Tercero &t)
 {
     prepararGuardado(t);
@@ -153,6 +161,10 @@ Terceros::Resultado Terceros::actualizar(double nitOriginal, Tercero &t)
     v.append(nitOriginal);
     try {
         Db::Transaction tx(m_db);
+        // Voucher lines name their third party by NIT: changing it here would
+        // leave them pointing at nobody.
+        if (t.nit != nitOriginal && movimientos(nitOriginal) > 0)
+            return {false, mensajeCambioNit(nitOriginal)};
         Db::exec(m_db,
                  QStringLiteral("UPDATE TERCEROS SET NIT = ?, DV = ?, TIPODOC = ?, RAZONSOCIAL = ?, PRIMERAPELLIDO = ?, "
                                 "SEGUNDOAPELLIDO = ?, PRIMERNOMBRE = ?, SEGUNDONOMBRE = ?, DIRECCION = ?, TELEFONO = ?, "
@@ -240,13 +252,18 @@ std::optional<double> Terceros::buscar(Orden orden, const QString &texto) const
     case Orden::Telefono:
         key = typed.toUpper();
         break;
-    case Orden::Numerico:
-    case Orden::Ciudad: {
-        bool ok = false;
-        const double n = typed.toDouble(&ok);
-        if (!ok)
+    case Orden::Numerico: {
+        double n = 0;
+        if (!validarNit(typed, nullptr, &n))
             return std::nullopt;
         key = n;
+        break;
+    }
+    case Orden::Ciudad: {
+        const Fmt::Parsed n = Fmt::parseInteger(typed);
+        if (!n.ok)
+            return std::nullopt;
+        key = int(n.value);
         break;
     }
     case Orden::FechaCreacion: {
