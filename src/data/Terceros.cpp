@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <stdexcept>
 
 const QString Terceros::kTipoNit = QStringLiteral("31");
 const QString Terceros::kTipoExtranjeria = QStringLiteral("22");
@@ -40,6 +41,17 @@ QVariant nullable(const QVariant &v)
     if (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty())
         return QVariant(QMetaType(QMetaType::Int));
     return v.toInt();
+}
+
+// A NIT bound of the list; the window checks it first, so a refusal here is
+// a caller's fault.
+double nitDeRango(const QString &texto)
+{
+    QString mensaje;
+    double nit = 0;
+    if (!validarNit(texto, &mensaje, &nit))
+        throw std::invalid_argument(mensaje.toStdString());
+    return nit;
 }
 
 QVariantList values(const Tercero &t)
@@ -304,7 +316,7 @@ QSqlQuery Terceros::listado(Orden orden, bool todos, const QString &inicial, con
         if (orden == Orden::Alfabetico)
             v << inicial.trimmed() << final.trimmed();
         else
-            v << inicial.trimmed().toDouble() << final.trimmed().toDouble();
+            v << nitDeRango(inicial) << nitDeRango(final);
     }
     // The orders by creation date and by class print their own order.
     sql += QStringLiteral(" ORDER BY ") + (orden == Orden::Alfabetico ? column : ordenSql(orden));

@@ -98,7 +98,8 @@ public:
 
     // The list "LISTADO DE TERCEROS": every row, or those between `inicial`
     // and `final` (both included) of the order: RAZONSOCIAL texts for the
-    // alphabetical order, NITs for the others. Columns NIT, DV, TIPODOC,
+    // alphabetical order, NITs for the others (checked by validarNit first:
+    // an unreadable NIT throws std::invalid_argument). Columns NIT, DV, TIPODOC,
     // RAZONSOCIAL, the name parts, DIRECCION, TELEFONO, SUJETORETENCION,
     // AGENTERETENEDOR, CODIGOCIUDAD, FECHAGRABACION, FOTO, EMAIL, WEB.
     QSqlQuery listado(Orden orden, bool todos, const QString &inicial, const QString &final) const;

@@ -522,6 +522,10 @@ void TstTerceros::listing()
     QVERIFY(Rpt::render(TFrmTercerosRpt(), byName, nameSink).ok);
     QVERIFY(nameSink.text().contains(QStringLiteral("DISTRIBUIDORA ANDINA SAS")));
     QVERIFY(!nameSink.text().contains(QStringLiteral("SEGUNDA EMPRESA")));
+    // A NIT bound that is no NIT is never read as 0.
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             terceros.listado(Terceros::Orden::Numerico, false, QStringLiteral("80012a"),
+                                              QStringLiteral("800123457")));
 
     // The window hands the same list to the preview.
     Window win;
