@@ -23,6 +23,7 @@ and hostile ones, small on disk:
       "notnumber" "12abc" in a number cell (B2)
       "infinite"  "inf" in a number cell (B2)
       "hugedate"  1E+300 in a date-formatted cell (B2)"""
+import os
 import struct
 import sys
 import zipfile
@@ -158,7 +159,6 @@ def write_bomb(out):
             data = z.read(name)
             c = zlib.compressobj(9, zlib.DEFLATED, -15)
             entries.append((name, c.compress(data) + c.flush(), zlib.crc32(data), len(data)))
-    import os
     os.remove(out + '.parts')
     head = ('<worksheet %s><sheetData>' % NS).encode()
     tail = b'</sheetData></worksheet>'
