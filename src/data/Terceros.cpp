@@ -2,10 +2,12 @@
 
 #include "Database.h"
 #include "DigitoVerificacion.h"
+#include "Format.h"
 
 #include <QSqlRecord>
 
 #include <cmath>
+#include <stdexcept>
 
 const QString Terceros::kTipoNit = QStringLiteral("31");
 const QString Terceros::kTipoExtranjeria = QStringLiteral("22");
@@ -39,6 +41,17 @@ QVariant nullable(const QVariant &v)
     if (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty())
         return QVariant(QMetaType(QMetaType::Int));
     return v.toInt();
+}
+
+// A NIT bound of the list; the window checks it first, so a refusal here is
+// a caller's fault.
+double nitDeRango(const QString &texto)
+{
+    QString mensaje;
+    double nit = 0;
+    if (!validarNit(texto, &mensaje, &nit))
+        throw std::invalid_argument(mensaje.toStdString());
+    return nit;
 }
 
 QVariantList values(const Tercero &t)
@@ -125,6 +138,13 @@ QString Terceros::mensajeMovimiento(double nit)
     return QStringLiteral("Existe Movimiento con este NIT :  ") + nitTexto(nit);
 }
 
+QString Terceros::mensajeCambioNit(double nit)
+{
+    return QStringLiteral("El NIT %1 tiene movimiento contable y no se puede cambiar aquí; "
+                          "el cambio se hace con \"Cambiar NIT de Tercero\" de Utilidades")
+        .arg(nitTexto(nit));
+}
+
 Terceros::Resultado Terceros::insertar(Tercero &t)
 {
     prepararGuardado(t);
@@ -153,6 +173,10 @@ Terceros::Resultado Terceros::actualizar(double nitOriginal, Tercero &t)
     v.append(nitOriginal);
     try {
         Db::Transaction tx(m_db);
+        // Voucher lines name their third party by NIT: changing it here would
+        // leave them pointing at nobody.
+        if (t.nit != nitOriginal && movimientos(nitOriginal) > 0)
+            return {false, mensajeCambioNit(nitOriginal)};
         Db::exec(m_db,
                  QStringLiteral("UPDATE TERCEROS SET NIT = ?, DV = ?, TIPODOC = ?, RAZONSOCIAL = ?, PRIMERAPELLIDO = ?, "
                                 "SEGUNDOAPELLIDO = ?, PRIMERNOMBRE = ?, SEGUNDONOMBRE = ?, DIRECCION = ?, TELEFONO = ?, "
@@ -240,13 +264,18 @@ std::optional<double> Terceros::buscar(Orden orden, const QString &texto) const
     case Orden::Telefono:
         key = typed.toUpper();
         break;
-    case Orden::Numerico:
-    case Orden::Ciudad: {
-        bool ok = false;
-        const double n = typed.toDouble(&ok);
-        if (!ok)
+    case Orden::Numerico: {
+        double n = 0;
+        if (!validarNit(typed, nullptr, &n))
             return std::nullopt;
         key = n;
+        break;
+    }
+    case Orden::Ciudad: {
+        const Fmt::Parsed n = Fmt::parseInteger(typed);
+        if (!n.ok)
+            return std::nullopt;
+        key = int(n.value);
         break;
     }
     case Orden::FechaCreacion: {
@@ -287,7 +316,7 @@ QSqlQuery Terceros::listado(Orden orden, bool todos, const QString &inicial, con
         if (orden == Orden::Alfabetico)
             v << inicial.trimmed() << final.trimmed();
         else
-            v << inicial.trimmed().toDouble() << final.trimmed().toDouble();
+            v << nitDeRango(inicial) << nitDeRango(final);
     }
     // The orders by creation date and by class print their own order.
     sql += QStringLiteral(" ORDER BY ") + (orden == Orden::Alfabetico ? column : ordenSql(orden));

@@ -59,6 +59,8 @@ public:
     // "Existe Movimiento con este NIT :  " + the NIT as a whole number.
     static QString mensajeMovimiento(double nit);
     static QString nitTexto(double nit);   // "800123456"
+    // Why the NIT of a third party with voucher lines cannot change in place.
+    static QString mensajeCambioNit(double nit);
 
     struct Resultado
     {
@@ -71,8 +73,9 @@ public:
     // exists already gives "Tercero ya Existe". The row passes through
     // prepararGuardado first; `t` keeps what was stored.
     Resultado insertar(Tercero &t);
-    // Stores the edited row that was read with NIT `nitOriginal` (the NIT may
-    // change; a change onto an existing NIT gives "Tercero ya Existe").
+    // Stores the edited row that was read with NIT `nitOriginal`. The NIT may
+    // change only while no voucher line carries it (mensajeCambioNit
+    // otherwise); a change onto an existing NIT gives "Tercero ya Existe".
     Resultado actualizar(double nitOriginal, Tercero &t);
     // Deletes the third party unless voucher lines carry its NIT.
     Resultado borrar(double nit);
@@ -95,7 +98,8 @@ public:
 
     // The list "LISTADO DE TERCEROS": every row, or those between `inicial`
     // and `final` (both included) of the order: RAZONSOCIAL texts for the
-    // alphabetical order, NITs for the others. Columns NIT, DV, TIPODOC,
+    // alphabetical order, NITs for the others (checked by validarNit first:
+    // an unreadable NIT throws std::invalid_argument). Columns NIT, DV, TIPODOC,
     // RAZONSOCIAL, the name parts, DIRECCION, TELEFONO, SUJETORETENCION,
     // AGENTERETENEDOR, CODIGOCIUDAD, FECHAGRABACION, FOTO, EMAIL, WEB.
     QSqlQuery listado(Orden orden, bool todos, const QString &inicial, const QString &final) const;

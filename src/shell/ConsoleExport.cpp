@@ -8,6 +8,7 @@
 #include <QMetaType>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -158,9 +159,11 @@ void ConsoleExport::writeBlock(Xlsx::Sheet &sheet, int sheetNumber, int firstRow
                 else
                     sheet.setText(r, c, text);
             } else {
+                // Text the console wrote from a number ("1234.5", "1e+20");
+                // anything else, "inf" and "nan" among it, stays text.
                 bool ok = false;
                 const double v = text.toDouble(&ok);
-                if (ok)
+                if (ok && std::isfinite(v))
                     sheet.setNumber(r, c, v);
                 else
                     sheet.setText(r, c, text);

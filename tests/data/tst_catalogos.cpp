@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QSqlTableModel>
 #include <QTableView>
+#include <QStyledItemDelegate>
 #include <QtTest>
 
 #include <functional>
@@ -80,6 +81,11 @@ private slots:
     void buscarVehiculo();
     void buscaDatos();
     void paisYCiudadTodoONada();
+    void numerosLeidos_data();
+    void numerosLeidos();
+    void numeroMalTecleadoNoSeGuarda_data();
+    void numeroMalTecleadoNoSeGuarda();
+    void numerosEnLaRejilla();
 
 private:
     std::unique_ptr<TDmContabilidad> m_dm;
@@ -373,6 +379,121 @@ void TstCatalogos::paisYCiudadTodoONada()
     // The window shows what the database holds, and closes without asking again.
     QCOMPARE(w.paises()->rowCount(), paises);
     QVERIFY(!w.paises()->isDirty() && !w.ciudades()->isDirty());
+}
+
+// One reader for what is typed into the numeric columns of every catalogue.
+void TstCatalogos::numerosLeidos_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<QString>("mensaje");
+    const int real = QMetaType::Double;
+    const int entero = QMetaType::Int;
+    QTest::newRow("miles con punto") << "PORCENTAJE" << real << "1.500" << true << 1500.0 << "";
+    QTest::newRow("miles y decimales") << "PORCENTAJE" << real << "1.500,50" << true << 1500.5 << "";
+    QTest::newRow("tasa de cuatro decimales") << "PORCENTAJE" << real << "0,4140" << true << 0.414 << "";
+    QTest::newRow("letras") << "PORCENTAJE" << real << "12abc" << false << 0.0
+                            << "'12abc' no es un valor válido: use solo dígitos, puntos de miles y coma decimal (1.500,50)";
+    QTest::newRow("infinito") << "PORCENTAJE" << real << "inf" << false << 0.0
+                              << "'inf' no es un valor válido: use solo dígitos, puntos de miles y coma decimal (1.500,50)";
+    QTest::newRow("exponente") << "PORCENTAJE" << real << "1e5" << false << 0.0
+                               << "'1e5' no es un valor válido: use solo dígitos, puntos de miles y coma decimal (1.500,50)";
+    QTest::newRow("16 cifras") << "PORCENTAJE" << real << "1234567890123456" << false << 0.0
+                               << "El valor 1234567890123456 tiene más de 15 cifras";
+    QTest::newRow("entero con miles") << "CONSECUTIVO" << entero << "1.500" << true << 1500.0 << "";
+    QTest::newRow("entero con decimales") << "CONSECUTIVO" << entero << "15,5" << false << 0.0
+                                          << "'15,5' no es un número entero válido";
+    QTest::newRow("nit") << "NIT" << real << "900417238" << true << 900417238.0 << "";
+    QTest::newRow("nit con letras") << "NIT" << real << "90041a" << false << 0.0
+                                    << "El NIT solo puede tener dígitos: 'a' no es un dígito";
+    QTest::newRow("nit con puntos") << "NIT" << real << "900.417.238" << false << 0.0
+                                    << "El NIT solo puede tener dígitos: '.' no es un dígito";
+    QTest::newRow("cédula de 16 dígitos") << "CEDULAGERENTE" << real << "1234567890123456" << false << 0.0
+                                          << "El NIT 1234567890123456 tiene 16 dígitos; el máximo es 15";
+}
+
+void TstCatalogos::numerosLeidos()
+{
+    QFETCH(QString, campo);
+    QFETCH(int, tipo);
+    QFETCH(QString, tecleado);
+    QFETCH(bool, ok);
+    QFETCH(double, valor);
+    QFETCH(QString, mensaje);
+    const Fmt::Parsed p = TFrmCatalogo::leerNumero(campo, QMetaType(tipo), tecleado);
+    QCOMPARE(p.ok, ok);
+    QCOMPARE(p.error, mensaje);
+    if (ok)
+        QCOMPARE(p.value, valor);
+}
+
+// A number the reader refuses stops the save with its message; the stored
+// value stays; once corrected the row saves.
+void TstCatalogos::numeroMalTecleadoNoSeGuarda_data()
+{
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QString>("malo");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("bueno");
+    QTest::newRow("nit de la compañía") << "EdNit" << "NIT" << "90041a"
+                                        << "El NIT solo puede tener dígitos: 'a' no es un dígito" << "900417238";
+    QTest::newRow("cédula del gerente") << "EdGerente" << "CEDULAGERENTE" << "79e6"
+                                        << "El NIT solo puede tener dígitos: 'e' no es un dígito" << "79123456";
+}
+
+void TstCatalogos::numeroMalTecleadoNoSeGuarda()
+{
+    QFETCH(QString, caja);
+    QFETCH(QString, columna);
+    QFETCH(QString, malo);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, bueno);
+    const QString sql = QStringLiteral("SELECT %1 FROM COMPANIA WHERE CODIGOCOMPANIA = '02'").arg(columna);
+    const QVariant antes = Db::scalar(db(), sql);
+    Ventana<TFrmCompania> v;
+    QVERIFY(v.w.buscar(QStringLiteral("02")));
+    v.teclear(caja.toLatin1().constData(), malo);
+    QVERIFY(!v.w.guardar());
+    QCOMPARE(v.shown, QStringList{mensaje});
+    QCOMPARE(Db::scalar(db(), sql), antes);
+    v.teclear(caja.toLatin1().constData(), bueno);
+    QVERIFY(v.w.guardar());
+    QCOMPARE(v.shown.size(), 1);
+    QCOMPARE(texto(sql), bueno);
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET %1 = ? WHERE CODIGOCOMPANIA = '02'").arg(columna), {antes});
+}
+
+void TstCatalogos::numerosEnLaRejilla()
+{
+    Ventana<TFrmCompania> v;
+    QVERIFY(v.w.buscar(QStringLiteral("02")));
+    auto *rejilla = v.w.findChild<QTableView *>(QStringLiteral("Grid"));
+    QVERIFY(rejilla);
+    const QAbstractItemModel *filas = rejilla->model();
+    int nit = -1;
+    for (int c = 0; c < filas->columnCount(); ++c)
+        if (filas->headerData(c, Qt::Horizontal, Qt::EditRole).toString() == QLatin1String("Nit")
+            || filas->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QLatin1String("Nit"))
+            nit = c;
+    QVERIFY(nit >= 0);
+    const QModelIndex celda = filas->index(rejilla->currentIndex().row(), nit);
+    const QVariant antes = celda.data(Qt::EditRole);
+    QAbstractItemDelegate *delegado = rejilla->itemDelegateForIndex(celda);
+    std::unique_ptr<QWidget> editor(delegado->createEditor(rejilla->viewport(), QStyleOptionViewItem(), celda));
+    auto *linea = qobject_cast<QLineEdit *>(editor.get());
+    QVERIFY(linea);   // typed as text, not in a spin box that cuts the number
+    linea->setText(QStringLiteral("8001x3"));
+    delegado->setModelData(linea, rejilla->model(), celda);
+    QCOMPARE(v.shown, QStringList{QStringLiteral("NIT: El NIT solo puede tener dígitos: 'x' no es un dígito")});
+    QCOMPARE(celda.data(Qt::EditRole), antes);
+    linea->setText(QStringLiteral("800123456"));
+    delegado->setModelData(linea, rejilla->model(), celda);
+    QCOMPARE(celda.data(Qt::EditRole).toDouble(), 800123456.0);
+    v.w.cancelar();
 }
 
 QTEST_MAIN(TstCatalogos)

@@ -89,6 +89,10 @@ private slots:
     void duplicateRefused_data();
     void duplicateRefused();
     void deleteWithMovementsRefused();
+    void nitChangeWithMovementsRefused();
+    void nitChangeWithoutMovements();
+    void invalidCountryRefused_data();
+    void invalidCountryRefused();
     void deleteWithoutMovements();
     void invalidNitRefused();
     void createdInTheLast15Days();
@@ -280,6 +284,69 @@ void TstTerceros::deleteWithMovementsRefused()
     QCOMPARE(win.w.nitActual(), m_withMovements);
 }
 
+void TstTerceros::nitChangeWithMovementsRefused()
+{
+    const int lines =
+        Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE NIT = ?"), {m_withMovements}).toInt();
+    QVERIFY(lines > 0);
+    Window win;
+    QVERIFY(win.w.irANit(m_withMovements));
+    const QString nit = QString::number(m_withMovements, 'f', 0);
+    win.type(QStringLiteral("NIT"), QStringLiteral("447"));
+    win.type(QStringLiteral("DIRECCION"), QStringLiteral("CALLE NUEVA"));
+    QVERIFY(!win.w.grabar());
+    QCOMPARE(win.shown, QStringList{QStringLiteral("El NIT ") + nit +
+                                    QStringLiteral(" tiene movimiento contable y no se puede cambiar aquí; el cambio "
+                                                   "se hace con \"Cambiar NIT de Tercero\" de Utilidades")});
+    // The NIT comes back; the other change waits to be saved.
+    QCOMPARE(win.w.estado(), TFrmTerceros::Estado::Edicion);
+    QCOMPARE(win.w.campo(QStringLiteral("NIT"))->text(), nit);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM TERCEROS WHERE NIT = 447")).toInt(), 0);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE NIT = ?"), {m_withMovements})
+                 .toInt(),
+             lines);
+    QVERIFY(win.w.grabar());
+    QCOMPARE(text(QStringLiteral("SELECT DIRECCION FROM TERCEROS WHERE NIT = ?"), {m_withMovements}),
+             QStringLiteral("CALLE NUEVA"));
+}
+
+void TstTerceros::nitChangeWithoutMovements()
+{
+    insertTercero(448, QStringLiteral("0"), QStringLiteral("31"), QStringLiteral("SE MUDA DE NIT"));
+    Db::exec(db(), QStringLiteral("DELETE FROM TERCEROS WHERE NIT = 449"));
+    Window win;
+    QVERIFY(win.w.irANit(448));
+    win.type(QStringLiteral("NIT"), QStringLiteral("449"));
+    QVERIFY(win.w.grabar());
+    QCOMPARE(win.shown, QStringList());
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM TERCEROS WHERE NIT = 448")).toInt(), 0);
+    QCOMPARE(text(QStringLiteral("SELECT RAZONSOCIAL FROM TERCEROS WHERE NIT = 449")), QStringLiteral("SE MUDA DE NIT"));
+}
+
+void TstTerceros::invalidCountryRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("letras") << "16a" << "Código de país: '16a' no es un número entero válido";
+    QTest::newRow("exponente") << "1e3" << "Código de país: '1e3' no es un número entero válido";
+    QTest::newRow("decimales") << "16,5" << "Código de país: '16,5' no es un número entero válido";
+}
+
+void TstTerceros::invalidCountryRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    insertTercero(450, QStringLiteral("0"), QStringLiteral("31"), QStringLiteral("PAIS MAL ESCRITO"));
+    Window win;
+    QVERIFY(win.w.irANit(450));
+    win.type(QStringLiteral("PAIS"), typed);
+    QVERIFY(!win.w.grabar());
+    QCOMPARE(win.shown, QStringList{message});
+    QCOMPARE(win.w.estado(), TFrmTerceros::Estado::Edicion);
+    QVERIFY(Db::scalar(db(), QStringLiteral("SELECT PAIS FROM TERCEROS WHERE NIT = 450")).isNull());
+    win.w.cancelar();
+}
+
 void TstTerceros::deleteWithoutMovements()
 {
     insertTercero(446, QStringLiteral("0"), QStringLiteral("31"), QStringLiteral("SIN MOVIMIENTOS"));
@@ -455,6 +522,10 @@ void TstTerceros::listing()
     QVERIFY(Rpt::render(TFrmTercerosRpt(), byName, nameSink).ok);
     QVERIFY(nameSink.text().contains(QStringLiteral("DISTRIBUIDORA ANDINA SAS")));
     QVERIFY(!nameSink.text().contains(QStringLiteral("SEGUNDA EMPRESA")));
+    // A NIT bound that is no NIT is never read as 0.
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             terceros.listado(Terceros::Orden::Numerico, false, QStringLiteral("80012a"),
+                                              QStringLiteral("800123457")));
 
     // The window hands the same list to the preview.
     Window win;

@@ -10,9 +10,24 @@ KIND: "date1904"  dates in the 1904 system, shared strings with rich-text runs
                   cells without references, truth values, an error, a text
                   formula, a 1900-system date with a time
       "broken"    as "inline" with its sheet cut short
-      "document"  a zip archive that is not a workbook"""
+      "document"  a zip archive that is not a workbook
+and hostile ones, small on disk:
+      "farcell"   a text in A1 and a number in XFD1048576
+      "styledrows" a text in A1 and a formatted empty cell in column XFD of
+                  each of 60,000 rows
+      "bomb"      a sheet of 2 GiB (blanks) deflated to about 2 MB
+      "manycells" 3,014,656 cells of 1 (184 full rows)
+      "manycols"  the same column range described 100,000 times
+      "badstring" a shared text cited past the table (B2)
+      "beyondxfd" a cell at XFE1
+      "notnumber" "12abc" in a number cell (B2)
+      "infinite"  "inf" in a number cell (B2)
+      "hugedate"  1E+300 in a date-formatted cell (B2)"""
+import os
+import struct
 import sys
 import zipfile
+import zlib
 
 NS = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" ' \
      'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
@@ -82,6 +97,116 @@ def document(z):
     z.writestr('word/document.xml', '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"/>')
 
 
+def one_sheet(z, sheet_xml, styles=None, strings=None):
+    """A workbook of one sheet "Datos" whose worksheet part is `sheet_xml`
+    (written by the caller when None)."""
+    z.writestr('[Content_Types].xml', content_types(''))
+    z.writestr('_rels/.rels', root_rels('xl/workbook.xml'))
+    z.writestr('xl/workbook.xml', '<workbook %s><sheets><sheet name="Datos" sheetId="1" r:id="rId1"/></sheets>'
+               '</workbook>' % NS)
+    rels = '<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/>' % REL
+    if styles:
+        rels += '<Relationship Id="rId2" Type="%s/styles" Target="styles.xml"/>' % REL
+        z.writestr('xl/styles.xml', '<styleSheet %s>%s</styleSheet>' % (NS, styles))
+    if strings:
+        rels += '<Relationship Id="rId3" Type="%s/sharedStrings" Target="sharedStrings.xml"/>' % REL
+        z.writestr('xl/sharedStrings.xml', '<sst %s>%s</sst>' % (NS, ''.join('<si><t>%s</t></si>' % t for t in strings)))
+    z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns="%s">%s</Relationships>' % (PKG, rels))
+    if sheet_xml is not None:
+        z.writestr('xl/worksheets/sheet1.xml', '<worksheet %s><sheetData>%s</sheetData></worksheet>' % (NS, sheet_xml))
+
+
+BOLD = ('<fonts count="2"><font/><font><b/></font></fonts>'
+        '<cellXfs count="2"><xf numFmtId="0" fontId="0"/><xf numFmtId="0" fontId="1"/></cellXfs>')
+DATE = '<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs>'
+
+
+def far_cell(z):
+    one_sheet(z, '<row r="1"><c r="A1" t="inlineStr"><is><t>Código</t></is></c></row>'
+                 '<row r="1048576"><c r="XFD1048576"><v>7</v></c></row>')
+
+
+def styled_rows(z):
+    rows = ['<row r="1"><c r="A1" t="inlineStr"><is><t>Código</t></is></c><c r="XFD1" s="1"/></row>']
+    rows += ['<row r="%d"><c r="XFD%d" s="1"/></row>' % (r, r) for r in range(2, 60001)]
+    one_sheet(z, ''.join(rows), styles=BOLD)
+
+
+def many_cells(z):
+    row = '<row>' + '<c><v>1</v></c>' * 16384 + '</row>'
+    one_sheet(z, row * 184)
+
+
+def many_cols(z):
+    cols = '<cols>' + '<col min="1" max="16384" width="9" customWidth="1" style="1"/>' * 100000 + '</cols>'
+    z.writestr('xl/worksheets/sheet1.xml', '<worksheet %s>%s<sheetData/></worksheet>' % (NS, cols))
+    one_sheet(z, None, styles=BOLD)
+
+
+def bad_cell(cell, styles=None, strings=None):
+    return lambda z: one_sheet(z, '<row r="1"><c r="A1" t="inlineStr"><is><t>Código</t></is></c></row>'
+                                  '<row r="2">%s</row>' % cell, styles, strings)
+
+
+def write_bomb(out):
+    """A zip written by hand: its sheet is one block of deflated blanks
+    repeated, so that 2 GiB inflate from about 2 MB."""
+    entries = []
+    with zipfile.ZipFile(out + '.parts', 'w') as z:
+        one_sheet(z, None)
+    with zipfile.ZipFile(out + '.parts') as z:
+        for name in z.namelist():
+            data = z.read(name)
+            c = zlib.compressobj(9, zlib.DEFLATED, -15)
+            entries.append((name, c.compress(data) + c.flush(), zlib.crc32(data), len(data)))
+    os.remove(out + '.parts')
+    head = ('<worksheet %s><sheetData>' % NS).encode()
+    tail = b'</sheetData></worksheet>'
+    block = b' ' * (1 << 20)
+    copies = 2048
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    deflated_head = c.compress(head) + c.flush(zlib.Z_FULL_FLUSH)
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    deflated_block = c.compress(block) + c.flush(zlib.Z_FULL_FLUSH)   # byte-aligned, needs nothing before it
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    deflated_tail = c.compress(tail) + c.flush()
+    crc = zlib.crc32(head)
+    for _ in range(copies):
+        crc = zlib.crc32(block, crc)
+    crc = zlib.crc32(tail, crc)
+    size = len(head) + copies * len(block) + len(tail)
+    entries.append(('xl/worksheets/sheet1.xml', [deflated_head] + [deflated_block] * copies + [deflated_tail],
+                    crc, size))
+    central = b''
+    with open(out, 'wb') as f:
+        for name, data, crc, size in entries:
+            chunks = data if isinstance(data, list) else [data]
+            csize = sum(len(x) for x in chunks)
+            offset = f.tell()
+            n = name.encode()
+            f.write(struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 8, 0, 0, crc & 0xffffffff, csize, size, len(n), 0) + n)
+            for x in chunks:
+                f.write(x)
+            central += struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, 0, 8, 0, 0, crc & 0xffffffff, csize, size,
+                                   len(n), 0, 0, 0, 0, 0, offset) + n
+        start = f.tell()
+        f.write(central)
+        f.write(struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, len(entries), len(entries), len(central), start, 0))
+
+
+KINDS = {
+    'date1904': date1904, 'inline': inline, 'broken': broken, 'document': document,
+    'farcell': far_cell, 'styledrows': styled_rows, 'manycells': many_cells, 'manycols': many_cols,
+    'badstring': bad_cell('<c r="B2" t="s"><v>5</v></c>', strings=['uno']),
+    'beyondxfd': bad_cell('<c r="XFE1"><v>1</v></c>'),
+    'notnumber': bad_cell('<c r="B2"><v>12abc</v></c>'),
+    'infinite': bad_cell('<c r="B2"><v>inf</v></c>'),
+    'hugedate': bad_cell('<c r="B2" s="1"><v>1E+300</v></c>', styles=DATE),
+}
+
 kind, out = sys.argv[1], sys.argv[2]
-with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
-    {'date1904': date1904, 'inline': inline, 'broken': broken, 'document': document}[kind](z)
+if kind == 'bomb':
+    write_bomb(out)
+else:
+    with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
+        KINDS[kind](z)

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +46,8 @@ private slots:
     void printsSheet();
     void refusesBadInput_data();
     void refusesBadInput();
+    void hostileWorkbooks_data();
+    void hostileWorkbooks();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -135,6 +138,67 @@ void TestCliSheet::refusesBadInput()
     QCOMPARE(r.out, QString());
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+}
+
+// Workbooks made to hurt: each ends with a one-line message or with bounded
+// output, never with a crash (a crash shows here as a status without message).
+void TestCliSheet::hostileWorkbooks_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("out");       // what a read prints
+    QTest::addColumn<QString>("message");   // or the refusal
+    QTest::newRow("archivo vacío") << "empty" << "" << "no es un libro de Excel (.xlsx)";
+    QTest::newRow("bytes al azar") << "random" << "" << "no es un libro de Excel (.xlsx)";
+    QTest::newRow("zip cortado") << "truncated" << "" << "no es un libro de Excel (.xlsx)";
+    QTest::newRow("valor en XFD1048576")
+        << "farcell" << ""
+        << "La hoja 1 llega hasta la fila 1048576 y la columna XFD: pasa de las 10.000.000 de celdas que se muestran como texto";
+    QTest::newRow("60.000 filas con formato en XFD") << "styledrows" << "Código\n" << "";
+    QTest::newRow("hoja de 2 GiB")
+        << "bomb" << ""
+        << "es demasiado grande para leerlo: la hoja \"Datos\" ocupa 2049 MB sin comprimir y el límite es 128 MB";
+    QTest::newRow("texto compartido inexistente")
+        << "badstring" << "" << "hoja \"Datos\", celda B2: cita el texto compartido 5 y la tabla tiene 1";
+    QTest::newRow("fecha enorme") << "hugedate" << ""
+                                  << "hoja \"Datos\", celda B2: tiene formato de fecha y su valor 1E+300 no es una fecha";
+}
+
+void TestCliSheet::hostileWorkbooks()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, out);
+    QFETCH(QString, message);
+    const QString file = path(kind + QStringLiteral(".xlsx"));
+    if (kind == QLatin1String("empty") || kind == QLatin1String("random") || kind == QLatin1String("truncated")) {
+        QByteArray bytes;
+        if (kind == QLatin1String("random")) {
+            QRandomGenerator random(20261213);
+            for (int i = 0; i < 4096; ++i)
+                bytes.append(char(random.bounded(256)));
+            bytes.replace(0, 4, "PK\x03\x04");   // looks like a zip at first sight
+        } else if (kind == QLatin1String("truncated")) {
+            QFile whole(path("libro.xlsx"));
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            bytes = whole.readAll().chopped(int(whole.size() / 3));
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    } else {
+        QVERIFY(SheetTestTools::makeFixture(kind, file));
+    }
+    const Run r = cli({QStringLiteral("hoja"), file}, m_runtime.path());
+    if (message.isEmpty()) {
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, out);
+    } else {
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+    }
+    QFile::remove(file);
 }
 
 QTEST_GUILESS_MAIN(TestCliSheet)

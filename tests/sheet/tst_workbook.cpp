@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace Xlsx;
 
 Q_DECLARE_METATYPE(Xlsx::CellValue)
@@ -93,6 +95,7 @@ private slots:
     void readsInlineStrings();
     void refusesWhatIsNoWorkbook_data();
     void refusesWhatIsNoWorkbook();
+    void readsFarCellsSparsely();
     void saveIntoMissingFolderFails();
     void saveReplacesWholeFile();
     void largeSheetsRoundTrip();
@@ -100,6 +103,8 @@ private slots:
     void sheetNamesAreMadeValid();
     void serialDates_data();
     void serialDates();
+    void serialsWithoutDate_data();
+    void serialsWithoutDate();
     void dateFormats_data();
     void dateFormats();
     void plainNumbers_data();
@@ -299,6 +304,31 @@ void TestWorkbook::refusesWhatIsNoWorkbook_data()
     QTest::newRow("text document") << "document" << int(Workbook::LoadFailure::NotAWorkbook) << "no es un libro de Excel (.xlsx)";
     QTest::newRow("cut short") << "truncated" << int(Workbook::LoadFailure::Unreadable) << "no es un libro de Excel (.xlsx)";
     QTest::newRow("broken sheet xml") << "brokenxml" << int(Workbook::LoadFailure::Damaged) << "está dañado";
+    // One rule for a cell whose value its type cannot hold: the workbook is
+    // refused and the message names the sheet and the cell.
+    QTest::newRow("shared text past the table")
+        << "badstring" << int(Workbook::LoadFailure::Damaged)
+        << "está dañado: hoja \"Datos\", celda B2: cita el texto compartido 5 y la tabla tiene 1";
+    QTest::newRow("cell past column XFD")
+        << "beyondxfd" << int(Workbook::LoadFailure::Damaged)
+        << "está dañado: hoja \"Datos\", celda XFE1: está fuera de la hoja (la última columna es XFD y la última fila 1048576)";
+    QTest::newRow("letters in a number")
+        << "notnumber" << int(Workbook::LoadFailure::Damaged)
+        << "está dañado: hoja \"Datos\", celda B2: \"12abc\" no es un número";
+    QTest::newRow("infinite number")
+        << "infinite" << int(Workbook::LoadFailure::Damaged) << "está dañado: hoja \"Datos\", celda B2: \"inf\" no es un número";
+    QTest::newRow("huge number in a date cell")
+        << "hugedate" << int(Workbook::LoadFailure::Damaged)
+        << "está dañado: hoja \"Datos\", celda B2: tiene formato de fecha y su valor 1E+300 no es una fecha (de 1900 a 9999)";
+    QTest::newRow("same columns described again")
+        << "manycols" << int(Workbook::LoadFailure::Damaged) << "está dañado (la hoja \"Datos\" describe sus columnas más de una vez)";
+    // Bounds: what passes them is refused before it fills the memory.
+    QTest::newRow("sheet inflating to 2 GiB")
+        << "bomb" << int(Workbook::LoadFailure::TooLarge)
+        << "es demasiado grande para leerlo: la hoja \"Datos\" ocupa 2049 MB sin comprimir y el límite es 128 MB";
+    QTest::newRow("more than 3 million cells")
+        << "manycells" << int(Workbook::LoadFailure::TooLarge)
+        << "es demasiado grande para leerlo: tiene más de 3.000.000 celdas con valor o formato (hoja \"Datos\", celda BNM184)";
 }
 
 void TestWorkbook::refusesWhatIsNoWorkbook()
@@ -325,6 +355,8 @@ void TestWorkbook::refusesWhatIsNoWorkbook()
         writeBytes(whole.readAll().left(int(whole.size() / 2)));
     } else if (kind == QLatin1String("brokenxml")) {
         QVERIFY(SheetTestTools::makeFixture(QStringLiteral("broken"), file));
+    } else if (kind != QLatin1String("missing")) {
+        QVERIFY(SheetTestTools::makeFixture(kind, file));
     }
     QString error;
     Workbook::LoadFailure why = Workbook::LoadFailure::None;
@@ -332,6 +364,34 @@ void TestWorkbook::refusesWhatIsNoWorkbook()
     QCOMPARE(int(why), failure);
     QVERIFY2(error.contains(message), qPrintable(error));
     QVERIFY(!error.contains(QLatin1Char('\n')));
+}
+
+// Cells far down and right, and formatted empty cells on many rows, cost what
+// they hold, not the rectangle up to them; saved again they stay where they were.
+void TestWorkbook::readsFarCellsSparsely()
+{
+    QVERIFY(SheetTestTools::makeFixture(QStringLiteral("farcell"), path("lejos.xlsx")));
+    Workbook far = loadOrFail(path("lejos.xlsx"));
+    QCOMPARE(far.sheet(1).value(1, 1), CellValue::fromText("Código"));
+    QCOMPARE(far.sheet(1).value(1048576, 16384), CellValue::fromNumber(7));
+    QCOMPARE(far.sheet(1).value(1048576, 16383), CellValue());
+    QCOMPARE(far.sheet(1).lastRow(), 1048576);
+    QCOMPARE(far.sheet(1).lastColumn(), 16384);
+    QVERIFY(far.save(path("lejos2.xlsx")));
+    const Workbook again = loadOrFail(path("lejos2.xlsx"));
+    QCOMPARE(again.sheet(1).value(1048576, 16384), CellValue::fromNumber(7));
+    QCOMPARE(again.sheet(1).lastColumn(), 16384);
+
+    QVERIFY(SheetTestTools::makeFixture(QStringLiteral("styledrows"), path("filas.xlsx")));
+    Workbook styled = loadOrFail(path("filas.xlsx"));
+    const Sheet &s = styled.sheet(1);
+    QCOMPARE(s.value(1, 1), CellValue::fromText("Código"));
+    QCOMPARE(s.lastRow(), 1);       // formatting alone is no value
+    QCOMPARE(s.lastColumn(), 1);
+    QVERIFY(s.style(60000, 16384).bold);
+    QVERIFY(!s.style(60000, 16383).bold);
+    QVERIFY(styled.save(path("filas2.xlsx")));
+    QVERIFY(loadOrFail(path("filas2.xlsx")).sheet(1).style(59999, 16384).bold);
 }
 
 void TestWorkbook::saveIntoMissingFolderFails()
@@ -452,6 +512,29 @@ void TestWorkbook::serialDates()
         QVERIFY(SerialDate::toSerial(date, time, &back));
         QCOMPARE(qRound64(back * 86400), qRound64(serial * 86400));
     }
+}
+
+void TestWorkbook::serialsWithoutDate_data()
+{
+    QTest::addColumn<double>("serial");
+    QTest::addColumn<bool>("date1904");
+    QTest::newRow("negative") << -1.0 << false;
+    QTest::newRow("1 January 10000") << 2958466.0 << false;
+    QTest::newRow("1904 past 9999") << 2957004.0 << true;
+    QTest::newRow("past a whole number") << 1e19 << false;
+    QTest::newRow("huge") << 1e300 << false;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << false;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << true;
+}
+
+void TestWorkbook::serialsWithoutDate()
+{
+    QFETCH(double, serial);
+    QFETCH(bool, date1904);
+    QDate d;
+    QTime t;
+    QVERIFY(!SerialDate::fromSerial(serial, date1904, &d, &t));
+    QVERIFY(!d.isValid());
 }
 
 void TestWorkbook::dateFormats_data()

@@ -88,6 +88,8 @@ private slots:
     void protectedNamesStoreEverything_data();
     void protectedNamesStoreEverything();
     void newUserWithoutTouchingTheTree();
+    void newUserCodeMustBeANumber_data();
+    void newUserCodeMustBeANumber();
     void deletedUserKeepsItsMenuRow();
     void protectedNamesCannotBeDeleted_data();
     void protectedNamesCannotBeDeleted();
@@ -328,6 +330,30 @@ void TstUsers::newUserWithoutTouchingTheTree()
     QCOMPARE(Db::valueText(Db::scalar(m_conn->db(), QStringLiteral("SELECT ACTIVO FROM USUARIOS WHERE CODIGO = 40"))),
              QStringLiteral("S"));
     QCOMPARE(w.usuarioActual()->codigo, 40);
+}
+
+void TstUsers::newUserCodeMustBeANumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << "" << "Código del usuario: Digite un número";
+    QTest::newRow("zero") << "0" << "Código del usuario: El número 0 está fuera del rango permitido (1 a 999999999)";
+}
+
+void TstUsers::newUserCodeMustBeANumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    const int users = Db::scalar(m_conn->db(), QStringLiteral("SELECT COUNT(*) FROM USUARIOS")).toInt();
+    Window win(m_conn->db(), m_base);
+    TFrmUsuarios &w = win.w;
+    w.BtnInsertar->click();
+    w.EdCodigo->setText(typed);
+    QTest::keyClicks(w.EdNombre, QStringLiteral("Sin Codigo"));
+    w.BtnGuardar->click();
+    QCOMPARE(win.shown, QStringList{message});
+    QCOMPARE(w.modo(), TFrmUsuarios::Modo::Creando);
+    QCOMPARE(Db::scalar(m_conn->db(), QStringLiteral("SELECT COUNT(*) FROM USUARIOS")).toInt(), users);
 }
 
 void TstUsers::deletedUserKeepsItsMenuRow()

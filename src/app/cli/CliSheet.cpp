@@ -6,10 +6,15 @@
 
 namespace {
 
+// The most fields a sheet prints: a stray value far down and right (XFD1048576)
+// would otherwise print some 17 thousand million empty fields.
+constexpr qint64 kMaxFields = 10000000;
+
 // hoja FILE.xlsx [--hoja N]: the cells of one sheet as tab-separated text,
 // rows 1 to the last row with a value, columns 1 to the last column with a
 // value, each cell as Xlsx::CellValue::toString() gives it. Tabs and line
-// breaks inside a text become blanks so that each row stays one line.
+// breaks inside a text become blanks so that each row stays one line. A sheet
+// whose rows times columns pass kMaxFields is refused.
 int hoja(const QStringList &args, CliContext &ctx)
 {
     QString file;
@@ -44,6 +49,12 @@ int hoja(const QStringList &args, CliContext &ctx)
     const Xlsx::Sheet &sheet = book->sheet(number);
     const int rows = sheet.lastRow();
     const int cols = sheet.lastColumn();
+    if (qint64(rows) * cols > kMaxFields)
+        throw CliError(QStringLiteral("La hoja %1 llega hasta la fila %2 y la columna %3: pasa de las 10.000.000 de "
+                                      "celdas que se muestran como texto")
+                           .arg(number)
+                           .arg(rows)
+                           .arg(Xlsx::Sheet::cellName(1, cols).chopped(1)));
     for (int r = 1; r <= rows; ++r) {
         QStringList fields;
         fields.reserve(cols);

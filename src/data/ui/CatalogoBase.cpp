@@ -1,6 +1,7 @@
 #include "CatalogoBase.h"
 
 #include "Database.h"
+#include "DigitoVerificacion.h"
 #include "DmContabilidad.h"
 #include "Format.h"
 #include "UserMessage.h"
@@ -23,6 +24,7 @@
 #include <QSqlField>
 #include <QSqlTableModel>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -95,6 +97,91 @@ protected:
     }
 };
 
+Fmt::Parsed TFrmCatalogo::leerNumero(const QString &campo, QMetaType tipo, const QString &texto)
+{
+    if (campo.startsWith(QLatin1String("NIT")) || campo.startsWith(QLatin1String("CEDULA"))) {
+        Fmt::Parsed p;
+        p.ok = validarNit(texto, &p.error, &p.value);
+        return p;
+    }
+    switch (tipo.id()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+        return Fmt::parseInteger(texto);
+    default:
+        return Fmt::parseAmount(texto, false, 4);   // rates such as 0,414 carry more than two decimals
+    }
+}
+
+namespace {
+
+bool esNumero(QMetaType tipo)
+{
+    switch (tipo.id()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// Numeric cells of the grid are typed as text and read by leerNumero; what
+// it refuses is told and leaves the cell as it was.
+class NumerosCatalogo : public QStyledItemDelegate
+{
+public:
+    NumerosCatalogo(TFrmCatalogo *ventana, QSqlTableModel *modelo)
+        : QStyledItemDelegate(ventana), m_ventana(ventana), m_modelo(modelo)
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!esNumero(campo(index).metaType()))
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        return new QLineEdit(parent);
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *linea = qobject_cast<QLineEdit *>(editor);
+        if (!linea || !esNumero(campo(index).metaType()))
+            return QStyledItemDelegate::setEditorData(editor, index);
+        const QVariant v = index.data(Qt::EditRole);
+        linea->setText(v.isNull() ? QString() : TFrmCatalogo::textoNumero(v));
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *linea = qobject_cast<QLineEdit *>(editor);
+        const QSqlField f = campo(index);
+        if (!linea || !esNumero(f.metaType()))
+            return QStyledItemDelegate::setModelData(editor, model, index);
+        if (linea->text().trimmed().isEmpty()) {
+            model->setData(index, QVariant(f.metaType()));
+            return;
+        }
+        const Fmt::Parsed p = TFrmCatalogo::leerNumero(f.name(), f.metaType(), linea->text());
+        if (!p.ok) {
+            m_ventana->mostrar(m_ventana, QStringLiteral("%1: %2").arg(f.name(), p.error));
+            return;
+        }
+        model->setData(index, f.metaType().id() == QMetaType::Double ? QVariant(p.value) : QVariant(qint64(p.value)));
+    }
+
+private:
+    QSqlField campo(const QModelIndex &index) const { return m_modelo->record().field(index.column()); }
+
+    TFrmCatalogo *m_ventana;
+    QSqlTableModel *m_modelo;
+};
+
 TFrmCatalogo::TFrmCatalogo(const QString &tabla, const QString &clave, QWidget *parent)
     : QDialog(parent)
     , m_tabla(tabla)
@@ -159,6 +246,7 @@ TFrmCatalogo::TFrmCatalogo(const QString &tabla, const QString &clave, QWidget *
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("Grid"));
     m_grid->setModel(m_filas);
+    m_grid->setItemDelegate(new NumerosCatalogo(this, m_modelo));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setAlternatingRowColors(true);
@@ -406,6 +494,12 @@ bool TFrmCatalogo::borrar()
 
 bool TFrmCatalogo::guardar()
 {
+    if (!m_numerosMalos.isEmpty()) {
+        const auto malo = m_numerosMalos.constBegin();
+        mostrar(this, malo.value().second);
+        malo.value().first->setFocus();
+        return false;
+    }
     if (!hayCambios())
         return true;
     QString claveFila;
@@ -598,20 +692,34 @@ void TFrmCatalogo::enlazar(const QString &campo, QLabel *etiqueta)
     m_enlaces.append({campo, [etiqueta](const QVariant &v) { etiqueta->setText(Db::valueText(v)); }});
 }
 
+QString TFrmCatalogo::textoNumero(const QVariant &v)
+{
+    // The Colombian way, without thousands points: 1234,5
+    return QLocale::c().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 void TFrmCatalogo::enlazarNumero(const QString &campo, QLineEdit *editor)
 {
-    m_enlaces.append({campo, [editor](const QVariant &v) {
-                          editor->setText(v.isNull() ? QString() : QLocale::c().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest));
+    m_enlaces.append({campo, [this, campo, editor](const QVariant &v) {
+                          m_numerosMalos.remove(campo);
+                          editor->setText(v.isNull() ? QString() : textoNumero(v));
                       }});
-    connect(editor, &QLineEdit::textEdited, this, [this, campo](const QString &t) {
+    connect(editor, &QLineEdit::textEdited, this, [this, campo, editor](const QString &t) {
         if (m_cargando)
             return;
-        QString n = t.trimmed();
-        if (n.contains(QLatin1Char(',')))   // written the Colombian way: 1.234,5
-            n = n.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double d = n.toDouble(&ok);
-        setValor(campo, n.isEmpty() ? QVariant() : ok ? QVariant(d) : QVariant());
+        m_numerosMalos.remove(campo);
+        if (t.trimmed().isEmpty()) {
+            setValor(campo, QVariant());
+            return;
+        }
+        const QMetaType tipo = m_modelo->record().field(campo).metaType();
+        const Fmt::Parsed p = leerNumero(campo, tipo, t);
+        if (!p.ok) {
+            // Kept until it is corrected: the save refuses it.
+            m_numerosMalos.insert(campo, {editor, p.error});
+            return;
+        }
+        setValor(campo, tipo.id() == QMetaType::Double ? QVariant(p.value) : QVariant(qint64(p.value)));
     });
 }
 

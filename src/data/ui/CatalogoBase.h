@@ -1,5 +1,9 @@
 #pragma once
+#include "Format.h"
+
 #include <QDialog>
+#include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QSqlRecord>
 #include <QString>
@@ -121,7 +125,15 @@ public:
     void enlazar(const QString &campo, QComboBox *lista, const QStringList &valores);
     void enlazar(const QString &campo, QDateEdit *fecha);
     void enlazar(const QString &campo, QLabel *etiqueta);  // shown only
-    void enlazarNumero(const QString &campo, QLineEdit *editor);   // "1.234,5" or "1234.5"
+    // A number typed as text and read by leerNumero; a text it refuses
+    // stops the save with its message until corrected.
+    void enlazarNumero(const QString &campo, QLineEdit *editor);
+
+    // What is typed into a numeric column: NITs and identity numbers (NIT,
+    // NITCLIENTE, CEDULAGERENTE...) through validarNit, whole numbers through Fmt::parseInteger, other
+    // numbers through Fmt::parseAmount with up to 4 decimals ("1.500,25").
+    static Fmt::Parsed leerNumero(const QString &campo, QMetaType tipo, const QString &texto);
+    static QString textoNumero(const QVariant &v);   // 1234,5
 
     void setEstado(const QString &texto);   // the status line at the bottom
 
@@ -154,6 +166,7 @@ private:
     int columna(const QString &campo) const;
     QToolButton *boton(const QString &texto, const QString &hint, const QString &nombre);
 
+    QHash<QString, QPair<QLineEdit *, QString>> m_numerosMalos;   // column -> its box and why it is refused
     QString m_tabla;
     QString m_clave;
     QString m_orden;

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "DigitoVerificacion.h"
 #include "DmContabilidad.h"
+#include "Format.h"
 #include "PreviewWindow.h"
 #include "ProtegerBd.h"
 #include "SeleccionTerceros.h"
@@ -183,11 +184,26 @@ void TFrmTerceros::mostrarFila()
     m_nitOriginal = row >= 0 ? m_modelo->fila(row).nit : 0;
 }
 
+bool TFrmTerceros::paisTecleado(QVariant *pais, QString *mensaje) const
+{
+    *pais = QVariant();
+    if (m_pais->text().trimmed().isEmpty())
+        return true;
+    const Fmt::Parsed p = Fmt::parseInteger(m_pais->text());
+    if (!p.ok) {
+        *mensaje = QStringLiteral("Código de país: %1").arg(p.error);
+        return false;
+    }
+    *pais = int(p.value);
+    return true;
+}
+
 void TFrmTerceros::actualizarPais()
 {
-    bool ok = false;
-    const int pais = m_pais->text().trimmed().toInt(&ok);
-    protegerBd([&] { m_nombrePais->setText(m_terceros.nombrePais(ok ? QVariant(pais) : QVariant())); });
+    QVariant pais;
+    QString mensaje;
+    paisTecleado(&pais, &mensaje);   // an unreadable code names no country
+    protegerBd([&] { m_nombrePais->setText(m_terceros.nombrePais(pais)); });
 }
 
 void TFrmTerceros::alEditar()
@@ -247,13 +263,26 @@ bool TFrmTerceros::grabar()
         campo(QStringLiteral("NIT"))->setFocus();
         return false;
     }
-    Tercero t = formulario();
-    t.nit = nit;
+    QVariant pais;
+    if (!paisTecleado(&pais, &mensaje)) {
+        mostrar(this, mensaje);
+        m_pais->setFocus();
+        return false;
+    }
+    Tercero t = formulario(nit, pais);
     Terceros::Resultado r;
     if (!protegerBd([&] {
             r = m_estado == Estado::Insercion ? m_terceros.insertar(t) : m_terceros.actualizar(m_nitOriginal, t);
         }))
         return false;
+    if (!r && r.mensaje != Terceros::kYaExiste) {
+        // The NIT of a third party with movements: the original NIT comes
+        // back and the other changes stay to be saved.
+        mostrar(this, r.mensaje);
+        campo(QStringLiteral("NIT"))->setText(Terceros::nitTexto(m_nitOriginal));
+        campo(QStringLiteral("NIT"))->setFocus();
+        return false;
+    }
     if (!r) {
         // A NIT that exists: the edit is cancelled and the NIT goes to the
         // search box.

@@ -83,7 +83,11 @@ private:
     void leerFilas(double seleccionar);
     void mostrarFila();
     void cargar(const Tercero &t);
-    Tercero formulario() const;
+    // The boxes as a row; the NIT and the country come read and checked.
+    Tercero formulario(double nit, const QVariant &pais) const;
+    // The typed country code: null when the box is empty; false with a
+    // message when it is no whole number.
+    bool paisTecleado(QVariant *pais, QString *mensaje) const;
     void aplicarTipoDocumento();
     void alEditar();
     void setEstado(Estado e);

@@ -256,10 +256,10 @@ void TFrmTerceros::cargar(const Tercero &t)
     m_cargando = false;
 }
 
-Tercero TFrmTerceros::formulario() const
+Tercero TFrmTerceros::formulario(double nit, const QVariant &pais) const
 {
     Tercero t;
-    t.nit = campo(QStringLiteral("NIT"))->text().trimmed().toDouble();
+    t.nit = nit;
     t.dv = campo(QStringLiteral("DV"))->text();
     t.tipoDoc = valorDe(m_tipoDoc);
     t.razonSocial = campo(QStringLiteral("RAZONSOCIAL"))->text();
@@ -275,9 +275,7 @@ Tercero TFrmTerceros::formulario() const
     t.regimen = valorDe(m_clase);
     t.autoretenedor = valorDe(m_agente);
     t.codigoCiudad = m_ciudad->currentData();
-    bool ok = false;
-    const int pais = m_pais->text().trimmed().toInt(&ok);
-    t.pais = ok ? QVariant(pais) : QVariant();
+    t.pais = pais;
     return t;
 }
 

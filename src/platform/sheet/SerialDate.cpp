@@ -47,7 +47,9 @@ bool toSerial(const QDate &date, const QTime &time, double *serial)
 
 bool fromSerial(double serial, bool date1904, QDate *date, QTime *time)
 {
-    if (!std::isfinite(serial) || serial < 0)
+    // Past 3 million days lies no date before the year 10000; checked before
+    // the count becomes a whole number, which a huge serial would overflow.
+    if (!std::isfinite(serial) || serial < 0 || serial >= 3000000)
         return false;
     double whole = std::floor(serial);
     qint64 ms = qint64(std::llround((serial - whole) * 86400000.0));

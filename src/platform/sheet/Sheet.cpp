@@ -16,20 +16,15 @@ qint64 formulaKey(int row, int col) { return (qint64(row) << 16) | col; }
 
 Sheet::Sheet(const QString &name) : m_name(name) {}
 
-Sheet::Cell *Sheet::cellFor(int row, int col)
-{
-    Row &r = m_rows[row];
-    if (int(r.size()) < col)
-        r.resize(size_t(col));
-    return &r[size_t(col - 1)];
-}
+Sheet::Cell *Sheet::cellFor(int row, int col) { return &m_rows[row][col]; }
 
 const Sheet::Cell *Sheet::cellAt(int row, int col) const
 {
-    const auto it = m_rows.find(row);
-    if (it == m_rows.end() || col < 1 || int(it->second.size()) < col)
+    const auto r = m_rows.find(row);
+    if (r == m_rows.end())
         return nullptr;
-    return &it->second[size_t(col - 1)];
+    const auto c = r->second.find(col);
+    return c == r->second.end() ? nullptr : &c->second;
 }
 
 quint16 Sheet::intern(const CellStyle &style)
@@ -215,7 +210,7 @@ void Sheet::setColumnAlignment(int col, Align align)
 int Sheet::lastRow() const
 {
     for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it)
-        for (const Cell &c : it->second)
+        for (const auto &[col, c] : it->second)
             if (c.type != CellValue::Type::Empty)
                 return it->first;
     return 0;
@@ -225,12 +220,20 @@ int Sheet::lastColumn() const
 {
     int last = 0;
     for (const auto &[row, cells] : m_rows)
-        for (int i = int(cells.size()); i > last; --i)
-            if (cells[size_t(i - 1)].type != CellValue::Type::Empty) {
-                last = i;
+        for (auto it = cells.rbegin(); it != cells.rend() && it->first > last; ++it)
+            if (it->second.type != CellValue::Type::Empty) {
+                last = it->first;
                 break;
             }
     return last;
+}
+
+QString Sheet::cellName(int row, int col)
+{
+    QString letters;
+    for (int c = col; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row);
 }
 
 } // namespace Xlsx

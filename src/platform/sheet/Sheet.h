@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <map>
-#include <vector>
 
 namespace Xlsx {
 
@@ -57,6 +56,9 @@ public:
     int lastRow() const;
     int lastColumn() const;
 
+    // "A1", "XFD1048576": a cell's name as the spreadsheet program shows it.
+    static QString cellName(int row, int col);
+
 private:
     friend class Workbook;
     friend class WorkbookWriter;
@@ -74,7 +76,7 @@ private:
         double width = 0;
         quint16 style = 0;
     };
-    using Row = std::vector<Cell>;
+    using Row = std::map<int, Cell>;               // column number -> cell; only cells with a value or a format
 
     explicit Sheet(const QString &name);
     static bool inside(int row, int col) { return row >= 1 && row <= MaxRows && col >= 1 && col <= MaxColumns; }
@@ -85,7 +87,7 @@ private:
     void setFormula(int row, int col, const QString &formula);
 
     QString m_name;
-    std::map<int, Row> m_rows;                      // row number -> cells by column - 1
+    std::map<int, Row> m_rows;                      // row number -> its cells
     std::map<int, Column> m_columns;                // column number -> width and style
     std::map<qint64, QString> m_formulas;           // (row << 16 | col) -> formula of a read workbook
     QList<CellStyle> m_styles{CellStyle()};         // distinct styles; 0 is the default

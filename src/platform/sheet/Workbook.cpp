@@ -158,10 +158,8 @@ public:
         QByteArray utf8;
         for (const auto &[row, cells] : sheet.m_rows) {
             const lxw_row_t r = lxw_row_t(row - 1);
-            for (size_t i = 0; i < cells.size(); ++i) {
-                const Sheet::Cell &cell = cells[i];
-                const int col = int(i) + 1;
-                const lxw_col_t c = lxw_col_t(i);
+            for (const auto &[col, cell] : cells) {
+                const lxw_col_t c = lxw_col_t(col - 1);
                 lxw_format *f = cell.style ? formats[cell.style] : columnFormats.value(col);
                 const QString formula = sheet.m_formulas.empty() ? QString() : sheet.formula(row, col);
                 if (!formula.isEmpty()) {

@@ -47,12 +47,26 @@ public:
     // reason in *error.
     bool save(const QString &path, QString *error = nullptr) const;
 
-    enum class LoadFailure { None, Missing, Unreadable, NotAWorkbook, Damaged };
+    // The bounds of a read, whatever the file: an import of some 250,000 rows
+    // of a dozen columns fits (3 million cells, their XML some 110 MB). A
+    // read within them stays near 300 MB of memory at worst.
+    static constexpr qint64 MaxCells = 3000000;                  // cells with a value or a format, all sheets
+    static constexpr quint64 MaxDataPartBytes = 128ull << 20;    // XML of one sheet, or of the shared texts
+    static constexpr quint64 MaxOtherPartBytes = 16ull << 20;    // XML of the workbook, its styles and links
+    static constexpr quint64 MaxInflatedBytes = 1024ull << 20;   // all parts read, together
+
+    enum class LoadFailure { None, Missing, Unreadable, NotAWorkbook, Damaged, TooLarge };
     // Reads an .xlsx file. On failure: nullopt, a Spanish reason in *error and
     // what went wrong in *failure: the file is missing; cannot be read or is
     // not a zip archive; is a zip archive but holds no workbook with
     // worksheets (a text document, an .xlsx renamed from something else);
-    // or holds a workbook whose parts cannot be parsed.
+    // holds a workbook whose parts cannot be parsed, or a cell whose value
+    // its type cannot hold (a shared text past the table, a reference past
+    // column XFD or row 1048576, a number that is none, a date-formatted
+    // number that is no date between 1900 and 9999: the message names the
+    // sheet and the cell); or passes one of the bounds above (the message
+    // says which). Cells are kept sparsely: an empty cell without a format
+    // takes no memory, wherever it lies.
     static std::optional<Workbook> load(const QString &path, QString *error = nullptr,
                                         LoadFailure *failure = nullptr);
 

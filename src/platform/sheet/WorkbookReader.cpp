@@ -1,5 +1,6 @@
 // Reads an .xlsx file into a Workbook: the zip archive through minizip, its
-// XML parts through QXmlStreamReader.
+// XML parts streamed through QXmlStreamReader as they inflate, so that memory
+// follows the cells kept, not the size of the XML.
 #include "Workbook.h"
 
 #include "SerialDate.h"
@@ -8,11 +9,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QIODevice>
+#include <QLocale>
 #include <QXmlStreamReader>
 
 #include <unzip.h>
 
+#include <climits>
 #include <cmath>
+#include <functional>
 
 namespace Xlsx {
 
@@ -22,6 +27,48 @@ struct ReadError
 {
     Workbook::LoadFailure kind;
     QString why;
+};
+
+QString amount(qint64 n) { return QLocale(QLocale::Spanish, QLocale::Colombia).toString(n); }
+
+QString megabytes(quint64 bytes) { return QString::number((bytes + (1u << 20) - 1) >> 20); }
+
+// One zip entry, opened with unzOpenCurrentFile, as a sequential device that
+// stops with an error past `limit` inflated bytes.
+class ZipEntryDevice : public QIODevice
+{
+public:
+    ZipEntryDevice(unzFile zip, quint64 limit) : m_zip(zip), m_limit(limit) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    quint64 inflated() const { return m_inflated; }
+    bool tooLarge() const { return m_tooLarge; }
+    bool failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_failed || m_tooLarge)
+            return -1;
+        const int n = unzReadCurrentFile(m_zip, data, unsigned(qMin<qint64>(maxSize, INT_MAX)));
+        if (n < 0) {
+            m_failed = true;
+            return -1;
+        }
+        m_inflated += quint64(n);
+        if (m_inflated > m_limit) {
+            m_tooLarge = true;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    unzFile m_zip;
+    quint64 m_limit;
+    quint64 m_inflated = 0;
+    bool m_tooLarge = false;
+    bool m_failed = false;
 };
 
 // A part's name resolved against the folder of the part that points to it.
@@ -76,21 +123,21 @@ QString readStringItem(QXmlStreamReader &x)
     return unescape(text);
 }
 
-// "BC12" -> row 12, column 55. Returns false for anything else.
+// "BC12" -> row 12, column 55. False for anything else, and for cells past
+// column XFD or row 1048576.
 bool parseRef(QStringView ref, int *row, int *col)
 {
-    int c = 0;
     qsizetype i = 0;
-    for (; i < ref.size() && ref.at(i).isLetter(); ++i) {
+    int c = 0;
+    for (; i < ref.size() && i < 3 && ref.at(i).isLetter() && ref.at(i).unicode() < 128; ++i)
         c = c * 26 + (ref.at(i).toUpper().unicode() - 'A' + 1);
-        if (c > Sheet::MaxColumns)
-            return false;
-    }
-    bool ok = false;
-    const int r = ref.mid(i).toInt(&ok);
-    if (i == 0 || !ok || r < 1)
+    qint64 r = 0;
+    const qsizetype digits = i;
+    for (; i < ref.size() && i - digits < 8 && ref.at(i).isDigit() && ref.at(i).unicode() < 128; ++i)
+        r = r * 10 + (ref.at(i).unicode() - '0');
+    if (digits == 0 || i == digits || i != ref.size() || c > Sheet::MaxColumns || r < 1 || r > Sheet::MaxRows)
         return false;
-    *row = r;
+    *row = int(r);
     *col = c;
     return true;
 }
@@ -118,62 +165,84 @@ public:
     Workbook read();
 
 private:
-    bool part(const QString &name, QByteArray *data);
-    QByteArray requiredPart(const QString &name);
+    using Parse = std::function<void(QXmlStreamReader &)>;
+    // Streams one part through `parse`; false when the archive lacks it.
+    // `what` names the part in a refusal ("la hoja \"Datos\"").
+    bool parsePart(const QString &name, quint64 limit, const QString &what, const Parse &parse);
     QHash<QString, QPair<QString, QString>> relationships(const QString &ofPart);   // id -> (type, target)
     void readSharedStrings(const QString &name);
     void readStyles(const QString &name);
     void readSheet(const QString &name, Sheet &sheet);
-    void check(const QXmlStreamReader &x, const QString &name)
+    void readCell(QXmlStreamReader &x, Sheet &sheet, int row, int col, const std::function<quint16(int)> &sheetStyle);
+
+    QString file() const { return QDir::toNativeSeparators(m_path); }
+    ReadError damaged(const QString &detail) const
+    {
+        return {Workbook::LoadFailure::Damaged, QStringLiteral("El libro %1 está dañado (%2)").arg(file(), detail)};
+    }
+    ReadError badCell(const Sheet &sheet, const QString &cell, const QString &detail) const
+    {
+        return {Workbook::LoadFailure::Damaged,
+                QStringLiteral("El libro %1 está dañado: hoja \"%2\", celda %3: %4").arg(file(), sheet.name(), cell, detail)};
+    }
+    ReadError tooLarge(const QString &detail) const
+    {
+        return {Workbook::LoadFailure::TooLarge,
+                QStringLiteral("El libro %1 es demasiado grande para leerlo: %2").arg(file(), detail)};
+    }
+    void check(const QXmlStreamReader &x, const QString &name) const
     {
         if (x.hasError())
-            throw ReadError{Workbook::LoadFailure::Damaged,
-                            QStringLiteral("El libro %1 está dañado (%2: %3)")
-                                .arg(QDir::toNativeSeparators(m_path), name, x.errorString())};
+            throw damaged(QStringLiteral("%1: %2").arg(name, x.errorString()));
     }
 
     QString m_path;
     unzFile m_zip = nullptr;
+    quint64 m_inflated = 0;          // bytes inflated so far, all parts together
+    qsizetype m_cells = 0;           // cells kept so far, all sheets together
     bool m_date1904 = false;
     QStringList m_strings;
     QList<CellStyle> m_xfs;          // cell formats of styles.xml, by index
     std::vector<bool> m_xfIsDate;
 };
 
-bool WorkbookReader::part(const QString &name, QByteArray *data)
+bool WorkbookReader::parsePart(const QString &name, quint64 limit, const QString &what, const Parse &parse)
 {
     if (unzLocateFile(m_zip, name.toUtf8().constData(), 2) != UNZ_OK)
         return false;
     unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK
-        || unzOpenCurrentFile(m_zip) != UNZ_OK)
-        throw ReadError{Workbook::LoadFailure::Damaged,
-                        QStringLiteral("El libro %1 está dañado (%2)").arg(QDir::toNativeSeparators(m_path), name)};
-    constexpr quint64 kLimit = 1024ull * 1024 * 1024;   // no part of a real workbook comes near this
-    data->clear();
-    if (info.uncompressed_size < kLimit)
-        data->reserve(qsizetype(info.uncompressed_size));
-    char buf[65536];
-    int n = 0;
-    while ((n = unzReadCurrentFile(m_zip, buf, sizeof buf)) > 0) {
-        data->append(buf, n);
-        if (quint64(data->size()) > kLimit)
-            break;
+    if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        throw damaged(name);
+    // The sizes the archive declares refuse a large part before it inflates;
+    // the count while inflating holds whatever they say.
+    if (info.uncompressed_size > limit)
+        throw tooLarge(QStringLiteral("%1 ocupa %2 MB sin comprimir y el límite es %3 MB")
+                           .arg(what, megabytes(info.uncompressed_size), megabytes(limit)));
+    const quint64 left = Workbook::MaxInflatedBytes - m_inflated;
+    if (info.uncompressed_size > left)
+        throw tooLarge(QStringLiteral("sus partes ocupan más de %1 MB sin comprimir")
+                           .arg(megabytes(Workbook::MaxInflatedBytes)));
+    if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+        throw damaged(name);
+    ZipEntryDevice device(m_zip, qMin(limit, left));
+    QXmlStreamReader x(&device);
+    try {
+        parse(x);
+    } catch (...) {
+        unzCloseCurrentFile(m_zip);
+        throw;
     }
-    const int closed = unzCloseCurrentFile(m_zip);
-    if (n < 0 || closed != UNZ_OK || quint64(data->size()) > kLimit)
-        throw ReadError{Workbook::LoadFailure::Damaged,
-                        QStringLiteral("El libro %1 está dañado (%2)").arg(QDir::toNativeSeparators(m_path), name)};
+    m_inflated += device.inflated();
+    const int closed = unzCloseCurrentFile(m_zip);   // checks the CRC once all is read
+    if (device.tooLarge())
+        throw tooLarge(device.inflated() > left && left < limit
+                           ? QStringLiteral("sus partes ocupan más de %1 MB sin comprimir")
+                                 .arg(megabytes(Workbook::MaxInflatedBytes))
+                           : QStringLiteral("%1 ocupa más de %2 MB sin comprimir").arg(what, megabytes(limit)));
+    if (device.failed() || closed != UNZ_OK)
+        throw damaged(name);
+    check(x, name);
     return true;
-}
-
-QByteArray WorkbookReader::requiredPart(const QString &name)
-{
-    QByteArray data;
-    if (!part(name, &data))
-        throw ReadError{Workbook::LoadFailure::Damaged,
-                        QStringLiteral("Al libro %1 le falta la parte %2").arg(QDir::toNativeSeparators(m_path), name)};
-    return data;
 }
 
 QHash<QString, QPair<QString, QString>> WorkbookReader::relationships(const QString &ofPart)
@@ -182,108 +251,105 @@ QHash<QString, QPair<QString, QString>> WorkbookReader::relationships(const QStr
     const int slash = ofPart.lastIndexOf(QLatin1Char('/'));
     const QString relsName = ofPart.left(slash + 1) + QStringLiteral("_rels/") + ofPart.mid(slash + 1)
                              + QStringLiteral(".rels");
-    QByteArray data;
-    if (!part(relsName, &data))
-        return rels;
-    QXmlStreamReader x(data);
-    while (!x.atEnd()) {
-        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("Relationship")) {
-            const auto a = x.attributes();
-            if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
-                continue;
-            rels.insert(a.value(QLatin1String("Id")).toString(),
-                        {a.value(QLatin1String("Type")).toString(),
-                         resolve(ofPart, a.value(QLatin1String("Target")).toString())});
-        }
-    }
-    check(x, relsName);
+    parsePart(relsName, Workbook::MaxOtherPartBytes, QStringLiteral("la parte %1").arg(relsName),
+              [&](QXmlStreamReader &x) {
+                  while (!x.atEnd()) {
+                      if (x.readNext() != QXmlStreamReader::StartElement || x.name() != QLatin1String("Relationship"))
+                          continue;
+                      const auto a = x.attributes();
+                      if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+                          continue;
+                      rels.insert(a.value(QLatin1String("Id")).toString(),
+                                  {a.value(QLatin1String("Type")).toString(),
+                                   resolve(ofPart, a.value(QLatin1String("Target")).toString())});
+                  }
+              });
     return rels;
 }
 
 void WorkbookReader::readSharedStrings(const QString &name)
 {
-    QByteArray data;
-    if (!part(name, &data))
-        return;
-    QXmlStreamReader x(data);
-    while (!x.atEnd())
-        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("si"))
-            m_strings.append(readStringItem(x));
-    check(x, name);
+    parsePart(name, Workbook::MaxDataPartBytes, QStringLiteral("la tabla de textos compartidos"),
+              [&](QXmlStreamReader &x) {
+                  while (!x.atEnd()) {
+                      if (x.readNext() != QXmlStreamReader::StartElement || x.name() != QLatin1String("si"))
+                          continue;
+                      if (m_strings.size() >= Workbook::MaxCells)
+                          throw tooLarge(QStringLiteral("tiene más de %1 textos compartidos")
+                                             .arg(amount(Workbook::MaxCells)));
+                      m_strings.append(readStringItem(x));
+                  }
+              });
 }
 
 void WorkbookReader::readStyles(const QString &name)
 {
-    QByteArray data;
-    if (!part(name, &data))
-        return;
     QHash<int, QString> numFmts;
     QList<bool> fontBold;
     QList<QColor> fills;
-    QXmlStreamReader x(data);
     enum class In { None, Fonts, Fills, CellXfs } in = In::None;
-    while (!x.atEnd()) {
-        x.readNext();
-        const QStringView n = x.name();
-        if (x.isEndElement()) {
-            if (n == QLatin1String("fonts") || n == QLatin1String("fills") || n == QLatin1String("cellXfs"))
-                in = In::None;
-            continue;
+    parsePart(name, Workbook::MaxOtherPartBytes, QStringLiteral("la parte de estilos"), [&](QXmlStreamReader &x) {
+        while (!x.atEnd()) {
+            x.readNext();
+            const QStringView n = x.name();
+            if (x.isEndElement()) {
+                if (n == QLatin1String("fonts") || n == QLatin1String("fills") || n == QLatin1String("cellXfs"))
+                    in = In::None;
+                continue;
+            }
+            if (!x.isStartElement())
+                continue;
+            const auto a = x.attributes();
+            if (n == QLatin1String("numFmt")) {
+                numFmts.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+            } else if (n == QLatin1String("fonts")) {
+                in = In::Fonts;
+            } else if (n == QLatin1String("fills")) {
+                in = In::Fills;
+            } else if (n == QLatin1String("cellXfs")) {
+                in = In::CellXfs;
+            } else if (in == In::Fonts && n == QLatin1String("font")) {
+                fontBold.append(false);
+            } else if (in == In::Fonts && n == QLatin1String("b") && !fontBold.isEmpty()) {
+                const QStringView v = a.value(QLatin1String("val"));
+                fontBold.last() = v.isEmpty() || v == QLatin1String("1") || v == QLatin1String("true");
+            } else if (in == In::Fills && n == QLatin1String("fill")) {
+                fills.append(QColor());
+            } else if (in == In::Fills && n == QLatin1String("patternFill") && !fills.isEmpty()) {
+                if (a.value(QLatin1String("patternType")) != QLatin1String("solid"))
+                    x.skipCurrentElement();
+            } else if (in == In::Fills && n == QLatin1String("fgColor") && !fills.isEmpty()) {
+                const QString rgb = a.value(QLatin1String("rgb")).toString();
+                bool ok = false;
+                const uint argb = rgb.toUInt(&ok, 16);
+                if (ok && rgb.size() >= 6)
+                    fills.last() = QColor::fromRgb(argb & 0xFFFFFF);
+            } else if (in == In::CellXfs && n == QLatin1String("xf")) {
+                CellStyle s;
+                const int fmt = a.value(QLatin1String("numFmtId")).toInt();
+                s.numFmt = numFmts.contains(fmt) ? numFmts.value(fmt) : SerialDate::builtinFormat(fmt);
+                if (s.numFmt == QLatin1String("General"))
+                    s.numFmt.clear();
+                s.bold = fontBold.value(a.value(QLatin1String("fontId")).toInt(), false);
+                s.fill = fills.value(a.value(QLatin1String("fillId")).toInt());
+                m_xfs.append(s);
+            } else if (in == In::CellXfs && n == QLatin1String("alignment") && !m_xfs.isEmpty()) {
+                const QStringView h = a.value(QLatin1String("horizontal"));
+                m_xfs.last().align = h == QLatin1String("left")     ? Align::Left
+                                     : h == QLatin1String("center") ? Align::Center
+                                     : h == QLatin1String("right")  ? Align::Right
+                                                                    : Align::General;
+            }
         }
-        if (!x.isStartElement())
-            continue;
-        const auto a = x.attributes();
-        if (n == QLatin1String("numFmt")) {
-            numFmts.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
-        } else if (n == QLatin1String("fonts")) {
-            in = In::Fonts;
-        } else if (n == QLatin1String("fills")) {
-            in = In::Fills;
-        } else if (n == QLatin1String("cellXfs")) {
-            in = In::CellXfs;
-        } else if (in == In::Fonts && n == QLatin1String("font")) {
-            fontBold.append(false);
-        } else if (in == In::Fonts && n == QLatin1String("b") && !fontBold.isEmpty()) {
-            const QStringView v = a.value(QLatin1String("val"));
-            fontBold.last() = v.isEmpty() || v == QLatin1String("1") || v == QLatin1String("true");
-        } else if (in == In::Fills && n == QLatin1String("fill")) {
-            fills.append(QColor());
-        } else if (in == In::Fills && n == QLatin1String("patternFill") && !fills.isEmpty()) {
-            if (a.value(QLatin1String("patternType")) != QLatin1String("solid"))
-                x.skipCurrentElement();
-        } else if (in == In::Fills && n == QLatin1String("fgColor") && !fills.isEmpty()) {
-            const QString rgb = a.value(QLatin1String("rgb")).toString();
-            bool ok = false;
-            const uint argb = rgb.toUInt(&ok, 16);
-            if (ok && rgb.size() >= 6)
-                fills.last() = QColor::fromRgb(argb & 0xFFFFFF);
-        } else if (in == In::CellXfs && n == QLatin1String("xf")) {
-            CellStyle s;
-            const int fmt = a.value(QLatin1String("numFmtId")).toInt();
-            s.numFmt = numFmts.contains(fmt) ? numFmts.value(fmt) : SerialDate::builtinFormat(fmt);
-            if (s.numFmt == QLatin1String("General"))
-                s.numFmt.clear();
-            s.bold = fontBold.value(a.value(QLatin1String("fontId")).toInt(), false);
-            s.fill = fills.value(a.value(QLatin1String("fillId")).toInt());
-            m_xfs.append(s);
-        } else if (in == In::CellXfs && n == QLatin1String("alignment") && !m_xfs.isEmpty()) {
-            const QStringView h = a.value(QLatin1String("horizontal"));
-            m_xfs.last().align = h == QLatin1String("left")     ? Align::Left
-                                 : h == QLatin1String("center") ? Align::Center
-                                 : h == QLatin1String("right")  ? Align::Right
-                                                                : Align::General;
-        }
-    }
-    check(x, name);
+    });
     for (const CellStyle &s : std::as_const(m_xfs))
         m_xfIsDate.push_back(SerialDate::isDateFormat(s.numFmt));
 }
 
 void WorkbookReader::readSheet(const QString &name, Sheet &sheet)
 {
-    const QByteArray data = requiredPart(name);
     std::vector<int> styleOf(size_t(m_xfs.size()), -1);   // styles.xml index -> sheet style index
-    auto sheetStyle = [&](int xf) -> quint16 {
+    const std::function<quint16(int)> sheetStyle = [&](int xf) -> quint16 {
         if (xf <= 0 || xf >= m_xfs.size())
             return 0;
         if (styleOf[size_t(xf)] < 0)
@@ -291,125 +357,173 @@ void WorkbookReader::readSheet(const QString &name, Sheet &sheet)
         return quint16(styleOf[size_t(xf)]);
     };
 
-    QXmlStreamReader x(data);
-    int row = 0;
-    int col = 0;
-    while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView n = x.name();
-        const auto a = x.attributes();
-        if (n == QLatin1String("col")) {
-            const int first = a.value(QLatin1String("min")).toInt();
-            const int last = qMin(a.value(QLatin1String("max")).toInt(), Sheet::MaxColumns);
-            const quint16 style = sheetStyle(a.value(QLatin1String("style")).toInt());
-            const QStringView custom = a.value(QLatin1String("customWidth"));
-            const bool hasWidth = custom == QLatin1String("1") || custom == QLatin1String("true");
-            const double width = hasWidth ? widthInCharacters(a.value(QLatin1String("width")).toDouble()) : 0;
-            if (style || width > 0)
-                for (int c = qMax(first, 1); c <= last; ++c) {
-                    Sheet::Column &column = sheet.columnFor(c);
-                    column.width = width;
-                    column.style = style;
-                }
-        } else if (n == QLatin1String("row")) {
-            const int r = a.value(QLatin1String("r")).toInt();
-            row = r > 0 ? r : row + 1;
-            col = 0;
-        } else if (n == QLatin1String("c")) {
-            int r = row;
-            int c = col + 1;
-            const QStringView ref = a.value(QLatin1String("r"));
-            if (!ref.isEmpty() && !parseRef(ref, &r, &c))
-                throw ReadError{Workbook::LoadFailure::Damaged,
-                                QStringLiteral("El libro %1 está dañado (celda %2)")
-                                    .arg(QDir::toNativeSeparators(m_path), ref.toString())};
-            row = qMax(r, 1);
-            col = c;
-            const QString type = a.value(QLatin1String("t")).toString();
-            const int xf = a.value(QLatin1String("s")).toInt();
-            QString v;
-            QString inlineText;
-            QString formula;
-            bool hasValue = false;
-            while (x.readNext() != QXmlStreamReader::Invalid && !(x.isEndElement() && x.name() == QLatin1String("c"))) {
-                if (!x.isStartElement())
+    const bool found = parsePart(
+        name, Workbook::MaxDataPartBytes, QStringLiteral("la hoja \"%1\"").arg(sheet.name()), [&](QXmlStreamReader &x) {
+            int row = 0;
+            int col = 0;
+            qint64 columnsSet = 0;   // column ranges of a sound sheet never overlap
+            while (!x.atEnd()) {
+                if (x.readNext() != QXmlStreamReader::StartElement)
                     continue;
-                if (x.name() == QLatin1String("v")) {
-                    v = x.readElementText();
-                    hasValue = true;
-                } else if (x.name() == QLatin1String("is")) {
-                    inlineText = readStringItem(x);
-                    hasValue = true;
-                } else if (x.name() == QLatin1String("f")) {
-                    const QStringView kind = x.attributes().value(QLatin1String("t"));
-                    const QString f = x.readElementText();
-                    if (kind.isEmpty() || kind == QLatin1String("normal") || kind == QLatin1String("shared"))
-                        formula = f;
-                } else {
-                    x.skipCurrentElement();
+                const QStringView n = x.name();
+                const auto a = x.attributes();
+                if (n == QLatin1String("col")) {
+                    const int first = qMax(a.value(QLatin1String("min")).toInt(), 1);
+                    const int last = qMin(a.value(QLatin1String("max")).toInt(), Sheet::MaxColumns);
+                    const quint16 style = sheetStyle(a.value(QLatin1String("style")).toInt());
+                    const QStringView custom = a.value(QLatin1String("customWidth"));
+                    const bool hasWidth = custom == QLatin1String("1") || custom == QLatin1String("true");
+                    const double width = hasWidth ? widthInCharacters(a.value(QLatin1String("width")).toDouble()) : 0;
+                    if (last >= first && (columnsSet += last - first + 1) > Sheet::MaxColumns)
+                        throw damaged(QStringLiteral("la hoja \"%1\" describe sus columnas más de una vez").arg(sheet.name()));
+                    if (style || width > 0)
+                        for (int c = first; c <= last; ++c) {
+                            Sheet::Column &column = sheet.columnFor(c);
+                            column.width = width;
+                            column.style = style;
+                        }
+                } else if (n == QLatin1String("row")) {
+                    const int r = a.value(QLatin1String("r")).toInt();
+                    row = r > 0 ? r : row + 1;
+                    col = 0;
+                } else if (n == QLatin1String("c")) {
+                    const QStringView ref = a.value(QLatin1String("r"));
+                    int r = row;
+                    int c = col + 1;
+                    if (ref.isEmpty() ? !Sheet::inside(r, c) : !parseRef(ref, &r, &c))
+                        throw badCell(sheet,
+                                      ref.isEmpty() ? QStringLiteral("de la fila %1, columna %2").arg(row).arg(c)
+                                                    : ref.toString(),
+                                      QStringLiteral("está fuera de la hoja (la última columna es XFD y la última "
+                                                     "fila 1048576)"));
+                    row = r;
+                    col = c;
+                    readCell(x, sheet, row, col, sheetStyle);
                 }
             }
-            if (!Sheet::inside(row, col))
-                continue;
-            CellValue value;
-            if (type == QLatin1String("s")) {
-                bool ok = false;
-                const int i = v.toInt(&ok);
-                if (ok && i >= 0 && i < m_strings.size())
-                    value = CellValue::fromText(m_strings.at(i));
-            } else if (type == QLatin1String("inlineStr")) {
-                value = CellValue::fromText(inlineText);
-            } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
-                if (hasValue)
-                    value = CellValue::fromText(unescape(v));
-            } else if (type == QLatin1String("b")) {
-                if (hasValue)
-                    value = CellValue::fromBool(v.trimmed() == QLatin1String("1"));
-            } else if (type == QLatin1String("d")) {
-                const QDateTime moment = QDateTime::fromString(v.trimmed(), Qt::ISODateWithMs);
-                if (moment.isValid())
-                    value = CellValue::fromDate(moment.date(), moment.time() == QTime(0, 0) ? QTime() : moment.time());
-                else if (const QDate d = QDate::fromString(v.trimmed(), Qt::ISODate); d.isValid())
-                    value = CellValue::fromDate(d);
-            } else if (hasValue && !v.trimmed().isEmpty()) {
-                bool ok = false;
-                const double number = v.trimmed().toDouble(&ok);
-                if (!ok)
-                    throw ReadError{Workbook::LoadFailure::Damaged,
-                                    QStringLiteral("El libro %1 está dañado (valor \"%2\")")
-                                        .arg(QDir::toNativeSeparators(m_path), v)};
-                QDate d;
-                QTime t;
-                if (xf > 0 && size_t(xf) < m_xfIsDate.size() && m_xfIsDate[size_t(xf)]
-                    && SerialDate::fromSerial(number, m_date1904, &d, &t))
-                    value = CellValue::fromDate(d, t);
-                else
-                    value = CellValue::fromNumber(number);
-            }
-            sheet.setValue(row, col, value);
-            if (const quint16 s = sheetStyle(xf))
-                sheet.cellFor(row, col)->style = s;
-            if (!formula.isEmpty())
-                sheet.setFormula(row, col, formula);
+        });
+    if (!found)
+        throw damaged(QStringLiteral("le falta la parte %1").arg(name));
+}
+
+// One <c> element, from its start to its end. A value the cell's type cannot
+// hold refuses the workbook, naming the cell: nothing becomes empty or 0
+// without a word.
+void WorkbookReader::readCell(QXmlStreamReader &x, Sheet &sheet, int row, int col,
+                              const std::function<quint16(int)> &sheetStyle)
+{
+    const auto a = x.attributes();
+    const QString type = a.value(QLatin1String("t")).toString();
+    const int xf = a.value(QLatin1String("s")).toInt();
+    QString v;
+    QString inlineText;
+    QString formula;
+    bool hasValue = false;
+    while (x.readNext() != QXmlStreamReader::Invalid && !(x.isEndElement() && x.name() == QLatin1String("c"))) {
+        if (!x.isStartElement())
+            continue;
+        if (x.name() == QLatin1String("v")) {
+            v = x.readElementText();
+            hasValue = true;
+        } else if (x.name() == QLatin1String("is")) {
+            inlineText = readStringItem(x);
+            hasValue = true;
+        } else if (x.name() == QLatin1String("f")) {
+            const QStringView kind = x.attributes().value(QLatin1String("t"));
+            const QString f = x.readElementText();
+            if (kind.isEmpty() || kind == QLatin1String("normal") || kind == QLatin1String("shared"))
+                formula = f;
+        } else {
+            x.skipCurrentElement();
         }
     }
-    check(x, name);
+    if (x.hasError())
+        return;   // parsePart reports it
+    const QString cell = Sheet::cellName(row, col);
+    const QString trimmed = v.trimmed();
+    CellValue value;
+    if (type == QLatin1String("s")) {
+        if (hasValue) {
+            bool ok = false;
+            const int i = trimmed.toInt(&ok);
+            if (!ok || i < 0)
+                throw badCell(sheet, cell, QStringLiteral("\"%1\" no es un número de texto compartido").arg(v));
+            if (i >= m_strings.size())
+                throw badCell(sheet, cell, QStringLiteral("cita el texto compartido %1 y la tabla tiene %2")
+                                               .arg(i)
+                                               .arg(m_strings.size()));
+            value = CellValue::fromText(m_strings.at(i));
+        }
+    } else if (type == QLatin1String("inlineStr")) {
+        value = CellValue::fromText(inlineText);
+    } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+        if (hasValue)
+            value = CellValue::fromText(unescape(v));
+    } else if (type == QLatin1String("b")) {
+        if (hasValue) {
+            if (trimmed == QLatin1String("1") || trimmed == QLatin1String("true"))
+                value = CellValue::fromBool(true);
+            else if (trimmed == QLatin1String("0") || trimmed == QLatin1String("false"))
+                value = CellValue::fromBool(false);
+            else
+                throw badCell(sheet, cell, QStringLiteral("\"%1\" no es un valor de verdad").arg(v));
+        }
+    } else if (type == QLatin1String("d")) {
+        if (hasValue && !trimmed.isEmpty()) {
+            const QDateTime moment = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
+            if (moment.isValid())
+                value = CellValue::fromDate(moment.date(), moment.time() == QTime(0, 0) ? QTime() : moment.time());
+            else if (const QDate d = QDate::fromString(trimmed, Qt::ISODate); d.isValid())
+                value = CellValue::fromDate(d);
+            else
+                throw badCell(sheet, cell, QStringLiteral("\"%1\" no es una fecha").arg(v));
+        }
+    } else if (hasValue && !trimmed.isEmpty()) {
+        bool ok = false;
+        const double number = trimmed.toDouble(&ok);
+        if (!ok || !std::isfinite(number))
+            throw badCell(sheet, cell, QStringLiteral("\"%1\" no es un número").arg(v.left(40)));
+        QDate d;
+        QTime t;
+        if (xf > 0 && size_t(xf) < m_xfIsDate.size() && m_xfIsDate[size_t(xf)]) {
+            if (!SerialDate::fromSerial(number, m_date1904, &d, &t))
+                throw badCell(sheet, cell, QStringLiteral("tiene formato de fecha y su valor %1 no es una fecha "
+                                                          "(de 1900 a 9999)")
+                                               .arg(trimmed.left(40)));
+            value = CellValue::fromDate(d, t);
+        } else {
+            value = CellValue::fromNumber(number);
+        }
+    }
+
+    const quint16 style = sheetStyle(xf);
+    const bool existed = sheet.cellAt(row, col) != nullptr;
+    if (!existed && value.isEmpty() && !style && formula.isEmpty())
+        return;   // an empty cell without a format is no cell
+    if (!existed && ++m_cells > Workbook::MaxCells)
+        throw tooLarge(QStringLiteral("tiene más de %1 celdas con valor o formato (hoja \"%2\", celda %3)")
+                           .arg(amount(Workbook::MaxCells),
+                                sheet.name(), cell));
+    sheet.setValue(row, col, value);
+    Sheet::Cell *c = sheet.cellFor(row, col);
+    if (style)
+        c->style = style;
+    if (!formula.isEmpty())
+        sheet.setFormula(row, col, formula);
 }
 
 Workbook WorkbookReader::read()
 {
     const QFileInfo info(m_path);
     if (!info.exists())
-        throw ReadError{Workbook::LoadFailure::Missing,
-                        QStringLiteral("No existe el archivo %1").arg(QDir::toNativeSeparators(m_path))};
+        throw ReadError{Workbook::LoadFailure::Missing, QStringLiteral("No existe el archivo %1").arg(file())};
     if (!info.isFile() || !info.isReadable())
-        throw ReadError{Workbook::LoadFailure::Unreadable,
-                        QStringLiteral("No se puede leer el archivo %1").arg(QDir::toNativeSeparators(m_path))};
+        throw ReadError{Workbook::LoadFailure::Unreadable, QStringLiteral("No se puede leer el archivo %1").arg(file())};
+    const ReadError notAWorkbook{Workbook::LoadFailure::NotAWorkbook,
+                                 QStringLiteral("El archivo %1 no es un libro de Excel (.xlsx)").arg(file())};
     m_zip = unzOpen64(QFile::encodeName(m_path).constData());
     if (!m_zip)
-        throw ReadError{Workbook::LoadFailure::Unreadable,
-                        QStringLiteral("El archivo %1 no es un libro de Excel (.xlsx)").arg(QDir::toNativeSeparators(m_path))};
+        throw ReadError{Workbook::LoadFailure::Unreadable, notAWorkbook.why};
 
     QString workbookPart;
     for (const auto &[type, target] : relationships(QString()).values())
@@ -417,10 +531,32 @@ Workbook WorkbookReader::read()
             workbookPart = target;
     if (workbookPart.isEmpty())
         workbookPart = QStringLiteral("xl/workbook.xml");
-    QByteArray data;
-    if (!part(workbookPart, &data))
-        throw ReadError{Workbook::LoadFailure::NotAWorkbook,
-                        QStringLiteral("El archivo %1 no es un libro de Excel (.xlsx)").arg(QDir::toNativeSeparators(m_path))};
+
+    QList<QPair<QString, QString>> sheets;   // name, relationship id
+    bool isWorkbook = false;
+    const bool found = parsePart(
+        workbookPart, Workbook::MaxOtherPartBytes, QStringLiteral("la parte %1").arg(workbookPart),
+        [&](QXmlStreamReader &x) {
+            while (!x.atEnd()) {
+                if (x.readNext() != QXmlStreamReader::StartElement)
+                    continue;
+                const auto a = x.attributes();
+                if (x.name() == QLatin1String("workbook")) {
+                    isWorkbook = true;
+                } else if (x.name() == QLatin1String("workbookPr")) {
+                    const QStringView v = a.value(QLatin1String("date1904"));
+                    m_date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+                } else if (x.name() == QLatin1String("sheet")) {
+                    QString id;
+                    for (const QXmlStreamAttribute &attr : a)
+                        if (attr.name() == QLatin1String("id"))
+                            id = attr.value().toString();
+                    sheets.append({a.value(QLatin1String("name")).toString(), id});
+                }
+            }
+        });
+    if (!found || !isWorkbook)
+        throw notAWorkbook;
 
     const auto rels = relationships(workbookPart);
     for (const auto &[type, target] : rels.values()) {
@@ -431,37 +567,17 @@ Workbook WorkbookReader::read()
     }
 
     Workbook book;
-    QList<QPair<QString, QString>> sheets;   // name, part
-    QXmlStreamReader x(data);
-    bool isWorkbook = false;
-    while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement)
+    bool anySheet = false;
+    for (const auto &[name, id] : sheets) {
+        const auto rel = rels.value(id);
+        if (!rel.first.endsWith(QLatin1String("/worksheet")))
             continue;
-        const auto a = x.attributes();
-        if (x.name() == QLatin1String("workbook")) {
-            isWorkbook = true;
-        } else if (x.name() == QLatin1String("workbookPr")) {
-            const QStringView v = a.value(QLatin1String("date1904"));
-            m_date1904 = v == QLatin1String("1") || v == QLatin1String("true");
-        } else if (x.name() == QLatin1String("sheet")) {
-            QString id;
-            for (const QXmlStreamAttribute &attr : a)
-                if (attr.name() == QLatin1String("id"))
-                    id = attr.value().toString();
-            const auto rel = rels.value(id);
-            if (rel.first.endsWith(QLatin1String("/worksheet")))
-                sheets.append({a.value(QLatin1String("name")).toString(), rel.second});
-        }
+        anySheet = true;
+        readSheet(rel.second, book.addSheet(name));
     }
-    check(x, workbookPart);
-    if (!isWorkbook)
+    if (!anySheet)
         throw ReadError{Workbook::LoadFailure::NotAWorkbook,
-                        QStringLiteral("El archivo %1 no es un libro de Excel (.xlsx)").arg(QDir::toNativeSeparators(m_path))};
-    if (sheets.isEmpty())
-        throw ReadError{Workbook::LoadFailure::NotAWorkbook,
-                        QStringLiteral("El libro %1 no tiene hojas de cálculo").arg(QDir::toNativeSeparators(m_path))};
-    for (const auto &[name, sheetPart] : sheets)
-        readSheet(sheetPart, book.addSheet(name));
+                        QStringLiteral("El libro %1 no tiene hojas de cálculo").arg(file())};
     return book;
 }
 

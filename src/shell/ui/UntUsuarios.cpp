@@ -1,6 +1,7 @@
 #include "UntUsuarios.h"
 
 #include "Database.h"
+#include "Format.h"
 #include "UntInforme.h"
 #include "UserListings.h"
 #include "UserMessage.h"
@@ -29,6 +30,9 @@ namespace {
 constexpr int kNodeRole = Qt::UserRole;
 const QString kTitulo = QStringLiteral("Definición de usuarios");
 const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
+
+// A user's code: a whole number from 1 (an empty box is no code 0).
+Fmt::Parsed leerCodigo(const QString &texto) { return Fmt::parseInteger(texto, 1, 999999999); }
 
 // A focus that the user gave (not the window coming back to the front).
 bool focoDelUsuario(QEvent *event)
@@ -404,11 +408,10 @@ void TFrmUsuarios::codigoNuevoCambiado()
     if (m_modo != Modo::Creando || m_arbolTocado)
         return;
     std::optional<QString> opciones;
-    bool ok = false;
-    const int codigo = EdCodigo->text().toInt(&ok);
-    if (ok) {
+    const Fmt::Parsed codigo = leerCodigo(EdCodigo->text());
+    if (codigo.ok) {
         try {
-            opciones = m_admin.opciones(codigo);
+            opciones = m_admin.opciones(int(codigo.value));
         } catch (const Db::DbError &) {
         }
     }
@@ -430,7 +433,13 @@ bool TFrmUsuarios::leerCampos(UserRecord *u)
         EdClave->setFocus();
         return false;
     }
-    u->codigo = EdCodigo->text().toInt();
+    const Fmt::Parsed codigo = leerCodigo(EdCodigo->text());
+    if (!codigo.ok) {
+        mostrar(this, QStringLiteral("Código del usuario: %1").arg(codigo.error));
+        EdCodigo->setFocus();
+        return false;
+    }
+    u->codigo = int(codigo.value);
     u->nombre = EdNombre->text().trimmed();
     u->clave = EdClave->text();
     u->activo = ChkActivo->isChecked();
