@@ -2,6 +2,7 @@
 
 #include "Database.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -232,6 +233,8 @@ int VoucherWriter::crear(const Voucher &v)
                 throw;
             if (clock.elapsed() > kEsperaNuevo)
                 throw ocupado(e);
+            qDebug("Comprobante %s: se intenta de nuevo tras %d: %s", qPrintable(v.tipo), e.sqlCode(),
+                   qPrintable(e.message().simplified()));
             pausa();
         }
     }

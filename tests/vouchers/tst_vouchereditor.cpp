@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
@@ -631,11 +632,25 @@ void TstVoucherEditor::itemsContinueAfterADeletion()
     e.w->grid()->setCurrentIndex(e.w->modelo()->index(1, 0));
     QTest::keyClick(e.w->grid(), Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(items(db(), kTipo, n), (QVector<int>{1, 3}));
+    // The same from the visible button and from the grid's context menu.
+    e.w->grid()->setCurrentIndex(e.w->modelo()->index(0, 0));
+    QTest::mouseClick(e.w->botonBorrarLinea(), Qt::LeftButton);
+    QCOMPARE(items(db(), kTipo, n), (QVector<int>{3}));
+    QCOMPARE(e.w->grid()->actions().size(), 1);
+    QCOMPARE(e.w->grid()->actions().first()->text(), QStringLiteral("Borrar línea"));
+    e.w->grid()->setCurrentIndex(e.w->modelo()->index(e.w->modelo()->rowCount() - 1, 0));
+    teclearLinea(*e.w, kCaja, 0, QStringLiteral("100"), QString());
+    QCOMPARE(items(db(), kTipo, n), (QVector<int>{3, 4}));
+    e.w->grid()->setCurrentIndex(e.w->modelo()->index(1, 0));
+    e.w->grid()->actions().first()->trigger();
+    QCOMPARE(items(db(), kTipo, n), (QVector<int>{3}));
+    e.w->grid()->setCurrentIndex(e.w->modelo()->index(e.w->modelo()->rowCount() - 1, 0));
+    teclearLinea(*e.w, kCaja, 0, QStringLiteral("100"), QString());
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ACCION STARTING WITH ?"),
-                        {QStringLiteral("Borrando Movimiento 01-CG-%1-").arg(n)}).toInt(), 1);
+                        {QStringLiteral("Borrando Movimiento 01-CG-%1-").arg(n)}).toInt(), 3);
     e.w->grid()->setCurrentIndex(e.w->modelo()->index(e.w->modelo()->rowCount() - 1, 0));
     teclearLinea(*e.w, kCaja, 0, QStringLiteral("200"), QString());
-    QCOMPARE(items(db(), kTipo, n), (QVector<int>{1, 3, 4}));
+    QCOMPARE(items(db(), kTipo, n), (QVector<int>{3, 4, 5}));
     QCOMPARE(e.w->textoDiferencia(), QStringLiteral("0,00"));
 }
 
@@ -907,7 +922,37 @@ void TstVoucherEditor::editorScreenshot()
     QCOMPARE(e.w->textoDiferencia(), QStringLiteral("0,00"));
     QCOMPARE(e.w->textoDebitos(), e.w->textoCreditos());
     e.w->grid()->setCurrentIndex(e.w->modelo()->index(1, LineasModelo::Nit));
+    QApplication::processEvents();
+    // Every detail shows whole; the last column takes the space left.
+    QTableView *g = e.w->grid();
+    int detalle = 0;
+    for (int r = 0; r < e.w->modelo()->rowCount(); ++r)
+        detalle = qMax(detalle, g->fontMetrics().horizontalAdvance(e.w->modelo()->linea(r).detalle));
+    QVERIFY(detalle > 0);
+    QVERIFY(g->columnWidth(LineasModelo::Detalle) >= detalle);
+    int ancho = 0;
+    for (int c = 0; c < LineasModelo::Columnas; ++c)
+        ancho += g->columnWidth(c);
+    QCOMPARE(ancho, g->viewport()->width());
+    // The editor fits a 1366x768 screen.
+    QVERIFY(e.w->minimumSizeHint().width() <= 1366);
+    QVERIFY(e.w->minimumSizeHint().height() <= 768);
+    QVERIFY(e.w->width() <= 1366 && e.w->height() <= 768);
     GuiHelper::keepScreenshot(e.w.get(), QStringLiteral("voucher-editor"));
+
+    // The browser shows every column of its list without a scrollbar.
+    TFrmContabilizar browser;
+    browser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&browser));
+    QVERIFY(browser.seleccionarTipo(QStringLiteral("CE")));
+    QApplication::processEvents();
+    QVERIFY(browser.grid()->rowCount() > 0);
+    QVERIFY(!browser.grid()->horizontalScrollBar()->isVisible());
+    int anchoLista = 0;
+    for (int c = 0; c < browser.grid()->columnCount(); ++c)
+        anchoLista += browser.grid()->columnWidth(c);
+    QCOMPARE(anchoLista, browser.grid()->viewport()->width());
+    GuiHelper::keepScreenshot(&browser, QStringLiteral("voucher-browser"));
 }
 
 QTEST_MAIN(TstVoucherEditor)

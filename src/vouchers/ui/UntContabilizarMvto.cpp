@@ -180,10 +180,14 @@ void TFrmContabilizarMvto::construir()
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
-    m_grid->horizontalHeader()->setStretchLastSection(false);
-    const int anchos[] = {95, 105, 215, 95, 80, 65, 105, 105};
-    for (int c = 0; c < LineasModelo::Columnas; ++c)
-        m_grid->setColumnWidth(c, anchos[c]);
+    // Each column as wide as what it shows (the detail is never cut), the
+    // last one taking the space left.
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *borrar = new QAction(QStringLiteral("Borrar línea"), m_grid);
+    connect(borrar, &QAction::triggered, this, &TFrmContabilizarMvto::eliminarFilaActual);
+    m_grid->addAction(borrar);
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFrmContabilizarMvto::alCambiarCelda);
@@ -241,7 +245,15 @@ void TFrmContabilizarMvto::construir()
     m_otrosDatos = new QPushButton(QStringLiteral("&Otros Datos ..."), this);
     m_otrosDatos->setAutoDefault(false);
     connect(m_otrosDatos, &QPushButton::clicked, this, &TFrmContabilizarMvto::abrirOtrosDatos);
-    revel->addWidget(m_otrosDatos, 0, Qt::AlignBottom);
+    m_borrarLinea = new QPushButton(QStringLiteral("&Borrar línea"), this);
+    m_borrarLinea->setAutoDefault(false);
+    m_borrarLinea->setToolTip(QStringLiteral("Borra la línea del cursor (Ctrl+Supr)"));
+    connect(m_borrarLinea, &QPushButton::clicked, this, &TFrmContabilizarMvto::eliminarFilaActual);
+    auto *botones = new QVBoxLayout;
+    botones->addStretch();
+    botones->addWidget(m_borrarLinea);
+    botones->addWidget(m_otrosDatos);
+    revel->addLayout(botones);
     layout->addLayout(revel);
 
     m_estado = new QStatusBar(this);

@@ -49,6 +49,7 @@ public:
     bool abierto() const { return m_abierto; }
     VoucherEditing &edicion() { return *m_edicion; }
     QTableView *grid() const { return m_grid; }
+    QPushButton *botonBorrarLinea() const { return m_borrarLinea; }
     LineasModelo *modelo() const { return m_modelo; }
     QString textoDebitos() const;
     QString textoCreditos() const;
@@ -118,6 +119,7 @@ private:
     QLabel *m_diferencia = nullptr;
     QPlainTextEdit *m_revelaciones = nullptr;
     QPushButton *m_otrosDatos = nullptr;
+    QPushButton *m_borrarLinea = nullptr;
     QStatusBar *m_estado = nullptr;
     bool m_moviendo = false;     // a programmatic move: no checks
     bool m_cerrando = false;

@@ -61,7 +61,8 @@ TFrmCopiaAsientos::TFrmCopiaAsientos(QWidget *parent, QSqlDatabase db)
     m_lineas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lineas->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_lineas->verticalHeader()->hide();
-    m_lineas->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    m_lineas->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_lineas->horizontalHeader()->setStretchLastSection(true);
     dl->addWidget(m_lineas);
     layout->addWidget(detalleGrupo, 1);
 
