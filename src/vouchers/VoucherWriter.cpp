@@ -495,19 +495,7 @@ int VoucherWriter::crearCabeceraNueva(const QString &compania, const QString &ti
 
 bool VoucherWriter::crearCabecera(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha)
 {
-    return enTurno([&] {
-        Db::Transaction t(m_db);
-        lockType(compania, tipo);
-        if (existe(compania, tipo, numero))
-            return true;
-        Voucher v;
-        v.compania = compania;
-        v.tipo = tipo;
-        v.fecha = fecha;
-        escribirCabecera(v, numero);
-        t.commit();
-        return false;
-    });
+    return crearCabeceraNueva(compania, tipo, numero, fecha, false) == 0;
 }
 
 void VoucherWriter::guardarDescripcion(const QString &compania, const QString &tipo, int numero,

@@ -44,6 +44,18 @@ int year()
 }
 QDateTime day(int m, int d) { return QDateTime(QDate(year(), m, d), QTime(0, 0)); }
 
+// A voucher of the test company.
+Voucher comprobante(const QString &tipo, int numero, const QDateTime &fecha, const QVector<VoucherLine> &lineas)
+{
+    Voucher v;
+    v.compania = kCia;
+    v.tipo = tipo;
+    v.numero = numero;
+    v.fecha = fecha;
+    v.lineas = lineas;
+    return v;
+}
+
 struct Linea
 {
     int item;
@@ -210,13 +222,8 @@ void TstVoucherEditor::newNumberIsNeverShared()
                                   "VALUES (?, ?, 'DOS USUARIOS', '0')"),
              {kCia, tipo});
     auto otroUsuario = [this, tipo](int numero) {
-        Voucher v;
-        v.compania = kCia;
-        v.tipo = tipo;
-        v.numero = numero;
-        v.fecha = day(3, 1);
-        v.lineas = {VoucherLine::debito(kCaja, 10), VoucherLine::credito(kCaja, 10)};
-        return VoucherWriter(db(), 2).crear(v);
+        return VoucherWriter(db(), 2).crear(
+            comprobante(tipo, numero, day(3, 1), {VoucherLine::debito(kCaja, 10), VoucherLine::credito(kCaja, 10)}));
     };
     TFrmContabilizar browser;
     QStringList mensajes;
@@ -386,15 +393,10 @@ void TstVoucherEditor::editingKeepsWhoRecordedTheLine()
 {
     const int n = nuevoNumero();
     const QDateTime grabada(QDate(year(), 1, 20), QTime(8, 30));
-    Voucher v;
-    v.compania = kCia;
-    v.tipo = kTipo;
-    v.numero = n;
-    v.fecha = day(1, 20);
     VoucherLine a = VoucherLine::debito(kCaja, 100);
     a.codigoUsuario = 7;
     a.fechaGrabacion = grabada;
-    v.lineas = {a, VoucherLine::credito(kCaja, 100)};
+    const Voucher v = comprobante(kTipo, n, day(1, 20), {a, VoucherLine::credito(kCaja, 100)});
     VoucherWriter(db(), 7).crear(v);
 
     VoucherEditing ed(db(), QSqlDatabase(), 1, kCia, kTipo, n);
@@ -440,12 +442,8 @@ void TstVoucherEditor::lineAndTotalsTogether()
 {
     QFETCH(bool, borrar);
     const int n = nuevoNumero();
-    Voucher v;
-    v.compania = kCia;
-    v.tipo = kTipo;
-    v.numero = n;
-    v.fecha = day(5, 9);
-    v.lineas = {VoucherLine::debito(kCaja, 40), VoucherLine::credito(kCaja, 40)};
+    const Voucher v =
+        comprobante(kTipo, n, day(5, 9), {VoucherLine::debito(kCaja, 40), VoucherLine::credito(kCaja, 40)});
     VoucherWriter(db(), 1).crear(v);
     VoucherEditing ed(db(), QSqlDatabase(), 1, kCia, kTipo, n);
     ed.abrir(v.fecha);
@@ -605,13 +603,8 @@ void TstVoucherEditor::copyNumbersAreWholeNumbers()
     QCOMPARE(shown, QStringList{mensaje});
     // The same for the new number, once a voucher was found.
     const int n = nuevoNumero();
-    Voucher v;
-    v.compania = kCia;
-    v.tipo = kTipo;
-    v.numero = n;
-    v.fecha = day(3, 10);
-    v.lineas = {VoucherLine::debito(kCaja, 5), VoucherLine::credito(kCaja, 5)};
-    VoucherWriter(db(), 1).crear(v);
+    VoucherWriter(db(), 1).crear(
+        comprobante(kTipo, n, day(3, 10), {VoucherLine::debito(kCaja, 5), VoucherLine::credito(kCaja, 5)}));
     shown.clear();
     copia.numero()->setText(QString::number(n));
     QVERIFY(copia.buscar());
