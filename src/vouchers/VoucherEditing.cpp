@@ -217,7 +217,7 @@ QString VoucherEditing::textoLog(const QString &accion, const LineaEdicion &l) c
     return accion + campos.join(QLatin1Char('-'));
 }
 
-VoucherEditing::Resultado VoucherEditing::guardarLinea(LineaEdicion &linea)
+VoucherEditing::Resultado VoucherEditing::revisarCuentaYLado(LineaEdicion &linea) const
 {
     Resultado r;
     const QString problemaCuenta = validarCuenta(linea.cuenta);
@@ -244,10 +244,14 @@ VoucherEditing::Resultado VoucherEditing::guardarLinea(LineaEdicion &linea)
         r.foco = Columna::Debito;
         return r;
     }
+    r.ok = true;
+    return r;
+}
+
+VoucherEditing::Resultado VoucherEditing::revisarPlacaYTercero(const LineaEdicion &linea) const
+{
+    Resultado r;
     const CuentaVoucher c = cuenta(linea.cuenta);
-    // 2. Base and VAT, rate and foreign amount.
-    if (c.pideOtrosDatos() && !importando && otrosDatos)
-        otrosDatos(linea, c);
     // 3. The plate must be a vehicle of the vehicles database.
     if (c.administraVehiculos && !vehiculo(linea.placa)) {
         r.foco = Columna::Placa;
@@ -261,6 +265,22 @@ VoucherEditing::Resultado VoucherEditing::guardarLinea(LineaEdicion &linea)
         r.foco = Columna::Nit;
         return r;
     }
+    r.ok = true;
+    return r;
+}
+
+VoucherEditing::Resultado VoucherEditing::guardarLinea(LineaEdicion &linea)
+{
+    Resultado r = revisarCuentaYLado(linea);
+    if (!r)
+        return r;
+    const CuentaVoucher c = cuenta(linea.cuenta);
+    // 2. Base and VAT, rate and foreign amount.
+    if (c.pideOtrosDatos() && !importando && otrosDatos)
+        otrosDatos(linea, c);
+    r = revisarPlacaYTercero(linea);
+    if (!r)
+        return r;
     // 5. What the next line starts with.
     m_memoria.cuenta = linea.cuenta;
     m_memoria.detalle = linea.detalle;
@@ -283,7 +303,6 @@ VoucherEditing::Resultado VoucherEditing::guardarLinea(LineaEdicion &linea)
     if (modificada)
         EscribeLog(m_db, m_usuario, textoLog(QStringLiteral("Modifica Movimiento "), linea), QDateTime::currentDateTime());
     recargar();
-    r.ok = true;
     r.item = linea.item;
     return r;
 }
@@ -331,10 +350,15 @@ VoucherEditing::Totales VoucherEditing::refrescarTotales()
 
 QString VoucherEditing::mensajeCierre() const
 {
-    const Totales t = totales();
-    if (t.diferencia == 0)
+    return mensajeDescuadre(totales().diferencia);
+}
+
+QString VoucherEditing::mensajeDescuadre(double diferencia)
+{
+    diferencia = Fmt::Round2(diferencia);
+    if (diferencia == 0)
         return {};
-    return kDescuadrado + Fmt::formatFloat(QStringLiteral("###,###.00"), t.diferencia);
+    return kDescuadrado + Fmt::formatFloat(QStringLiteral("###,###.00"), diferencia);
 }
 
 QString VoucherEditing::cambiarFecha(const QDate &nueva)

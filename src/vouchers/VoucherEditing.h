@@ -133,12 +133,19 @@ public:
     // the next line, the write of the line with the header's totals (one
     // transaction), the log of a modification.
     Resultado guardarLinea(LineaEdicion &linea);
+    // The checks of saving that need no window, in that order: the account
+    // (in the chart, a posting account) and the side of the amount (sets
+    // tipo and valor); then, after "Otros Datos", the plate and the third party.
+    Resultado revisarCuentaYLado(LineaEdicion &linea) const;
+    Resultado revisarPlacaYTercero(const LineaEdicion &linea) const;
     bool eliminarLinea(int item);
 
     Totales totales() const;
     Totales refrescarTotales();   // recomputes and rewrites VALORDB/VALORCR; throws Db::DbError
     // Empty when the editor may close; otherwise "Comprobante Descuadrado en: " + difference.
     QString mensajeCierre() const;
+    // The same for a difference of debits minus credits (compared at 2 decimals).
+    static QString mensajeDescuadre(double diferencia);
 
     // Moves the voucher to another date when the period lock allows it;
     // returns the lock's answer ("OK" when moved).

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -232,6 +233,8 @@ int VoucherWriter::crear(const Voucher &v)
                 throw;
             if (clock.elapsed() > kEsperaNuevo)
                 throw ocupado(e);
+            qDebug("Comprobante %s: se intenta de nuevo tras %d: %s", qPrintable(v.tipo), e.sqlCode(),
+                   qPrintable(e.message().simplified()));
             pausa();
         }
     }
@@ -492,19 +495,7 @@ int VoucherWriter::crearCabeceraNueva(const QString &compania, const QString &ti
 
 bool VoucherWriter::crearCabecera(const QString &compania, const QString &tipo, int numero, const QDateTime &fecha)
 {
-    return enTurno([&] {
-        Db::Transaction t(m_db);
-        lockType(compania, tipo);
-        if (existe(compania, tipo, numero))
-            return true;
-        Voucher v;
-        v.compania = compania;
-        v.tipo = tipo;
-        v.fecha = fecha;
-        escribirCabecera(v, numero);
-        t.commit();
-        return false;
-    });
+    return crearCabeceraNueva(compania, tipo, numero, fecha, false) == 0;
 }
 
 void VoucherWriter::guardarDescripcion(const QString &compania, const QString &tipo, int numero,

@@ -7,6 +7,7 @@
 #include "UntContabilizar.h"
 #include "UntContabilizarAnula.h"
 #include "UntContabilizarMvto.h"
+#include "UntContabilizarMvtoPsmtrs.h"
 #include "UntCopiaAsientos.h"
 #include "VoucherCopy.h"
 #include "VoucherEditing.h"
@@ -20,6 +21,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
@@ -41,6 +43,18 @@ int year()
     return ano;
 }
 QDateTime day(int m, int d) { return QDateTime(QDate(year(), m, d), QTime(0, 0)); }
+
+// A voucher of the test company.
+Voucher comprobante(const QString &tipo, int numero, const QDateTime &fecha, const QVector<VoucherLine> &lineas)
+{
+    Voucher v;
+    v.compania = kCia;
+    v.tipo = tipo;
+    v.numero = numero;
+    v.fecha = fecha;
+    v.lineas = lineas;
+    return v;
+}
 
 struct Linea
 {
@@ -146,6 +160,11 @@ private slots:
     void lineAndTotalsTogether_data();
     void lineAndTotalsTogether();
     void unknownThirdPartyIsRefused();
+    void unreadableCellSaysSo_data();
+    void unreadableCellSaysSo();
+    void otherDataRefusesUnreadableValues();
+    void copyNumbersAreWholeNumbers_data();
+    void copyNumbersAreWholeNumbers();
     void itemsContinueAfterADeletion();
     void dateChangeMovesEveryLine_data();
     void dateChangeMovesEveryLine();
@@ -203,13 +222,8 @@ void TstVoucherEditor::newNumberIsNeverShared()
                                   "VALUES (?, ?, 'DOS USUARIOS', '0')"),
              {kCia, tipo});
     auto otroUsuario = [this, tipo](int numero) {
-        Voucher v;
-        v.compania = kCia;
-        v.tipo = tipo;
-        v.numero = numero;
-        v.fecha = day(3, 1);
-        v.lineas = {VoucherLine::debito(kCaja, 10), VoucherLine::credito(kCaja, 10)};
-        return VoucherWriter(db(), 2).crear(v);
+        return VoucherWriter(db(), 2).crear(
+            comprobante(tipo, numero, day(3, 1), {VoucherLine::debito(kCaja, 10), VoucherLine::credito(kCaja, 10)}));
     };
     TFrmContabilizar browser;
     QStringList mensajes;
@@ -259,11 +273,13 @@ void TstVoucherEditor::sideOfTheAmount_data()
     QTest::addColumn<QString>("credito");
     QTest::addColumn<QString>("tipo");     // empty: refused
     QTest::addColumn<double>("valor");
-    QTest::newRow("debito") << "1500" << "" << "D" << 1500.0;
-    QTest::newRow("credito") << "" << "2750,5" << "C" << 2750.5;
-    QTest::newRow("ambos: queda el credito") << "800" << "300" << "C" << 300.0;
-    QTest::newRow("ninguno") << "" << "" << "" << 0.0;
-    QTest::newRow("negativo") << "-50" << "" << "" << 0.0;
+    QTest::addColumn<QString>("aviso");    // the refusal in the status bar
+    QTest::newRow("debito") << "1500" << "" << "D" << 1500.0 << "";
+    QTest::newRow("credito") << "" << "2750,5" << "C" << 2750.5 << "";
+    QTest::newRow("ambos: queda el credito") << "800" << "300" << "C" << 300.0 << "";
+    QTest::newRow("ninguno") << "" << "" << "" << 0.0 << VoucherEditing::kSinValor;
+    // A minus sign is refused as it is typed: the line is never offered for saving.
+    QTest::newRow("negativo") << "-50" << "" << "" << 0.0 << "El valor no puede ser negativo: -50";
 }
 
 void TstVoucherEditor::sideOfTheAmount()
@@ -272,14 +288,21 @@ void TstVoucherEditor::sideOfTheAmount()
     QFETCH(QString, credito);
     QFETCH(QString, tipo);
     QFETCH(double, valor);
+    QFETCH(QString, aviso);
     const int n = nuevoNumero();
     Editor e(kTipo, n, QDate(year(), 2, 3));
     teclearLinea(*e.w, kCaja, 0, debito, credito);
     const QVector<Linea> ls = lineas(db(), kTipo, n);
+    QCOMPARE(e.w->estado(), aviso);
     if (tipo.isEmpty()) {
         QVERIFY(ls.isEmpty());
-        QCOMPARE(e.mensajes, QStringList{VoucherEditing::kSinValor});
-        QCOMPARE(e.w->grid()->currentIndex().column(), int(LineasModelo::Debito));
+        QCOMPARE(e.w->grid()->currentIndex().row(), 0);
+        if (aviso == VoucherEditing::kSinValor) {   // refused on saving
+            QCOMPARE(e.mensajes, QStringList{VoucherEditing::kSinValor});
+            QCOMPARE(e.w->grid()->currentIndex().column(), int(LineasModelo::Debito));
+        } else {
+            QCOMPARE(e.w->modelo()->linea(0).debito, 0.0);
+        }
         return;
     }
     QCOMPARE(ls.size(), 1);
@@ -370,15 +393,10 @@ void TstVoucherEditor::editingKeepsWhoRecordedTheLine()
 {
     const int n = nuevoNumero();
     const QDateTime grabada(QDate(year(), 1, 20), QTime(8, 30));
-    Voucher v;
-    v.compania = kCia;
-    v.tipo = kTipo;
-    v.numero = n;
-    v.fecha = day(1, 20);
     VoucherLine a = VoucherLine::debito(kCaja, 100);
     a.codigoUsuario = 7;
     a.fechaGrabacion = grabada;
-    v.lineas = {a, VoucherLine::credito(kCaja, 100)};
+    const Voucher v = comprobante(kTipo, n, day(1, 20), {a, VoucherLine::credito(kCaja, 100)});
     VoucherWriter(db(), 7).crear(v);
 
     VoucherEditing ed(db(), QSqlDatabase(), 1, kCia, kTipo, n);
@@ -424,12 +442,8 @@ void TstVoucherEditor::lineAndTotalsTogether()
 {
     QFETCH(bool, borrar);
     const int n = nuevoNumero();
-    Voucher v;
-    v.compania = kCia;
-    v.tipo = kTipo;
-    v.numero = n;
-    v.fecha = day(5, 9);
-    v.lineas = {VoucherLine::debito(kCaja, 40), VoucherLine::credito(kCaja, 40)};
+    const Voucher v =
+        comprobante(kTipo, n, day(5, 9), {VoucherLine::debito(kCaja, 40), VoucherLine::credito(kCaja, 40)});
     VoucherWriter(db(), 1).crear(v);
     VoucherEditing ed(db(), QSqlDatabase(), 1, kCia, kTipo, n);
     ed.abrir(v.fecha);
@@ -468,6 +482,7 @@ void TstVoucherEditor::unknownThirdPartyIsRefused()
     // The grid keeps the cursor in the third party column...
     QCOMPARE(g->currentIndex().column(), int(LineasModelo::Nit));
     QCOMPARE(e.w->estado(), VoucherEditing::kCorregirTercero);
+    QCOMPARE(e.w->textoTercero(), TFrmContabilizarMvto::kTerceroNoExiste);
     // ...and saving the line is refused with the message.
     LineaEdicion l = e.w->modelo()->linea(0);
     l.debito = 90000;
@@ -484,9 +499,119 @@ void TstVoucherEditor::unknownThirdPartyIsRefused()
     teclear(QString::number(kNit, 'f', 0));
     enter();
     QCOMPARE(g->currentIndex().column(), int(LineasModelo::Documento));
+    QCOMPARE(e.w->estado(), QString());   // the complaint went with its cause
+    QVERIFY(e.w->textoTercero() != TFrmContabilizarMvto::kTerceroNoExiste);
     QVERIFY(e.w->guardarFilaActual());
     QCOMPARE(items(db(), kTipo, n), QVector<int>{1});
     QVERIFY(e.mensajes.isEmpty());
+}
+
+void TstVoucherEditor::unreadableCellSaysSo_data()
+{
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<QString>("ilegible");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("corregido");
+    QTest::newRow("debito con letra") << int(LineasModelo::Debito) << "10x0"
+                                      << "'10x0' no es un valor válido: use solo dígitos, puntos de miles y coma "
+                                         "decimal (1.500,50)"
+                                      << "100";
+    QTest::newRow("credito con exponente") << int(LineasModelo::Credito) << "1e5"
+                                           << "'1e5' no es un valor válido: use solo dígitos, puntos de miles y coma "
+                                              "decimal (1.500,50)"
+                                           << "1.500,25";
+    QTest::newRow("nit con letra") << int(LineasModelo::Nit) << "90034A127"
+                                   << "El NIT solo puede tener dígitos: 'A' no es un dígito" << "900345127";
+}
+
+void TstVoucherEditor::unreadableCellSaysSo()
+{
+    QFETCH(int, columna);
+    QFETCH(QString, ilegible);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, corregido);
+    Editor e(kTipo, nuevoNumero(), QDate(year(), 6, 2));
+    QTableView *g = e.w->grid();
+    LineaEdicion antes = e.w->modelo()->linea(0);
+    antes.cuenta = kCaja;   // so that Enter on the credit may save the line
+    e.w->modelo()->setLinea(0, antes);
+    g->setCurrentIndex(e.w->modelo()->index(0, columna));
+    g->setFocus();
+    teclear(ilegible);
+    enter();
+    // Said in the status bar; the cell keeps what it had and the cursor stays.
+    QCOMPARE(e.w->estado(), mensaje);
+    QCOMPARE(g->currentIndex().column(), columna);
+    const LineaEdicion l = e.w->modelo()->linea(0);
+    QCOMPARE(l.debito, antes.debito);
+    QCOMPARE(l.credito, antes.credito);
+    QCOMPARE(l.nit, antes.nit);
+    // Typed again correctly, the complaint goes and the cursor moves on.
+    g->setFocus();
+    teclear(corregido);
+    enter();
+    QCOMPARE(e.w->estado(), QString());
+    QVERIFY(g->currentIndex().column() != columna || g->currentIndex().row() != 0);
+}
+
+void TstVoucherEditor::otherDataRefusesUnreadableValues()
+{
+    VoucherEditing ed(db(), QSqlDatabase(), 1, kCia, kTipo, nuevoNumero());
+    CuentaVoucher c;
+    c.administraIva = true;
+    c.recibeTasaCambio = true;
+    LineaEdicion l;
+    l.baseIva = 100;
+    l.tasa = 3950;
+    TFrmContabilizarMvtoPsmtrs dlg(ed, l, c);
+    QStringList mensajes;
+    dlg.mostrar = [&mensajes](QWidget *, const QString &m) { mensajes << m; };
+    dlg.show();
+    dlg.base()->setText(QStringLiteral("1.5OO"));   // letters O for zeros
+    dlg.reject();                                    // Esc
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(mensajes, QStringList{QStringLiteral("'1.5OO' no es un valor válido: use solo dígitos, puntos de miles y "
+                                                  "coma decimal (1.500,50)")});
+    QCOMPARE(dlg.linea().baseIva, 100.0);             // never read as 0
+    dlg.base()->setText(QStringLiteral("1.500"));
+    dlg.tasa()->setText(QStringLiteral("3.950,1234"));
+    dlg.reject();
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.linea().baseIva, 1500.0);
+    QCOMPARE(dlg.linea().tasa, 3950.1234);
+}
+
+void TstVoucherEditor::copyNumbersAreWholeNumbers_data()
+{
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("letras") << "12a" << "'12a' no es un número entero válido";
+    QTest::newRow("fuera de INTEGER") << "2147483648" << "El número 2147483648 está fuera del rango permitido (1 a 2147483647)";
+    QTest::newRow("cero") << "0" << "El número 0 está fuera del rango permitido (1 a 2147483647)";
+}
+
+void TstVoucherEditor::copyNumbersAreWholeNumbers()
+{
+    QFETCH(QString, numero);
+    QFETCH(QString, mensaje);
+    TFrmCopiaAsientos copia;
+    QStringList shown;
+    copia.mostrar = [&shown](QWidget *, const QString &m) { shown << m; };
+    copia.tipo()->setCurrentIndex(copia.tipo()->findData(kTipo));
+    copia.numero()->setText(numero);
+    QVERIFY(!copia.buscar());
+    QCOMPARE(shown, QStringList{mensaje});
+    // The same for the new number, once a voucher was found.
+    const int n = nuevoNumero();
+    VoucherWriter(db(), 1).crear(
+        comprobante(kTipo, n, day(3, 10), {VoucherLine::debito(kCaja, 5), VoucherLine::credito(kCaja, 5)}));
+    shown.clear();
+    copia.numero()->setText(QString::number(n));
+    QVERIFY(copia.buscar());
+    copia.numeroNuevo()->setText(numero);
+    copia.fechaNueva()->setDate(QDate(year(), 3, 11));
+    QVERIFY(!copia.copiar());
+    QCOMPARE(shown, QStringList{mensaje});
 }
 
 void TstVoucherEditor::itemsContinueAfterADeletion()
@@ -500,11 +625,25 @@ void TstVoucherEditor::itemsContinueAfterADeletion()
     e.w->grid()->setCurrentIndex(e.w->modelo()->index(1, 0));
     QTest::keyClick(e.w->grid(), Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(items(db(), kTipo, n), (QVector<int>{1, 3}));
+    // The same from the visible button and from the grid's context menu.
+    e.w->grid()->setCurrentIndex(e.w->modelo()->index(0, 0));
+    QTest::mouseClick(e.w->botonBorrarLinea(), Qt::LeftButton);
+    QCOMPARE(items(db(), kTipo, n), (QVector<int>{3}));
+    QCOMPARE(e.w->grid()->actions().size(), 1);
+    QCOMPARE(e.w->grid()->actions().first()->text(), QStringLiteral("Borrar línea"));
+    e.w->grid()->setCurrentIndex(e.w->modelo()->index(e.w->modelo()->rowCount() - 1, 0));
+    teclearLinea(*e.w, kCaja, 0, QStringLiteral("100"), QString());
+    QCOMPARE(items(db(), kTipo, n), (QVector<int>{3, 4}));
+    e.w->grid()->setCurrentIndex(e.w->modelo()->index(1, 0));
+    e.w->grid()->actions().first()->trigger();
+    QCOMPARE(items(db(), kTipo, n), (QVector<int>{3}));
+    e.w->grid()->setCurrentIndex(e.w->modelo()->index(e.w->modelo()->rowCount() - 1, 0));
+    teclearLinea(*e.w, kCaja, 0, QStringLiteral("100"), QString());
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ACCION STARTING WITH ?"),
-                        {QStringLiteral("Borrando Movimiento 01-CG-%1-").arg(n)}).toInt(), 1);
+                        {QStringLiteral("Borrando Movimiento 01-CG-%1-").arg(n)}).toInt(), 3);
     e.w->grid()->setCurrentIndex(e.w->modelo()->index(e.w->modelo()->rowCount() - 1, 0));
     teclearLinea(*e.w, kCaja, 0, QStringLiteral("200"), QString());
-    QCOMPARE(items(db(), kTipo, n), (QVector<int>{1, 3, 4}));
+    QCOMPARE(items(db(), kTipo, n), (QVector<int>{3, 4, 5}));
     QCOMPARE(e.w->textoDiferencia(), QStringLiteral("0,00"));
 }
 
@@ -776,7 +915,37 @@ void TstVoucherEditor::editorScreenshot()
     QCOMPARE(e.w->textoDiferencia(), QStringLiteral("0,00"));
     QCOMPARE(e.w->textoDebitos(), e.w->textoCreditos());
     e.w->grid()->setCurrentIndex(e.w->modelo()->index(1, LineasModelo::Nit));
+    QApplication::processEvents();
+    // Every detail shows whole; the last column takes the space left.
+    QTableView *g = e.w->grid();
+    int detalle = 0;
+    for (int r = 0; r < e.w->modelo()->rowCount(); ++r)
+        detalle = qMax(detalle, g->fontMetrics().horizontalAdvance(e.w->modelo()->linea(r).detalle));
+    QVERIFY(detalle > 0);
+    QVERIFY(g->columnWidth(LineasModelo::Detalle) >= detalle);
+    int ancho = 0;
+    for (int c = 0; c < LineasModelo::Columnas; ++c)
+        ancho += g->columnWidth(c);
+    QCOMPARE(ancho, g->viewport()->width());
+    // The editor fits a 1366x768 screen.
+    QVERIFY(e.w->minimumSizeHint().width() <= 1366);
+    QVERIFY(e.w->minimumSizeHint().height() <= 768);
+    QVERIFY(e.w->width() <= 1366 && e.w->height() <= 768);
     GuiHelper::keepScreenshot(e.w.get(), QStringLiteral("voucher-editor"));
+
+    // The browser shows every column of its list without a scrollbar.
+    TFrmContabilizar browser;
+    browser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&browser));
+    QVERIFY(browser.seleccionarTipo(QStringLiteral("CE")));
+    QApplication::processEvents();
+    QVERIFY(browser.grid()->rowCount() > 0);
+    QVERIFY(!browser.grid()->horizontalScrollBar()->isVisible());
+    int anchoLista = 0;
+    for (int c = 0; c < browser.grid()->columnCount(); ++c)
+        anchoLista += browser.grid()->columnWidth(c);
+    QCOMPARE(anchoLista, browser.grid()->viewport()->width());
+    GuiHelper::keepScreenshot(&browser, QStringLiteral("voucher-browser"));
 }
 
 QTEST_MAIN(TstVoucherEditor)

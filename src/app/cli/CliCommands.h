@@ -37,5 +37,6 @@ QList<CliCommand> rutinaCommands();
 QList<CliCommand> balanceCommands();
 QList<CliCommand> benchCommands();
 QList<CliCommand> informeCommands();   // CliInformes.cpp: reports register by name
+QList<CliCommand> voucherCommands();   // CliVouchers.cpp
 QList<CliCommand> extraCommands();   // all groups, in the order usage lists them
 int runCli(const QStringList &arguments, CliContext &ctx);

@@ -1,8 +1,11 @@
 #include "CliInformes.h"
 #include "CliOptions.h"
 
+#include "Format.h"
+#include "VoucherPosting.h"
 #include "VoucherReport.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -17,7 +20,7 @@ int positivo(const QString &texto, const QString &opcion)
 }
 
 // informe comprobante BASE --compania C --tipo T --numero N [--hasta N] --salida FILE
-int comprobante(const QStringList &args, CliContext &ctx)
+int informeComprobante(const QStringList &args, CliContext &ctx)
 {
     const CliOptions o(args,
                        {QStringLiteral("--compania"), QStringLiteral("--tipo"), QStringLiteral("--numero"),
@@ -50,9 +53,71 @@ int comprobante(const QStringList &args, CliContext &ctx)
     return 0;
 }
 
+// The command line posts as the administrator (USUARIOS code 1).
+constexpr int kUsuarioCli = 1;
+
+QString leerTexto(const QString &archivo)
+{
+    QFile f;
+    const bool abierto = archivo == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
+                                                      : (f.setFileName(archivo), f.open(QIODevice::ReadOnly));
+    if (!abierto)
+        throw CliError(QStringLiteral("No se puede leer el archivo de líneas %1: %2").arg(archivo, f.errorString()));
+    return QString::fromUtf8(f.readAll());
+}
+
+// comprobante crear BASE --compania C --tipo T --fecha AAAA-MM-DD [--descripcion D] --lineas ARCHIVO|-
+int comprobanteCrear(const QStringList &args, CliContext &ctx)
+{
+    const CliOptions o(args,
+                       {QStringLiteral("--compania"), QStringLiteral("--tipo"), QStringLiteral("--fecha"),
+                        QStringLiteral("--lineas")},
+                       {}, 1, {QStringLiteral("--descripcion")});
+    const QDate fecha = QDate::fromString(o.value(QStringLiteral("--fecha")), QStringLiteral("yyyy-MM-dd"));
+    if (!fecha.isValid())
+        throw CliError(QStringLiteral("--fecha debe ser una fecha AAAA-MM-DD: %1").arg(o.value(QStringLiteral("--fecha"))));
+    QVector<LineaEdicion> lineas;
+    QString error;
+    if (!VoucherPosting::leerLineas(leerTexto(o.value(QStringLiteral("--lineas"))), &lineas, &error)) {
+        ctx.err << QStringLiteral("Error: %1\n").arg(error);
+        return 1;
+    }
+    const QString tipo = o.value(QStringLiteral("--tipo")).trimmed().toUpper();
+    CliDatabase base(o.positional(0), QStringLiteral("cli-comprobante"));
+    const VoucherPosting::Resultado r = VoucherPosting(base.db(), kUsuarioCli)
+                                            .crear(o.value(QStringLiteral("--compania")).trimmed(), tipo, fecha,
+                                                   o.value(QStringLiteral("--descripcion")), lineas);
+    if (!r) {
+        ctx.err << QStringLiteral("Error: %1\n").arg(r.mensaje);
+        return 1;
+    }
+    const QString mask = QStringLiteral("#,##0.00");
+    ctx.out << QStringLiteral("Comprobante %1 %2 creado: %3 líneas, débitos %4, créditos %5\n")
+                   .arg(tipo)
+                   .arg(r.numero)
+                   .arg(r.lineas)
+                   .arg(Fmt::formatFloat(mask, r.debitos), Fmt::formatFloat(mask, r.creditos));
+    return 0;
+}
+
+const QString kUsoCrear = QStringLiteral("comprobante crear BASE --compania C --tipo T --fecha AAAA-MM-DD "
+                                         "[--descripcion D] --lineas ARCHIVO|-");
+
+int comprobante(const QStringList &args, CliContext &ctx)
+{
+    if (args.value(0) != QLatin1String("crear"))
+        throw CliError(QStringLiteral("Subcomando desconocido: %1").arg(args.value(0)));
+    return comprobanteCrear(args.mid(1), ctx);
+}
+
 [[maybe_unused]] const bool registrado = registerInforme(
     QStringLiteral("comprobante"),
     QStringLiteral("informe comprobante BASE --compania C --tipo T --numero N [--hasta N] --salida FILE.pdf|.txt"),
-    comprobante);
+    informeComprobante);
 
 } // namespace
+
+QList<CliCommand> voucherCommands()
+{
+    return {{QStringLiteral("comprobante"), kUsoCrear, comprobante}};
+}

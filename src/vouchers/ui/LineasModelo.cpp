@@ -1,5 +1,6 @@
 #include "LineasModelo.h"
 
+#include "DigitoVerificacion.h"
 #include "Format.h"
 
 #include <QBrush>
@@ -74,40 +75,47 @@ QVariant LineasModelo::data(const QModelIndex &index, int role) const
     }
 }
 
-namespace {
-
-// An amount as typed: "1.234,50", "1234.5", "1234,5".
-double leerMonto(QString t)
-{
-    t = t.trimmed();
-    if (t.contains(QLatin1Char(',')) ) {
-        t.remove(QLatin1Char('.'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    }
-    return t.toDouble();
-}
-
-} // namespace
-
 bool LineasModelo::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (role != Qt::EditRole || !index.isValid() || index.row() >= m_filas.size())
         return false;
     LineaEdicion &l = m_filas[index.row()];
     const QString t = value.toString();
+    // Amounts and NITs are read strictly: what cannot be read is refused
+    // with its reason and the cell keeps what it had.
+    auto rechazar = [&](const QString &mensaje) {
+        emit entradaRechazada(index, mensaje);
+        return false;
+    };
+    double monto = 0;
+    if (index.column() == Debito || index.column() == Credito) {
+        if (!t.trimmed().isEmpty()) {
+            const Fmt::Parsed p = Fmt::parseAmount(t);
+            if (!p.ok)
+                return rechazar(p.error);
+            monto = p.value;
+        }
+    }
+    double nit = 0;
+    if (index.column() == Nit && !t.trimmed().isEmpty()) {
+        QString mensaje;
+        if (!validarNit(t, &mensaje, &nit))
+            return rechazar(mensaje);
+    }
     switch (index.column()) {
     case Cuenta: l.cuenta = t.trimmed(); break;
     case Placa: l.placa = t.trimmed().toUpper(); break;
     case Detalle: l.detalle = t.left(60); break;
-    case Nit: l.nit = t.trimmed().remove(QLatin1Char('.')).remove(QLatin1Char(',')).toDouble(); break;
+    case Nit: l.nit = nit; break;
     case Documento: l.documento = t.trimmed(); break;
     case CentroCosto: l.centroCosto = t.trimmed(); break;
-    case Debito: l.debito = leerMonto(t); break;
-    case Credito: l.credito = leerMonto(t); break;
+    case Debito: l.debito = monto; break;
+    case Credito: l.credito = monto; break;
     default: return false;
     }
     m_editadas[index.row()] = true;
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), Columnas - 1));
+    emit entradaAceptada(index);
     return true;
 }
 

@@ -32,6 +32,11 @@ public:
     static VoucherEditing::Columna columna(int col);
     static int columna(VoucherEditing::Columna c);
 
+signals:
+    // A typed amount or NIT that cannot be read: the cell keeps its value.
+    void entradaRechazada(const QModelIndex &index, const QString &mensaje);
+    void entradaAceptada(const QModelIndex &index);
+
 private:
     QVector<LineaEdicion> m_filas;
     QVector<bool> m_editadas;

@@ -78,7 +78,9 @@ TFrmContabilizar::TFrmContabilizar(QWidget *parent, QSqlDatabase db)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionsClickable(true);
-    m_grid->setColumnWidth(2, 130);
+    // Columns as wide as their content, the last one taking what is left.
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this] { alCambiarFila(); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { modificarActual(); });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] {

@@ -47,6 +47,7 @@ TFrmContabilizarCxp::TFrmContabilizarCxp(const QString &compania, const QString 
         }
     }
     m_grid->resizeColumnsToContents();
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { elegir(row); });
     layout->addWidget(m_grid);

@@ -171,13 +171,23 @@ void TFrmContabilizarMvto::construir()
     m_grid->setModel(m_modelo);
     m_delegado = new CeldaDelegate(m_grid);
     m_grid->setItemDelegate(m_delegado);
+    connect(m_modelo, &LineasModelo::entradaRechazada, this, [this](const QModelIndex &i, const QString &m) {
+        m_rechazoFila = i.row();
+        m_rechazoColumna = i.column();
+        mostrarError(m, Error::Entrada);
+    });
+    connect(m_modelo, &LineasModelo::entradaAceptada, this, [this] { limpiarError(); });
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
-    m_grid->horizontalHeader()->setStretchLastSection(false);
-    const int anchos[] = {95, 105, 215, 95, 80, 65, 105, 105};
-    for (int c = 0; c < LineasModelo::Columnas; ++c)
-        m_grid->setColumnWidth(c, anchos[c]);
+    // Each column as wide as what it shows (the detail is never cut), the
+    // last one taking the space left.
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *borrar = new QAction(QStringLiteral("Borrar línea"), m_grid);
+    connect(borrar, &QAction::triggered, this, &TFrmContabilizarMvto::eliminarFilaActual);
+    m_grid->addAction(borrar);
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFrmContabilizarMvto::alCambiarCelda);
@@ -235,7 +245,15 @@ void TFrmContabilizarMvto::construir()
     m_otrosDatos = new QPushButton(QStringLiteral("&Otros Datos ..."), this);
     m_otrosDatos->setAutoDefault(false);
     connect(m_otrosDatos, &QPushButton::clicked, this, &TFrmContabilizarMvto::abrirOtrosDatos);
-    revel->addWidget(m_otrosDatos, 0, Qt::AlignBottom);
+    m_borrarLinea = new QPushButton(QStringLiteral("&Borrar línea"), this);
+    m_borrarLinea->setAutoDefault(false);
+    m_borrarLinea->setToolTip(QStringLiteral("Borra la línea del cursor (Ctrl+Supr)"));
+    connect(m_borrarLinea, &QPushButton::clicked, this, &TFrmContabilizarMvto::eliminarFilaActual);
+    auto *botones = new QVBoxLayout;
+    botones->addStretch();
+    botones->addWidget(m_borrarLinea);
+    botones->addWidget(m_otrosDatos);
+    revel->addLayout(botones);
     layout->addLayout(revel);
 
     m_estado = new QStatusBar(this);
@@ -277,7 +295,9 @@ void TFrmContabilizarMvto::actualizarPie()
         const CuentaVoucher c = m_edicion->cuenta(l.cuenta);
         m_nombreCuenta->setText(c.existe ? c.descripcion : QString());
         m_nombreCentro->setText(m_edicion->nombreCentroCosto(l.centroCosto));
-        m_nombreTercero->setText(l.nit != 0 ? m_edicion->nombreTercero(l.nit) : QString());
+        const QString tercero = l.nit != 0 ? m_edicion->nombreTercero(l.nit) : QString();
+        m_nombreTercero->setText(l.nit != 0 && tercero.isEmpty() && !m_edicion->existeTercero(l.nit) ? kTerceroNoExiste
+                                                                                                   : tercero);
         m_item->setText(QString::number(l.item > 0 ? l.item : m_edicion->siguienteItem()));
     });
     m_tipoLinea->setText(l.item > 0 ? QString(l.tipo) : QString());
@@ -291,6 +311,26 @@ QString TFrmContabilizarMvto::textoCreditos() const { return m_creditos->text();
 QString TFrmContabilizarMvto::textoDiferencia() const { return m_diferencia->text(); }
 QString TFrmContabilizarMvto::textoFecha() const { return m_fecha->text(); }
 QString TFrmContabilizarMvto::estado() const { return m_estado->currentMessage(); }
+QString TFrmContabilizarMvto::textoTercero() const { return m_nombreTercero->text(); }
+
+const QString TFrmContabilizarMvto::kTerceroNoExiste = QStringLiteral("No está registrado en terceros");
+
+void TFrmContabilizarMvto::mostrarError(const QString &mensaje, Error clase)
+{
+    m_estado->showMessage(mensaje);
+    m_error = clase;
+}
+
+void TFrmContabilizarMvto::limpiarError(Error clase)
+{
+    // Only the editor's own complaints go away, once their cause is gone: a
+    // refused check when the row passes it, an unreadable value when a value
+    // is taken or the line saved.
+    if (m_error == Error::Ninguno || (clase == Error::Revision && m_error != Error::Revision))
+        return;
+    m_estado->clearMessage();
+    m_error = Error::Ninguno;
+}
 
 bool TFrmContabilizarMvto::guardarFila(int fila)
 {
@@ -300,19 +340,19 @@ bool TFrmContabilizarMvto::guardarFila(int fila)
         // The typed line stays in its row, still to be saved; a line that
         // reached the database keeps its item so that saving again rewrites it.
         m_modelo->setLinea(fila, l);
-        m_estado->showMessage(QStringLiteral("La línea no se guardó; revísela y vuelva a intentarlo"));
+        mostrarError(QStringLiteral("La línea no se guardó; revísela y vuelva a intentarlo"));
         return false;
     }
     if (!r) {
         m_modelo->setLinea(fila, l);   // keeps the side as the rules left it
         if (!r.mensaje.isEmpty()) {
-            m_estado->showMessage(r.mensaje);
+            mostrarError(r.mensaje);
             mostrar(this, r.mensaje);
         }
         irA(fila, LineasModelo::columna(r.foco));
         return false;
     }
-    m_estado->clearMessage();
+    limpiarError();
     return true;
 }
 
@@ -355,20 +395,20 @@ void TFrmContabilizarMvto::revisarCambioDeCelda(const QModelIndex &actual, const
     LineaEdicion l = m_modelo->linea(fila);
     // Leaving the account: it must be in the chart.
     if (editando && anterior.column() == LineasModelo::Cuenta && !m_edicion->cuenta(l.cuenta).existe) {
-        m_estado->showMessage(VoucherEditing::kCuentaInvalida);
+        mostrarError(VoucherEditing::kCuentaInvalida);
         irA(fila, LineasModelo::Cuenta);
         return;
     }
     // Leaving the third party: it must be a known one.
     if (editando && anterior.column() == LineasModelo::Nit && l.nit != 0 && !m_edicion->existeTercero(l.nit)) {
-        m_estado->showMessage(VoucherEditing::kCorregirTercero);
+        mostrarError(VoucherEditing::kCorregirTercero);
         irA(fila, LineasModelo::Nit);
         return;
     }
     if (editando && actual.column() == LineasModelo::Detalle) {
         const QString problema = m_edicion->validarCuenta(l.cuenta);
         if (!problema.isEmpty()) {
-            m_estado->showMessage(problema);
+            mostrarError(problema);
             irA(fila, LineasModelo::Cuenta);
             return;
         }
@@ -386,14 +426,19 @@ void TFrmContabilizarMvto::revisarCambioDeCelda(const QModelIndex &actual, const
                 m_modelo->setLinea(fila, l);
             }
     }
+    limpiarError(Error::Revision);   // the row passed the checks of the cell it left
     actualizarPie();
 }
 
 bool TFrmContabilizarMvto::avanzar()
 {
     const QModelIndex i = m_grid->currentIndex();
+    const bool rechazada = i.isValid() && i.row() == m_rechazoFila && i.column() == m_rechazoColumna;
+    m_rechazoFila = m_rechazoColumna = -1;
     if (!i.isValid())
         return true;
+    if (rechazada)   // what was typed could not be read: the cursor stays for another try
+        return false;
     const int fila = i.row(), col = i.column();
     if (col == LineasModelo::Credito) {
         if (m_modelo->editada(fila)) {

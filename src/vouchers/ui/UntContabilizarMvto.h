@@ -49,12 +49,15 @@ public:
     bool abierto() const { return m_abierto; }
     VoucherEditing &edicion() { return *m_edicion; }
     QTableView *grid() const { return m_grid; }
+    QPushButton *botonBorrarLinea() const { return m_borrarLinea; }
     LineasModelo *modelo() const { return m_modelo; }
     QString textoDebitos() const;
     QString textoCreditos() const;
     QString textoDiferencia() const;
     QString textoFecha() const;
     QString estado() const;   // the status bar's message
+    QString textoTercero() const;   // the third party's name under the grid
+    static const QString kTerceroNoExiste;
 
     // What Enter does on the current cell; false when a save was refused.
     bool avanzar();
@@ -88,6 +91,11 @@ private:
     void buscarEnCelda(const QModelIndex &index);
     bool guardarFila(int fila);
     void irA(int fila, int columna);
+    // Complaints in the status bar, until corrected: a refused check of the
+    // row, or a typed value that could not be read.
+    enum class Error { Ninguno, Revision, Entrada };
+    void mostrarError(const QString &mensaje, Error clase = Error::Revision);
+    void limpiarError(Error clase = Error::Entrada);
     bool guardarRevelaciones();   // false when the text could not be saved
 
     std::unique_ptr<VoucherEditing> m_edicion;
@@ -111,8 +119,12 @@ private:
     QLabel *m_diferencia = nullptr;
     QPlainTextEdit *m_revelaciones = nullptr;
     QPushButton *m_otrosDatos = nullptr;
+    QPushButton *m_borrarLinea = nullptr;
     QStatusBar *m_estado = nullptr;
     bool m_moviendo = false;     // a programmatic move: no checks
     bool m_cerrando = false;
     bool m_abierto = false;
+    Error m_error = Error::Ninguno;
+    int m_rechazoFila = -1;      // the cell whose typed value was just refused
+    int m_rechazoColumna = -1;
 };

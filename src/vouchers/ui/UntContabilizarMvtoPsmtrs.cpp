@@ -1,6 +1,7 @@
 #include "UntContabilizarMvtoPsmtrs.h"
 
 #include "Database.h"
+#include "DigitoVerificacion.h"
 #include "Format.h"
 #include "ProtegerBd.h"
 #include "VoucherPickers.h"
@@ -18,16 +19,8 @@
 
 namespace {
 
-QString numero(double v) { return v == 0 ? QString() : QString::number(v, 'f', 2); }
-double leer(const QLineEdit *e)
-{
-    QString t = e->text().trimmed();
-    if (t.contains(QLatin1Char(','))) {
-        t.remove(QLatin1Char('.'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    }
-    return t.toDouble();
-}
+// Shown as the field reads it back: decimal comma, no thousands points.
+QString numero(double v) { return v == 0 ? QString() : QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')); }
 
 } // namespace
 
@@ -39,6 +32,7 @@ TFrmContabilizarMvtoPsmtrs::TFrmContabilizarMvtoPsmtrs(VoucherEditing &edicion, 
     confirmar = [](QWidget *w, const QString &m) {
         return QMessageBox::question(w, QStringLiteral("Otros Datos"), m) == QMessageBox::Yes;
     };
+    mostrar = [](QWidget *w, const QString &m) { QMessageBox::warning(w, QStringLiteral("Otros Datos"), m); };
     auto *layout = new QVBoxLayout(this);
     QWidget *primero = nullptr;
 
@@ -106,24 +100,64 @@ TFrmContabilizarMvtoPsmtrs::TFrmContabilizarMvtoPsmtrs(VoucherEditing &edicion, 
     setMinimumWidth(380);
 }
 
+bool TFrmContabilizarMvtoPsmtrs::leer(LineaEdicion *l, QString *error, QLineEdit **campo) const
+{
+    if (m_centros)
+        l->centroCosto = m_centros->currentData().toString();
+    if (m_placa) {
+        l->placa = m_placa->text().trimmed().toUpper();
+        double nit = 0;
+        if (!m_nit->text().trimmed().isEmpty() && !validarNit(m_nit->text(), error, &nit)) {
+            *campo = m_nit;
+            return false;
+        }
+        l->nit = nit;
+    }
+    // Each amount field, strictly read: an empty field is zero.
+    const std::pair<QLineEdit *, double *> montos[] = {
+        {m_base, &l->baseIva}, {m_valorIva, &l->valorIva}, {m_tasa, &l->tasa}, {m_valorOm, &l->valorOtraMoneda}};
+    for (const auto &[edit, destino] : montos) {
+        if (!edit)
+            continue;
+        if (edit->text().trimmed().isEmpty()) {
+            *destino = 0;
+            continue;
+        }
+        const Fmt::Parsed p = Fmt::parseAmount(edit->text(), false, edit == m_tasa ? 4 : 2);
+        if (!p.ok) {
+            *error = p.error;
+            *campo = edit;
+            return false;
+        }
+        *destino = p.value;
+    }
+    return true;
+}
+
 LineaEdicion TFrmContabilizarMvtoPsmtrs::linea() const
 {
+    // A field that cannot be read leaves the line's value as it was.
     LineaEdicion l = m_linea;
-    if (m_centros)
-        l.centroCosto = m_centros->currentData().toString();
-    if (m_placa) {
-        l.placa = m_placa->text().trimmed().toUpper();
-        l.nit = m_nit->text().trimmed().toDouble();
-    }
-    if (m_base) {
-        l.baseIva = leer(m_base);
-        l.valorIva = leer(m_valorIva);
-    }
-    if (m_tasa) {
-        l.tasa = leer(m_tasa);
-        l.valorOtraMoneda = leer(m_valorOm);
-    }
+    QString error;
+    QLineEdit *campo = nullptr;
+    LineaEdicion leida = m_linea;
+    if (leer(&leida, &error, &campo))
+        l = leida;
     return l;
+}
+
+void TFrmContabilizarMvtoPsmtrs::accept()
+{
+    LineaEdicion l = m_linea;
+    QString error;
+    QLineEdit *campo = nullptr;
+    if (!leer(&l, &error, &campo)) {
+        mostrar(this, error);
+        campo->setFocus();
+        campo->selectAll();
+        return;
+    }
+    QDialog::accept();
 }
 
 void TFrmContabilizarMvtoPsmtrs::elegirVehiculo()
@@ -137,7 +171,10 @@ void TFrmContabilizarMvtoPsmtrs::elegirVehiculo()
     m_placaElegida = v->placa;
     m_placa->setText(v->placa);
     m_linea.numeroVh = v->numero;
-    const double nit = m_nit->text().trimmed().toDouble();
+    double nit = 0;
+    QString error;
+    if (!m_nit->text().trimmed().isEmpty() && !validarNit(m_nit->text(), &error, &nit))
+        nit = 0;   // an unreadable NIT differs from the holder's: the question below replaces it
     if (nit != v->tenedor) {
         const QString pregunta = QStringLiteral("Cedula Digitada ") + Fmt::formatFloat(QStringLiteral("###,###"), nit)
             + QStringLiteral(" Es Difernte a la del vehiculo ") + Fmt::formatFloat(QStringLiteral("###,###"), v->tenedor)
@@ -150,7 +187,14 @@ void TFrmContabilizarMvtoPsmtrs::elegirVehiculo()
 void TFrmContabilizarMvtoPsmtrs::aplicarParaTodo()
 {
     const QString placa = m_placaElegida.isEmpty() ? m_placa->text().trimmed().toUpper() : m_placaElegida;
-    if (protegerBd([&] { m_edicion.paraTodoElComprobante(m_nit->text().trimmed().toDouble(), placa); }))
+    double nit = 0;
+    QString error;
+    if (!m_nit->text().trimmed().isEmpty() && !validarNit(m_nit->text(), &error, &nit)) {
+        mostrar(this, error);
+        m_nit->setFocus();
+        return;
+    }
+    if (protegerBd([&] { m_edicion.paraTodoElComprobante(nit, placa); }))
         m_paraTodo = true;
 }
 

@@ -36,14 +36,20 @@ public:
     void aplicarParaTodo();
 
     std::function<bool(QWidget *, const QString &)> confirmar;
+    std::function<void(QWidget *, const QString &)> mostrar;
 
 public slots:
+    // Closes keeping what was typed; a NIT or an amount that cannot be read
+    // is named and the dialog stays open on it.
+    void accept() override;
     void reject() override { accept(); }   // Esc keeps what was typed
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool leer(LineaEdicion *l, QString *error, QLineEdit **campo) const;
+
     VoucherEditing &m_edicion;
     LineaEdicion m_linea;
     QString m_placaElegida;

@@ -61,7 +61,8 @@ TFrmCopiaAsientos::TFrmCopiaAsientos(QWidget *parent, QSqlDatabase db)
     m_lineas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lineas->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_lineas->verticalHeader()->hide();
-    m_lineas->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    m_lineas->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_lineas->horizontalHeader()->setStretchLastSection(true);
     dl->addWidget(m_lineas);
     layout->addWidget(detalleGrupo, 1);
 
@@ -106,12 +107,28 @@ bool TFrmCopiaAsientos::buscar()
     return hallado;
 }
 
+bool TFrmCopiaAsientos::leerNumero(QLineEdit *campo, int *numero)
+{
+    const Fmt::Parsed p = Fmt::parseInteger(campo->text(), 1);
+    if (!p.ok) {
+        mostrar(this, p.error);
+        campo->setFocus();
+        campo->selectAll();
+        return false;
+    }
+    *numero = int(p.value);
+    return true;
+}
+
 bool TFrmCopiaAsientos::buscarEnBase()
 {
-    VoucherWriter w(m_db, UsuarioActual);
-    const Voucher v = w.leer(m_compania->currentData().toString(), m_tipo->currentData().toString(),
-                             m_numero->text().trimmed().toInt());
+    int numero = 0;
     m_lineas->setRowCount(0);
+    m_encontrado = 0;
+    if (!leerNumero(m_numero, &numero))
+        return false;
+    VoucherWriter w(m_db, UsuarioActual);
+    const Voucher v = w.leer(m_compania->currentData().toString(), m_tipo->currentData().toString(), numero);
     m_encontrado = v.numero;
     if (v.numero == 0) {
         mostrar(this, VoucherCopy::kNoEncontrado);
@@ -141,18 +158,14 @@ bool TFrmCopiaAsientos::copiar()
     s.compania = m_compania->currentData().toString();
     s.tipo = m_tipo->currentData().toString();
     s.origen = m_encontrado;
-    s.destino = m_numeroNuevo->text().trimmed().toInt();
+    if (!leerNumero(m_numeroNuevo, &s.destino))
+        return false;
     s.fecha = m_fechaNueva->date();
     s.detalle = m_detalleNuevo->text();
     s.detalleIgual = m_detalleIgual->isChecked();
     const int fila = m_lineas->currentRow();
     if (fila >= 0 && m_lineas->item(fila, 2))
         s.detalleLineaActual = m_lineas->item(fila, 2)->text();
-    if (s.destino <= 0) {
-        mostrar(this, QStringLiteral("Digite el número del comprobante nuevo"));
-        m_numeroNuevo->setFocus();
-        return false;
-    }
     VoucherCopy::Resultado r;
     if (!protegerBd([&] { r = VoucherCopy(m_db, UsuarioActual).copiar(s); }))
         return false;

@@ -35,6 +35,8 @@ public:
 private:
     void cargarTipos();
     bool buscarEnBase();
+    // A voucher number as typed (1 .. the INTEGER range); refused with a message.
+    bool leerNumero(QLineEdit *campo, int *numero);
 
     QSqlDatabase m_db;
     QComboBox *m_compania;
