@@ -2,7 +2,10 @@
 #include "CliRunner.h"
 #include "TestDb.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -10,6 +13,18 @@ namespace {
 using Run = CliRun;
 
 Run cli(const QStringList &args) { return runCorvelaCli(args); }
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
 
 } // namespace
 
@@ -22,6 +37,9 @@ private slots:
     void refusals_data();
     void refusals();
     void repairAndWrites();
+    void unwritableOutputsKeepThePreviousFile_data();
+    void unwritableOutputsKeepThePreviousFile();
+    void killedExportLeavesAWholeFile();
     void twoProcessesShareOneDatabase();
     void benchLoadsWhatItReports();
 
@@ -102,6 +120,107 @@ void TstCli::repairAndWrites()
     r = cli({QStringLiteral("sql"), base, QStringLiteral("UPDATE PARAMETRO SET NIVEL1 = NIVEL1")});
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.contains(QStringLiteral("fila(s) afectada(s)")), qPrintable(r.out));
+}
+
+void TstCli::unwritableOutputsKeepThePreviousFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("destination");   // "previo": an older file; "sin-carpeta"; "lleno": link to /dev/full
+    QTest::addColumn<QString>("message");
+    const QStringList commands{QStringLiteral("exportar-ledger"), QStringLiteral("balance-prueba"),
+                               QStringLiteral("plano"), QStringLiteral("codigo-barras")};
+    for (const QString &c : commands) {
+        const QString file = c == QLatin1String("balance-prueba") ? QStringLiteral("balance.pdf")
+                           : c == QLatin1String("codigo-barras")  ? QStringLiteral("codigo.png")
+                                                                  : QStringLiteral("salida.txt");
+        QTest::newRow(qPrintable(c + QStringLiteral(" carpeta inexistente"))) << c << file << "sin-carpeta"
+                                                                             << "No existe la carpeta";
+        QTest::newRow(qPrintable(c + QStringLiteral(" disco lleno"))) << c << file << "lleno"
+                                                                      << "No se pudo escribir el archivo";
+    }
+}
+
+// A file that cannot be written makes the command fail with one Spanish line
+// and leaves what was there.
+void TstCli::unwritableOutputsKeepThePreviousFile()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, fileName);
+    QFETCH(QString, destination);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QString path = dir.filePath(fileName);
+    if (destination == QLatin1String("sin-carpeta"))
+        path = dir.filePath(QStringLiteral("no-existe/") + fileName);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+
+    const Run company = cli({QStringLiteral("sql"), m_demo,
+                             QStringLiteral("SELECT FIRST 1 CODIGOCOMPANIA, ANO FROM COMPANIA ORDER BY CODIGOCOMPANIA")});
+    const QStringList row = company.out.split('\n').value(1).split('\t');
+    QCOMPARE(row.size(), 2);
+    const QString year = row.at(1);
+    QStringList args;
+    if (command == QLatin1String("exportar-ledger")) {
+        args = {command, m_demo, QStringLiteral("--compania"), row.at(0), QStringLiteral("--desde"), year + QStringLiteral("-01-01"),
+                QStringLiteral("--hasta"), year + QStringLiteral("-12-31"), QStringLiteral("--salida"), path};
+    } else if (command == QLatin1String("codigo-barras")) {
+        args = {command, QStringLiteral("(415)7709998000018(8020)000123456789(3900)0001396000(96)20260310"),
+                QStringLiteral("--salida"), path};
+    } else {
+        QVERIFY2(cli({QStringLiteral("balance"), m_demo, QStringLiteral("--compania"), row.at(0), QStringLiteral("--desde"),
+                      QStringLiteral("01"), QStringLiteral("--hasta"), QStringLiteral("01")}).status == 0, "balance");
+        const bool plano = command == QLatin1String("plano");
+        args = {QStringLiteral("informe"), QStringLiteral("balance-prueba"), m_demo, QStringLiteral("--compania"), row.at(0),
+                QStringLiteral("--salida"), plano ? dir.filePath(QStringLiteral("balance.txt")) : path};
+        if (plano)
+            args << QStringLiteral("--plano") << path;
+    }
+    const Run r = cli(args);
+    QVERIFY(r.status != 0);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY2(r.err.contains(destination == QLatin1String("lleno") ? fileName : QStringLiteral("no-existe")), qPrintable(r.err));
+    if (destination == QLatin1String("lleno"))
+        QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/full"));
+    const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : left)
+        QVERIFY2(name == fileName || name == QLatin1String("balance.txt"), qPrintable(name));
+}
+
+// An export killed at any moment leaves the previous journal or the new one
+// whole, never a part of it.
+void TstCli::killedExportLeavesAWholeFile()
+{
+    QTemporaryDir dir;
+    const Run company = cli({QStringLiteral("sql"), m_demo,
+                             QStringLiteral("SELECT FIRST 1 CODIGOCOMPANIA, ANO FROM COMPANIA ORDER BY CODIGOCOMPANIA")});
+    const QStringList row = company.out.split('\n').value(1).split('\t');
+    QCOMPARE(row.size(), 2);
+    auto exportTo = [&](const QString &path) {
+        return QStringList{QStringLiteral("exportar-ledger"), m_demo, QStringLiteral("--compania"), row.at(0),
+                           QStringLiteral("--desde"), row.at(1) + QStringLiteral("-01-01"), QStringLiteral("--hasta"),
+                           row.at(1) + QStringLiteral("-12-31"), QStringLiteral("--salida"), path};
+    };
+    const QString whole = dir.filePath(QStringLiteral("entero.journal"));
+    QCOMPARE(cli(exportTo(whole)).status, 0);
+    const QByteArray complete = contents(whole);
+    QVERIFY(complete.size() > 100000);
+
+    const QString journal = dir.filePath(QStringLiteral("diario.journal"));
+    const QByteArray previous("; diario anterior\n");
+    // Killed at once, and while it writes the new journal.
+    const QList<CliMoment> moments{
+        [](qint64) { return true; },
+        [&](qint64 pid) { return processWritesIn(pid, QFileInfo(journal).absolutePath()); },
+    };
+    for (const CliMoment &moment : moments) {
+        QVERIFY(writeFile(journal, previous));
+        killCorvelaCliWhen(exportTo(journal), moment);
+        const QByteArray now = contents(journal);
+        QVERIFY2(now == previous || now == complete, now.left(200).constData());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
 }
 
 void TstCli::twoProcessesShareOneDatabase()
