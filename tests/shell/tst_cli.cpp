@@ -37,6 +37,8 @@ private slots:
     void refusals_data();
     void refusals();
     void repairAndWrites();
+    void repairRebuildsMissingTables();
+    void creationKilledCanRunAgain();
     void unwritableOutputsKeepThePreviousFile_data();
     void unwritableOutputsKeepThePreviousFile();
     void killedExportLeavesAWholeFile();
@@ -120,6 +122,54 @@ void TstCli::repairAndWrites()
     r = cli({QStringLiteral("sql"), base, QStringLiteral("UPDATE PARAMETRO SET NIVEL1 = NIVEL1")});
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.contains(QStringLiteral("fila(s) afectada(s)")), qPrintable(r.out));
+}
+
+// A database that lost its tables (or never got them) is given them again
+// by the repair, each table whole before anything that depends on it.
+void TstCli::repairRebuildsMissingTables()
+{
+    const QString base = TestDb::newEmpty(QStringLiteral("sin-tablas.fdb"));
+    Run r = cli({QStringLiteral("reparar"), base});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("Creado: tabla TERCEROS\n")), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("Creado: vista FORMATODIANMOVIMIENTO2\n")), qPrintable(r.out));
+    QVERIFY(r.out.indexOf(QStringLiteral("tabla MOVIMIENTOCONTABLE")) < r.out.indexOf(QStringLiteral("vista FORMATODIANMOVIMIENTO2")));
+    r = cli({QStringLiteral("reparar"), base});
+    QCOMPARE(r.out, QStringLiteral("La base de datos está al día\n"));
+    r = cli({QStringLiteral("sql"), base, QStringLiteral("SELECT COUNT(*) FROM TERCEROS WHERE NITE IS NULL AND PAIS IS NULL")});
+    QCOMPARE(r.out, QStringLiteral("COUNT\n0\n"));
+}
+
+// crear-base killed at any moment leaves nothing under the database's name,
+// and the next crear-base on that name succeeds.
+void TstCli::creationKilledCanRunAgain()
+{
+    if (TestDb::usingServer())
+        QSKIP("the embedded build under a temporary name");
+    const QString base = TestDb::pathFor(QStringLiteral("matada.fdb"));
+    const QString building = QFileInfo(base).absoluteDir().filePath(QStringLiteral(".matada.fdb.creando"));
+    // Killed at once, as soon as its file appears, and once that file grows
+    // (the schema is being built).
+    qint64 firstSize = 0;
+    const QList<CliMoment> moments{
+        [](qint64) { return true; },
+        [&](qint64) { return QFileInfo::exists(building); },
+        [&](qint64) {
+            const qint64 size = QFileInfo(building).size();
+            if (firstSize == 0)
+                firstSize = size;
+            return firstSize > 0 && size > firstSize;
+        },
+    };
+    for (const CliMoment &moment : moments) {
+        QVERIFY(killCorvelaCliWhen({QStringLiteral("crear-base"), base, QStringLiteral("--demo")}, moment));
+        QVERIFY(!QFileInfo::exists(base));
+    }
+    Run r = cli({QStringLiteral("crear-base"), base});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(building));
+    r = cli({QStringLiteral("sql"), base, QStringLiteral("SELECT COUNT(*) FROM PROGRAMAS WHERE 1 = 0")});
+    QCOMPARE(r.out, QStringLiteral("COUNT\n0\n"));
 }
 
 void TstCli::unwritableOutputsKeepThePreviousFile_data()

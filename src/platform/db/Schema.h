@@ -53,8 +53,12 @@ public:
     // when the statement is refused.
     bool ensure(const SchemaObject &o);
     // Ensures every object in order and stops at the first refusal (throws).
-    // Returns how many were created; `created` receives their descriptions.
+    // A column or index of a table that is missing and created by a later
+    // entry is ensured right after that entry (a database that lost a table
+    // gets it back whole). Returns how many were created; `created` receives
+    // their descriptions.
     int ensureAll(const QVector<SchemaObject> &objects, QStringList *created = nullptr);
+    QVector<SchemaObject> inDependencyOrder(const QVector<SchemaObject> &objects) const;
 
 private:
     QSqlDatabase m_db;
