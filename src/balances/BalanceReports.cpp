@@ -6,6 +6,7 @@
 #include "Format.h"
 #include "Sheet.h"
 #include "OutputFile.h"
+#include "TarvoFolder.h"
 
 #include <QFile>
 #include <QHash>
@@ -455,9 +456,8 @@ QString tituloClase(Clase clase)
 
 QString archivoPlano(Clase clase, const QString &periodo)
 {
-    static const char *const prefijos[] = {"C:\\Balance", "C:\\BlcActvo ", "C:\\BlcPsvo ", "C:\\BlcPtrmnio ",
-                                           "C:\\BlcIngsos ", "C:\\BlcGstos "};
-    return QString::fromLatin1(prefijos[int(clase)]) + periodo + QStringLiteral(".Txt");
+    static const char *const prefijos[] = {"Balance", "BlcActvo ", "BlcPsvo ", "BlcPtrmnio ", "BlcIngsos ", "BlcGstos "};
+    return TarvoFolder::file(QString::fromLatin1(prefijos[int(clase)]) + periodo + QStringLiteral(".Txt"));
 }
 
 QVector<Fila> filasBalancePrueba(const QSqlDatabase &db, const Opciones &o)
