@@ -5,6 +5,8 @@
 #include "Engine.h"
 #include "Format.h"
 #include "Sheet.h"
+#include "OutputFile.h"
+#include "TarvoFolder.h"
 
 #include <QFile>
 #include <QHash>
@@ -454,9 +456,8 @@ QString tituloClase(Clase clase)
 
 QString archivoPlano(Clase clase, const QString &periodo)
 {
-    static const char *const prefijos[] = {"C:\\Balance", "C:\\BlcActvo ", "C:\\BlcPsvo ", "C:\\BlcPtrmnio ",
-                                           "C:\\BlcIngsos ", "C:\\BlcGstos "};
-    return QString::fromLatin1(prefijos[int(clase)]) + periodo + QStringLiteral(".Txt");
+    static const char *const prefijos[] = {"Balance", "BlcActvo ", "BlcPsvo ", "BlcPtrmnio ", "BlcIngsos ", "BlcGstos "};
+    return TarvoFolder::file(QString::fromLatin1(prefijos[int(clase)]) + periodo + QStringLiteral(".Txt"));
 }
 
 QVector<Fila> filasBalancePrueba(const QSqlDatabase &db, const Opciones &o)
@@ -728,13 +729,15 @@ bool escribirPlano(const QSqlDatabase &db, const Opciones &o, const QString &pat
 {
     const Encabezado e = encabezado(db, o.compania);
     const QVector<Fila> filas = filasBalancePrueba(db, o);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    auto falla = [error](const OutputFile &f) {
         if (error)
-            *error = QStringLiteral("No se puede escribir el archivo %1: %2").arg(path, f.errorString());
+            *error = f.errorString();
         return false;
-    }
-    QTextStream out(&f);
+    };
+    OutputFile f(path);   // in place only when whole
+    if (!f.open())
+        return falla(f);
+    QTextStream out(f.device());
     const QString titulo = o.clase == Clase::Todos ? QStringLiteral("BALANCE DE PRUEBA") : tituloClase(o.clase);
     out << e.nombre << '\n' << QStringLiteral("**") << e.nit << '\n' << titulo << '\n' << e.periodo << '\n';
     auto m = [](double v) { return Fmt::formatFloat(kMonto, v); };
@@ -745,11 +748,8 @@ bool escribirPlano(const QSqlDatabase &db, const Opciones &o, const QString &pat
     out << kTotales << "**" << m(t.saldoInicial) << '*' << m(t.debito) << '*' << m(t.credito) << '*' << m(t.saldo())
         << '\n';
     out.flush();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("No se pudo terminar el archivo %1: %2").arg(path, f.errorString());
-        return false;
-    }
+    if (!f.commit())
+        return falla(f);
     return true;
 }
 

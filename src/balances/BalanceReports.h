@@ -78,7 +78,9 @@ struct Fila
 double saldoMostrado(double saldo);
 // "A C T I V O", "P A S I V O"... ; empty for the whole balance.
 QString tituloClase(Clase clase);
-// "C:\Balance" / "C:\BlcActvo " ... + period + ".Txt", as the form proposes it.
+// The text file the form proposes: "Balance" (a class: "BlcActvo ", "BlcPsvo ",
+// "BlcPtrmnio ", "BlcIngsos ", "BlcGstos ") + the period text
+// (COMPANIA.ULTIMOBALANCE, "Enero A Marzo De 2015") + ".Txt", in the Tarvo folder.
 QString archivoPlano(Clase clase, const QString &periodo);
 
 // The filtered rows of each report, in account order.

@@ -4,8 +4,8 @@
 #include "Database.h"
 #include "Format.h"
 #include "PeriodoBalance.h"
+#include "OutputFile.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSqlQuery>
 
@@ -100,15 +100,16 @@ Resultado exportar(const QSqlDatabase &db, const QString &compania, const QDate 
 Resultado exportar(const QSqlDatabase &db, const QString &compania, const QDate &desde, const QDate &hasta,
                    const QString &archivo)
 {
-    QFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        throw BalanceError(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(archivo, f.errorString()));
-    QTextStream out(&f);
+    // The journal replaces the previous one only when it is whole.
+    OutputFile f(archivo);
+    if (!f.open())
+        throw BalanceError(f.errorString());
+    QTextStream out(f.device());
     out.setEncoding(QStringConverter::Utf8);
     const Resultado r = exportar(db, compania, desde, hasta, out);
     out.flush();
-    if (f.error() != QFileDevice::NoError)
-        throw BalanceError(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(archivo, f.errorString()));
+    if (!f.commit())
+        throw BalanceError(f.errorString());
     return r;
 }
 

@@ -32,8 +32,9 @@ Outcome run(QSqlDatabase db, const Db::SchemaRegistry &registry)
     Outcome out;
     Db::SelfRepair repair(db);
     try {
-        repair.ensureAll(fixedRepairs(), &out.created, &out.pending);
-        repair.ensureAll(registry.objects(), &out.created, &out.pending);
+        // One run over both lists, so that a repair of a table the database
+        // lost waits until the registry has created that table.
+        repair.ensureAll(fixedRepairs() + registry.objects(), &out.created, &out.pending);
     } catch (const Db::DbError &e) {
         out.error = e.message();
     }

@@ -215,7 +215,11 @@ void TstBalanceReports::balancePorClase()
     const QStringList r = filasDeCuentas(texto(balancePrueba(db(), o)));
     QCOMPARE(r.first(), QStringLiteral("4 CUENTA 4 0,00 0,00 2.650,00 -2.650,00"));
     QCOMPARE(r.last(), QStringLiteral("5105 CUENTA 5105 0,00 300,00 0,00 300,00"));
-    QCOMPARE(archivoPlano(Clase::Pasivo, QStringLiteral("12")), QStringLiteral("C:\\BlcPsvo 12.Txt"));
+    const QDir tarvo(QFile::decodeName(qgetenv("TARVO_DIR")));
+    QCOMPARE(archivoPlano(Clase::Todos, QStringLiteral("Enero A Marzo De 2015")),
+             tarvo.filePath(QStringLiteral("BalanceEnero A Marzo De 2015.Txt")));
+    QCOMPARE(archivoPlano(Clase::Pasivo, QStringLiteral("Diciembre De 2015")),
+             tarvo.filePath(QStringLiteral("BlcPsvo Diciembre De 2015.Txt")));
 }
 
 void TstBalanceReports::detalleDeTerceros()

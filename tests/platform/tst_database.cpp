@@ -15,6 +15,7 @@ private slots:
     void transactionScope();
     void refusals();
     void selfRepair();
+    void selfRepairInDependencyOrder();
 };
 
 void TstDatabase::serverPaths_data()
@@ -143,6 +144,29 @@ void TstDatabase::selfRepair()
     QVERIFY_THROWS_EXCEPTION(Db::DbError, repair.ensureAll(broken.objects()));
     QVERIFY(repair.relationExists(QStringLiteral("B")));
     QVERIFY(!repair.relationExists(QStringLiteral("C")));
+}
+
+// Repairs listed before the table they belong to (the start-up's own list
+// comes before the registry) wait for that table when it is missing.
+void TstDatabase::selfRepairInDependencyOrder()
+{
+    const QString path = TestDb::newEmpty(QStringLiteral("orden.fdb"));
+    TestDb::Connection c(path);
+    Db::SchemaRegistry r;
+    r.addColumn(QStringLiteral("T"), QStringLiteral("EXTRA"), QStringLiteral("ALTER TABLE T ADD EXTRA INTEGER"));
+    r.addView(QStringLiteral("VT"), QStringLiteral("CREATE VIEW VT (K, EXTRA) AS SELECT K, EXTRA FROM T"));
+    r.addIndex(QStringLiteral("T"), QStringLiteral("IX_T_EXTRA"), QStringLiteral("CREATE INDEX IX_T_EXTRA ON T (EXTRA)"));
+    r.addTable(QStringLiteral("U"), QStringLiteral("CREATE TABLE U (K INTEGER)"));
+    r.addTable(QStringLiteral("T"), QStringLiteral("CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY)"));
+    r.addColumn(QStringLiteral("U"), QStringLiteral("V"), QStringLiteral("ALTER TABLE U ADD V INTEGER"));
+
+    Db::SelfRepair repair(c.db());
+    QStringList created;
+    QCOMPARE(repair.ensureAll(r.objects(), &created), 6);
+    QCOMPARE(created, (QStringList{QStringLiteral("tabla U"), QStringLiteral("tabla T"), QStringLiteral("columna T.EXTRA"),
+                                   QStringLiteral("índice IX_T_EXTRA"), QStringLiteral("columna U.V"),
+                                   QStringLiteral("vista VT")}));
+    QCOMPARE(repair.ensureAll(r.objects()), 0);
 }
 
 QTEST_GUILESS_MAIN(TstDatabase)

@@ -213,6 +213,8 @@ private slots:
     void fileOutputs();
     void badDefinitions_data();
     void badDefinitions();
+    void failedWritesKeepThePreviousFile_data();
+    void failedWritesKeepThePreviousFile();
     void streamsLargeReports_data();
     void streamsLargeReports();
     void paperSizes_data();
@@ -535,6 +537,67 @@ void TestReport::badDefinitions()
     QVERIFY(!renderToFile(rep, src, dir.filePath(fileName), &error));
     QVERIFY2(error.contains(message), qPrintable(error));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("informe.txt"))) || fileName.endsWith(QLatin1String(".txt")));
+}
+
+void TestReport::failedWritesKeepThePreviousFile_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("destination");   // "previo": an older file; "sin-carpeta"; "lleno": link to /dev/full
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("message");
+    const QStringList extensions{QStringLiteral("txt"), QStringLiteral("pdf"), QStringLiteral("html"), QStringLiteral("png")};
+    for (const QString &ext : extensions) {
+        const QString name = QStringLiteral("informe.") + ext;
+        QTest::newRow(qPrintable(ext + QStringLiteral(" campo inexistente"))) << name << "previo" << "VALORX"
+            << "El campo 'VALORX' no existe en los datos del informe";
+        QTest::newRow(qPrintable(ext + QStringLiteral(" carpeta inexistente"))) << name << "sin-carpeta" << "VALOR"
+            << "No existe la carpeta";
+        QTest::newRow(qPrintable(ext + QStringLiteral(" disco lleno"))) << name << "lleno" << "VALOR"
+            << "No se pudo escribir el archivo";
+    }
+}
+
+// A report that cannot be written whole leaves what was there before, and no
+// temporary file beside it.
+void TestReport::failedWritesKeepThePreviousFile()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, destination);
+    QFETCH(QString, field);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QString path = dir.filePath(fileName);
+    const QByteArray previous("informe anterior\n");
+    if (destination == QLatin1String("previo")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(previous);
+    } else if (destination == QLatin1String("sin-carpeta")) {
+        path = dir.filePath(QStringLiteral("no-existe/") + fileName);
+    } else {
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+    }
+    Report rep;
+    rep.detail(5).field(0, 0, 30, 5, field);
+    rep.pageFooter(6).pageNumber(100, 0, 60, 5);
+    ListSource src({QVariantMap{{QStringLiteral("VALOR"), 2.5}}, QVariantMap{{QStringLiteral("VALOR"), 3.5}}});
+    QString error;
+    QVERIFY(!renderToFile(rep, src, path, &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+
+    const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (destination == QLatin1String("sin-carpeta")) {
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+    } else {
+        QCOMPARE(left, QStringList{fileName});
+        if (destination == QLatin1String("previo")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), previous);
+        } else {
+            QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/full"));
+        }
+    }
 }
 
 void TestReport::streamsLargeReports_data()

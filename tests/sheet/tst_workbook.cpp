@@ -97,6 +97,7 @@ private slots:
     void refusesWhatIsNoWorkbook();
     void readsFarCellsSparsely();
     void saveIntoMissingFolderFails();
+    void saveToAFullDiskFails();
     void saveReplacesWholeFile();
     void largeSheetsRoundTrip();
     void sheetNamesAreMadeValid_data();
@@ -401,6 +402,19 @@ void TestWorkbook::saveIntoMissingFolderFails()
     QVERIFY2(error.startsWith(QStringLiteral("No existe la carpeta")), qPrintable(error));
 
     QVERIFY(!QFile::exists(path("no")));
+}
+
+void TestWorkbook::saveToAFullDiskFails()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("lleno.xlsx"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), link));
+    QString error;
+    QVERIFY(!sampleWorkbook().save(link, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("No se pudo escribir el archivo")), qPrintable(error));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), QStringLiteral("/dev/full"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("lleno.xlsx")});
 }
 
 void TestWorkbook::saveReplacesWholeFile()

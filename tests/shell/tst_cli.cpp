@@ -2,7 +2,10 @@
 #include "CliRunner.h"
 #include "TestDb.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -10,6 +13,18 @@ namespace {
 using Run = CliRun;
 
 Run cli(const QStringList &args) { return runCorvelaCli(args); }
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
 
 } // namespace
 
@@ -22,6 +37,11 @@ private slots:
     void refusals_data();
     void refusals();
     void repairAndWrites();
+    void repairRebuildsMissingTables();
+    void creationKilledCanRunAgain();
+    void unwritableOutputsKeepThePreviousFile_data();
+    void unwritableOutputsKeepThePreviousFile();
+    void killedExportLeavesAWholeFile();
     void twoProcessesShareOneDatabase();
     void benchLoadsWhatItReports();
 
@@ -102,6 +122,155 @@ void TstCli::repairAndWrites()
     r = cli({QStringLiteral("sql"), base, QStringLiteral("UPDATE PARAMETRO SET NIVEL1 = NIVEL1")});
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.contains(QStringLiteral("fila(s) afectada(s)")), qPrintable(r.out));
+}
+
+// A database that lost its tables (or never got them) is given them again
+// by the repair, each table whole before anything that depends on it.
+void TstCli::repairRebuildsMissingTables()
+{
+    const QString base = TestDb::newEmpty(QStringLiteral("sin-tablas.fdb"));
+    Run r = cli({QStringLiteral("reparar"), base});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("Creado: tabla TERCEROS\n")), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("Creado: vista FORMATODIANMOVIMIENTO2\n")), qPrintable(r.out));
+    QVERIFY(r.out.indexOf(QStringLiteral("tabla MOVIMIENTOCONTABLE")) < r.out.indexOf(QStringLiteral("vista FORMATODIANMOVIMIENTO2")));
+    r = cli({QStringLiteral("reparar"), base});
+    QCOMPARE(r.out, QStringLiteral("La base de datos está al día\n"));
+    r = cli({QStringLiteral("sql"), base, QStringLiteral("SELECT COUNT(*) FROM TERCEROS WHERE NITE IS NULL AND PAIS IS NULL")});
+    QCOMPARE(r.out, QStringLiteral("COUNT\n0\n"));
+}
+
+// crear-base killed at any moment leaves nothing under the database's name,
+// and the next crear-base on that name succeeds.
+void TstCli::creationKilledCanRunAgain()
+{
+    if (TestDb::usingServer())
+        QSKIP("the embedded build under a temporary name");
+    const QString base = TestDb::pathFor(QStringLiteral("matada.fdb"));
+    const QString building = QFileInfo(base).absoluteDir().filePath(QStringLiteral(".matada.fdb.creando"));
+    // Killed at once, as soon as its file appears, and once that file grows
+    // (the schema is being built).
+    qint64 firstSize = 0;
+    const QList<CliMoment> moments{
+        [](qint64) { return true; },
+        [&](qint64) { return QFileInfo::exists(building); },
+        [&](qint64) {
+            const qint64 size = QFileInfo(building).size();
+            if (firstSize == 0)
+                firstSize = size;
+            return firstSize > 0 && size > firstSize;
+        },
+    };
+    for (const CliMoment &moment : moments) {
+        QVERIFY(killCorvelaCliWhen({QStringLiteral("crear-base"), base, QStringLiteral("--demo")}, moment));
+        QVERIFY(!QFileInfo::exists(base));
+    }
+    Run r = cli({QStringLiteral("crear-base"), base});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(building));
+    r = cli({QStringLiteral("sql"), base, QStringLiteral("SELECT COUNT(*) FROM PROGRAMAS WHERE 1 = 0")});
+    QCOMPARE(r.out, QStringLiteral("COUNT\n0\n"));
+}
+
+void TstCli::unwritableOutputsKeepThePreviousFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("destination");   // "previo": an older file; "sin-carpeta"; "lleno": link to /dev/full
+    QTest::addColumn<QString>("message");
+    const QStringList commands{QStringLiteral("exportar-ledger"), QStringLiteral("balance-prueba"),
+                               QStringLiteral("plano"), QStringLiteral("codigo-barras")};
+    for (const QString &c : commands) {
+        const QString file = c == QLatin1String("balance-prueba") ? QStringLiteral("balance.pdf")
+                           : c == QLatin1String("codigo-barras")  ? QStringLiteral("codigo.png")
+                                                                  : QStringLiteral("salida.txt");
+        QTest::newRow(qPrintable(c + QStringLiteral(" carpeta inexistente"))) << c << file << "sin-carpeta"
+                                                                             << "No existe la carpeta";
+        QTest::newRow(qPrintable(c + QStringLiteral(" disco lleno"))) << c << file << "lleno"
+                                                                      << "No se pudo escribir el archivo";
+    }
+}
+
+// A file that cannot be written makes the command fail with one Spanish line
+// and leaves what was there.
+void TstCli::unwritableOutputsKeepThePreviousFile()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, fileName);
+    QFETCH(QString, destination);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QString path = dir.filePath(fileName);
+    if (destination == QLatin1String("sin-carpeta"))
+        path = dir.filePath(QStringLiteral("no-existe/") + fileName);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+
+    const Run company = cli({QStringLiteral("sql"), m_demo,
+                             QStringLiteral("SELECT FIRST 1 CODIGOCOMPANIA, ANO FROM COMPANIA ORDER BY CODIGOCOMPANIA")});
+    const QStringList row = company.out.split('\n').value(1).split('\t');
+    QCOMPARE(row.size(), 2);
+    const QString year = row.at(1);
+    QStringList args;
+    if (command == QLatin1String("exportar-ledger")) {
+        args = {command, m_demo, QStringLiteral("--compania"), row.at(0), QStringLiteral("--desde"), year + QStringLiteral("-01-01"),
+                QStringLiteral("--hasta"), year + QStringLiteral("-12-31"), QStringLiteral("--salida"), path};
+    } else if (command == QLatin1String("codigo-barras")) {
+        args = {command, QStringLiteral("(415)7709998000018(8020)000123456789(3900)0001396000(96)20260310"),
+                QStringLiteral("--salida"), path};
+    } else {
+        QVERIFY2(cli({QStringLiteral("balance"), m_demo, QStringLiteral("--compania"), row.at(0), QStringLiteral("--desde"),
+                      QStringLiteral("01"), QStringLiteral("--hasta"), QStringLiteral("01")}).status == 0, "balance");
+        const bool plano = command == QLatin1String("plano");
+        args = {QStringLiteral("informe"), QStringLiteral("balance-prueba"), m_demo, QStringLiteral("--compania"), row.at(0),
+                QStringLiteral("--salida"), plano ? dir.filePath(QStringLiteral("balance.txt")) : path};
+        if (plano)
+            args << QStringLiteral("--plano") << path;
+    }
+    const Run r = cli(args);
+    QVERIFY(r.status != 0);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY2(r.err.contains(destination == QLatin1String("lleno") ? fileName : QStringLiteral("no-existe")), qPrintable(r.err));
+    if (destination == QLatin1String("lleno"))
+        QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/full"));
+    const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : left)
+        QVERIFY2(name == fileName || name == QLatin1String("balance.txt"), qPrintable(name));
+}
+
+// An export killed at any moment leaves the previous journal or the new one
+// whole, never a part of it.
+void TstCli::killedExportLeavesAWholeFile()
+{
+    QTemporaryDir dir;
+    const Run company = cli({QStringLiteral("sql"), m_demo,
+                             QStringLiteral("SELECT FIRST 1 CODIGOCOMPANIA, ANO FROM COMPANIA ORDER BY CODIGOCOMPANIA")});
+    const QStringList row = company.out.split('\n').value(1).split('\t');
+    QCOMPARE(row.size(), 2);
+    auto exportTo = [&](const QString &path) {
+        return QStringList{QStringLiteral("exportar-ledger"), m_demo, QStringLiteral("--compania"), row.at(0),
+                           QStringLiteral("--desde"), row.at(1) + QStringLiteral("-01-01"), QStringLiteral("--hasta"),
+                           row.at(1) + QStringLiteral("-12-31"), QStringLiteral("--salida"), path};
+    };
+    const QString whole = dir.filePath(QStringLiteral("entero.journal"));
+    QCOMPARE(cli(exportTo(whole)).status, 0);
+    const QByteArray complete = contents(whole);
+    QVERIFY(complete.size() > 100000);
+
+    const QString journal = dir.filePath(QStringLiteral("diario.journal"));
+    const QByteArray previous("; diario anterior\n");
+    // Killed at once, and while it writes the new journal.
+    const QList<CliMoment> moments{
+        [](qint64) { return true; },
+        [&](qint64 pid) { return processWritesIn(pid, QFileInfo(journal).absolutePath()); },
+    };
+    for (const CliMoment &moment : moments) {
+        QVERIFY(writeFile(journal, previous));
+        killCorvelaCliWhen(exportTo(journal), moment);
+        const QByteArray now = contents(journal);
+        QVERIFY2(now == previous || now == complete, now.left(200).constData());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
 }
 
 void TstCli::twoProcessesShareOneDatabase()

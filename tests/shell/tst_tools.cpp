@@ -1,5 +1,6 @@
 #include "Backup.h"
 #include "BackupCopy.h"
+#include "CliRunner.h"
 #include "Database.h"
 #include "Dispatcher.h"
 #include "GuiHelper.h"
@@ -94,6 +95,9 @@ private slots:
     void backupWindowFailure();
     void copyWhileAnotherUserWrites();
     void cliCopyAndRestore();
+    void twoCopiesToOneName();
+    void killedRestoreLeavesNoHalfDatabase();
+    void unbalancedCopyIsNotRestored();
     void aboutAndPage();
     void consoleIsProgram74();
 
@@ -385,6 +389,98 @@ void TstTools::cliCopyAndRestore()
     QVERIFY2(err.contains(QStringLiteral("La restauración")), qPrintable(err));
     if (!TestDb::usingServer())
         QVERIFY(!QFileInfo::exists(notMade));
+}
+
+// Two copies to one name at once: the name ends up holding a whole copy (the
+// one that finished last), never nothing. What a copy killed by an earlier
+// version left beside the name goes.
+void TstTools::twoCopiesToOneName()
+{
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("doble.gdb"));
+    QFile litter(copy + QStringLiteral(".parcial"));
+    QVERIFY(litter.open(QIODevice::WriteOnly));
+    litter.close();
+    QProcess first, second;
+    for (QProcess *p : {&first, &second})
+        p->start(qEnvironmentVariable("CORVELA_BIN_DIR") + QStringLiteral("/corvela-cli"),
+                 {QStringLiteral("respaldar"), m_demo, copy});
+    int succeeded = 0;
+    for (QProcess *p : {&first, &second}) {
+        QVERIFY(p->waitForFinished(300000));
+        const QString err = QString::fromUtf8(p->readAllStandardError());
+        if (p->exitCode() == 0)
+            ++succeeded;
+        else
+            QVERIFY2(err.contains(QStringLiteral("El destino ya existe")), qPrintable(err));
+    }
+    QVERIFY(succeeded >= 1);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doble.gdb")});
+    const QString restored = TestDb::pathFor(QStringLiteral("doble-restaurada.fdb"));
+    Db::restoreDatabase(copy, restored);
+    TestDb::Connection back(restored);
+    QCOMPARE(count(back.db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE")),
+             count(m_conn->db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE")));
+}
+
+// A restore killed at any moment leaves no database under the target's name
+// (or a whole one), and the next restore to that name succeeds.
+void TstTools::killedRestoreLeavesNoHalfDatabase()
+{
+    if (TestDb::usingServer())
+        QSKIP("the embedded restore under a temporary name");
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("copia.gdb"));
+    Db::backupDatabase(m_demo, copy);
+    QTemporaryDir targetFolder;
+    const QString target = targetFolder.filePath(QStringLiteral("restaurada.fdb"));
+    const QList<CliMoment> moments{
+        [](qint64) { return true; },
+        [&](qint64 pid) { return processWritesIn(pid, targetFolder.path()); },
+    };
+    for (const CliMoment &moment : moments) {
+        QVERIFY(killCorvelaCliWhen({QStringLiteral("restaurar"), copy, target}, moment));
+        QVERIFY(!QFileInfo::exists(target));
+    }
+    QCOMPARE(runCorvelaCli({QStringLiteral("restaurar"), copy, target}).status, 0);
+    QCOMPARE(QDir(targetFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("restaurada.fdb")});
+    TestDb::Connection back(target);
+    QCOMPARE(count(back.db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE")),
+             count(m_conn->db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE")));
+}
+
+// A copy whose voucher lines do not balance is not turned into a database.
+void TstTools::unbalancedCopyIsNotRestored()
+{
+    const QString base = TestDb::newAccounting(QStringLiteral("descuadrada.fdb"));
+    {
+        TestDb::Connection c(base);
+        Db::Transaction t(c.db());
+        Db::exec(c.db(),
+                 QStringLiteral("INSERT INTO COMPANIA (CODIGOCOMPANIA, CODIGOCIUDAD, CEDULAGERENTE, CEDULAREVISOR, "
+                                "CEDULACONTADOR) VALUES (?, ?, ?, ?, ?)"),
+                 {QStringLiteral("D1"), QStringLiteral("11001"), 0.0, 0.0, 0.0});
+        Db::exec(c.db(),
+                 QStringLiteral("INSERT INTO MOVIMIENTOCONTABLE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, NUMEROCOMPROBANTE, "
+                                "FECHA, ITEM, CUENTA, PLACA, CODIGOMONEDA, CODIGOUSUARIO, NIT, TIPO, VALOR, VALORDEBITO, "
+                                "VALORCREDITO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {QStringLiteral("D1"), QStringLiteral("CE"), 1, QDateTime(QDate(2025, 3, 31), QTime(0, 0)), 1,
+                  QStringLiteral("11050501"), QStringLiteral(""), QStringLiteral("1"), 1, 860002964.0,
+                  QStringLiteral("D"), 150.25, 150.25, 0.0});
+        t.commit();
+    }
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("descuadrada.gdb"));
+    Db::backupDatabase(base, copy);
+    QTemporaryDir targetFolder;
+    const QString target = targetFolder.filePath(QStringLiteral("de-descuadrada.fdb"));
+    try {
+        Db::restoreDatabase(copy, target);
+        QFAIL("debió rechazarse");
+    } catch (const Db::DbError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("no cuadra: débitos 150,25, créditos 0,00")), qPrintable(e.message()));
+    }
+    QVERIFY(QDir(targetFolder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TstTools::aboutAndPage()

@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 
 #include "Gs1Barcode.h"
+#include "OutputFile.h"
 
 #include <QFileInfo>
 
@@ -48,8 +49,13 @@ int codigoBarras(const QStringList &args, CliContext &ctx)
 
     if (extension == QLatin1String("png")) {
         const QImage image = barcode.toImage(kPngPixelsPerModule, kPngBarHeightModules, true, kModuleMm);
-        if (!image.save(output, "PNG"))
+        OutputFile file(output);
+        if (!file.open())
+            throw CliError(file.errorString());
+        if (!image.save(file.device(), "PNG"))
             throw CliError(QStringLiteral("No se pudo escribir el archivo %1").arg(output));
+        if (!file.commit())
+            throw CliError(file.errorString());
     } else if (!barcode.writePdf(output, kModuleMm, &error)) {
         throw CliError(error);
     }

@@ -55,12 +55,19 @@ public:
     static QString name() { return QStringLiteral("cli"); }
 };
 
+// A server database that a killed creation left unfinished is not refused
+// here: the creation itself recognises it and builds it again.
+void refuseExisting(const QString &base)
+{
+    if (!Db::isServerPath(base) && QFileInfo::exists(base))
+        throw CliError(QStringLiteral("La base de datos ya existe: %1").arg(base));
+}
+
 int crearBase(const QStringList &args, CliContext &ctx)
 {
     const Parsed p = parse(args, {QStringLiteral("--demo")}, 1);
     const QString base = p.positional.first();
-    if (Db::databaseExists(base))
-        throw CliError(QStringLiteral("La base de datos ya existe: %1").arg(base));
+    refuseExisting(base);
     QElapsedTimer t;
     t.start();
     createAccountingDatabase(base, accountingSchema(), p.flags.contains(QStringLiteral("--demo")));
@@ -72,8 +79,7 @@ int crearBaseVehiculos(const QStringList &args, CliContext &ctx)
 {
     const Parsed p = parse(args, {QStringLiteral("--demo")}, 1);
     const QString base = p.positional.first();
-    if (Db::databaseExists(base))
-        throw CliError(QStringLiteral("La base de datos ya existe: %1").arg(base));
+    refuseExisting(base);
     createVehiclesDatabase(base, vehiclesSchema(), p.flags.contains(QStringLiteral("--demo")));
     ctx.out << QStringLiteral("Base de datos de vehículos creada: %1\n").arg(base);
     return 0;

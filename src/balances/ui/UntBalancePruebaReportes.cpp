@@ -47,8 +47,7 @@ TFrmBalancePruebaReportes::TFrmBalancePruebaReportes(QSqlDatabase db, const QStr
 {
     setWindowTitle(QStringLiteral("Reportes de Balances"));
     const Encabezado e = encabezado(db, compania);
-    m_periodo = Db::valueText(Db::scalar(db, QStringLiteral("SELECT FECHAFIN FROM COMPANIA WHERE CODIGOCOMPANIA = ?"),
-                                         {compania}).toDate().toString(QStringLiteral("MM")));
+    m_periodo = e.periodo;
     mostrar = [this](Informe &inf) { previsualizar(inf, this); };
     avisar = [this](const QString &t) { BalanceUi::aviso(this, t); };
 

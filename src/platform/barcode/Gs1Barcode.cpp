@@ -1,6 +1,7 @@
 #include "Gs1Barcode.h"
 
 #include "Format.h"
+#include "OutputFile.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -374,6 +375,17 @@ QImage Gs1Barcode::toImage(int pixelsPerModule, int barHeightModules, bool withT
 
 bool Gs1Barcode::writePdf(const QString &file, double moduleMm, QString *error) const
 {
+    // The file takes its name whole, in one step, or not at all.
+    OutputFile out(file);
+    if (out.open() && writePdf(out.device(), QFileInfo(file).fileName(), moduleMm, error) && out.commit())
+        return true;
+    if (error && !out.errorString().isEmpty())
+        *error = out.errorString();
+    return false;
+}
+
+bool Gs1Barcode::writePdf(QIODevice *out, const QString &name, double moduleMm, QString *error) const
+{
     auto refuse = [&](const QString &m) {
         if (error)
             *error = m;
@@ -393,7 +405,7 @@ bool Gs1Barcode::writePdf(const QString &file, double moduleMm, QString *error) 
     if (symbolMm > pageWidthMm - 2 * marginMm)
         symbolMm = pageWidthMm - 2 * marginMm;
 
-    QPdfWriter writer(file);
+    QPdfWriter writer(out);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -403,14 +415,15 @@ bool Gs1Barcode::writePdf(const QString &file, double moduleMm, QString *error) 
 
     QPainter p;
     if (!p.begin(&writer))
-        return refuse(QStringLiteral("No se pudo escribir el archivo %1").arg(QFileInfo(file).fileName()));
+        return refuse(QStringLiteral("No se pudo escribir el archivo %1").arg(name));
     const double unitsPerMm = writer.resolution() / 25.4;
     const double barHeightMm = 15;
     const double areaHeightMm = barHeightMm / 0.8;
     const QRectF area((pageWidthMm - symbolMm) / 2 * unitsPerMm, marginMm * unitsPerMm, symbolMm * unitsPerMm,
                       areaHeightMm * unitsPerMm);
     paint(p, area, true);
-    p.end();
+    if (!p.end())
+        return refuse(QStringLiteral("No se pudo escribir el archivo %1").arg(name));
     return true;
 }
 

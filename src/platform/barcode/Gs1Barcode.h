@@ -1,4 +1,5 @@
 #pragma once
+#include <QIODevice>
 #include <QDate>
 #include <QImage>
 #include <QPainter>
@@ -53,6 +54,8 @@ public:
                    double moduleMm = 0.33) const;
     // One PDF page with the symbol at real size (`moduleMm` per module).
     bool writePdf(const QString &file, double moduleMm = 0.33, QString *error = nullptr) const;
+    // The same to a device; `name` names it in messages.
+    bool writePdf(QIODevice *out, const QString &name, double moduleMm = 0.33, QString *error = nullptr) const;
 
 private:
     struct Symbol;

@@ -2,10 +2,14 @@
 #include "EngineStatus.h"
 
 #include "Database.h"
+#include "Format.h"
+#include "OutputFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <QUuid>
 
 #include <ibase.h>
 
@@ -70,6 +74,12 @@ void addString(std::vector<char> &b, int tag, const QByteArray &text)
 }
 
 int readShort(const char *p) { return int(isc_vax_integer(p, 2)) & 0xffff; }
+
+// The answer is cut short or the engine is still at work: ask again.
+bool notFinished(int tag)
+{
+    return tag == isc_info_truncated || tag == isc_info_data_not_ready || tag == isc_info_svc_timeout;
+}
 
 Service::Service(const QString &databasePath)
 {
@@ -139,81 +149,66 @@ void backupDatabase(const QString &databasePath, const QString &copyFile, const 
     if (!target.absoluteDir().exists())
         throw DbError(QStringLiteral("No existe la carpeta de destino: %1").arg(QDir::toNativeSeparators(target.absolutePath())));
 
-    // The stream goes to a file beside the copy and replaces it only when whole.
-    const QString partial = target.absoluteFilePath() + QStringLiteral(".parcial");
-    QFile out(partial);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw DbError(QStringLiteral("No se puede escribir en %1: %2").arg(QDir::toNativeSeparators(partial), out.errorString()));
+    // A copy killed half-way by an earlier version of this program left its
+    // stream under this name.
+    QFile::remove(target.absoluteFilePath() + QStringLiteral(".parcial"));
+    // The stream goes to a temporary file beside the copy, which takes the
+    // copy's name in one step when whole: an older copy of that name stays
+    // until then, and two copies to one name leave the last one finished.
+    OutputFile out(target.absoluteFilePath());
+    if (!out.open())
+        throw DbError(out.errorString());
 
-    try {
-        Service service(databasePath);
-        std::vector<char> spb;
-        addByte(spb, isc_action_svc_backup);
-        addString(spb, isc_spb_dbname, pathAtEngine(databasePath).toLocal8Bit());
-        addString(spb, isc_spb_bkp_file, QByteArrayLiteral("stdout"));   // the stream comes back to us
-        const QString what = QStringLiteral("La copia");
-        service.start(spb, what);
+    Service service(databasePath);
+    std::vector<char> spb;
+    addByte(spb, isc_action_svc_backup);
+    addString(spb, isc_spb_dbname, pathAtEngine(databasePath).toLocal8Bit());
+    addString(spb, isc_spb_bkp_file, QByteArrayLiteral("stdout"));   // the stream comes back to us
+    const QString what = QStringLiteral("La copia");
+    service.start(spb, what);
 
-        std::vector<char> send;
-        addByte(send, isc_info_svc_timeout);
-        addLong(send, 1);   // seconds: let the progress callback run while the engine works
-        const std::vector<char> request{char(isc_info_svc_to_eof)};
-        qint64 written = 0;
-        for (bool more = true; more;) {
-            service.query(send, request, what);
-            more = false;
-            for (const char *p = service.answer(); p < service.answerEnd();) {
-                const int tag = static_cast<unsigned char>(*p++);
-                if (tag == isc_info_svc_to_eof) {
-                    const int length = readShort(p);
-                    p += 2;
-                    if (length > 0) {
-                        if (out.write(p, length) != length)
-                            throw DbError(QStringLiteral("No se puede escribir en %1: %2")
-                                              .arg(QDir::toNativeSeparators(partial), out.errorString()));
-                        written += length;
-                        more = true;
-                    }
-                    p += length;
-                } else if (tag == isc_info_truncated || tag == isc_info_data_not_ready || tag == isc_info_svc_timeout) {
+    std::vector<char> send;
+    addByte(send, isc_info_svc_timeout);
+    addLong(send, 1);   // seconds: let the progress callback run while the engine works
+    const std::vector<char> request{char(isc_info_svc_to_eof)};
+    qint64 written = 0;
+    for (bool more = true; more;) {
+        service.query(send, request, what);
+        more = false;
+        for (const char *p = service.answer(); p < service.answerEnd();) {
+            const int tag = static_cast<unsigned char>(*p++);
+            if (tag == isc_info_svc_to_eof) {
+                const int length = readShort(p);
+                p += 2;
+                if (length > 0) {
+                    if (!out.write(p, length))
+                        throw DbError(out.errorString());
+                    written += length;
                     more = true;
-                } else {
-                    break;   // isc_info_end
                 }
+                p += length;
+            } else if (notFinished(tag)) {
+                more = true;
+            } else {
+                break;   // isc_info_end
             }
-            if (progress)
-                progress(written);
         }
-        if (written == 0)
-            throw DbError(QStringLiteral("El servidor no devolvió datos de la copia"));
-        if (!out.flush())
-            throw DbError(QStringLiteral("No se puede escribir en %1: %2").arg(QDir::toNativeSeparators(partial), out.errorString()));
-        out.close();
-    } catch (...) {
-        out.close();
-        QFile::remove(partial);
-        throw;
+        if (progress)
+            progress(written);
     }
-    QFile::remove(copyFile);
-    if (!QFile::rename(partial, copyFile)) {
-        QFile::remove(partial);
-        throw DbError(QStringLiteral("No se puede reemplazar %1").arg(QDir::toNativeSeparators(copyFile)));
-    }
+    if (written == 0)
+        throw DbError(QStringLiteral("El servidor no devolvió datos de la copia"));
+    if (!out.commit())
+        throw DbError(out.errorString());
 }
 
-void restoreDatabase(const QString &copyFile, const QString &databasePath, const BackupProgress &progress)
-{
-    QFile in(copyFile);
-    if (!in.exists())
-        throw DbError(QStringLiteral("No existe la copia: %1").arg(QDir::toNativeSeparators(copyFile)));
-    if (!in.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("No se puede leer %1: %2").arg(QDir::toNativeSeparators(copyFile), in.errorString()));
-    if (!isServerPath(databasePath)) {
-        if (QFileInfo::exists(databasePath))
-            throw DbError(QStringLiteral("La base de datos ya existe: %1").arg(databasePath));
-        QDir().mkpath(QFileInfo(databasePath).absolutePath());
-    }
+namespace {
 
+// Feeds the copy to the engine's restore, which builds `databasePath`.
+// Returns the lines the engine wrote (without the verbose option it writes
+// only what went wrong).
+QStringList runRestore(QFile &in, const QString &databasePath, const BackupProgress &progress)
+{
     Service service(databasePath);
     std::vector<char> spb;
     addByte(spb, isc_action_svc_restore);
@@ -228,6 +223,7 @@ void restoreDatabase(const QString &copyFile, const QString &databasePath, const
     constexpr qint64 chunk = 30000;   // the send block's length is 16 bits
     qint64 wanted = 0;
     qint64 sent = 0;
+    QStringList lines;
     for (bool more = true; more;) {
         std::vector<char> send;
         if (wanted > 0) {
@@ -247,10 +243,13 @@ void restoreDatabase(const QString &copyFile, const QString &databasePath, const
                     more = true;
             } else if (tag == isc_info_svc_line) {
                 const int length = readShort(p);
-                p += 2 + length;
-                if (length > 0)
+                p += 2;
+                if (length > 0) {
+                    lines.append(QString::fromLocal8Bit(p, length).trimmed());
                     more = true;
-            } else if (tag == isc_info_truncated || tag == isc_info_data_not_ready || tag == isc_info_svc_timeout) {
+                }
+                p += length;
+            } else if (notFinished(tag)) {
                 more = true;
             } else {
                 break;   // isc_info_end
@@ -258,6 +257,83 @@ void restoreDatabase(const QString &copyFile, const QString &databasePath, const
         }
         if (progress)
             progress(sent);
+    }
+    return lines;
+}
+
+// The restored database opens, and its voucher lines (when it has them)
+// balance: debits = credits.
+void checkRestored(const QString &databasePath)
+{
+    const QString name = QStringLiteral("restaurada-") + QUuid::createUuid().toString(QUuid::Id128);
+    try {
+        QSqlDatabase db = open(name, databasePath);
+        if (scalar(db, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'MOVIMIENTOCONTABLE'")).isValid()) {
+            QSqlQuery q = exec(db, QStringLiteral("SELECT SUM(VALORDEBITO), SUM(VALORCREDITO) FROM MOVIMIENTOCONTABLE"));
+            next(q);
+            const qint64 debits = qRound64(q.value(0).toDouble() * 100);
+            const qint64 credits = qRound64(q.value(1).toDouble() * 100);
+            if (debits != credits)
+                throw DbError(QStringLiteral("La base restaurada no cuadra: débitos %1, créditos %2")
+                                  .arg(Fmt::formatFloat(QStringLiteral("#,##0.00"), debits / 100.0),
+                                       Fmt::formatFloat(QStringLiteral("#,##0.00"), credits / 100.0)));
+        }
+    } catch (...) {
+        close(name);
+        throw;
+    }
+    close(name);
+}
+
+} // namespace
+
+void restoreDatabase(const QString &copyFile, const QString &databasePath, const BackupProgress &progress)
+{
+    QFile in(copyFile);
+    if (!in.exists())
+        throw DbError(QStringLiteral("No existe la copia: %1").arg(QDir::toNativeSeparators(copyFile)));
+    if (!in.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("No se puede leer %1: %2").arg(QDir::toNativeSeparators(copyFile), in.errorString()));
+
+    // An embedded database is built under a name of its own beside the
+    // target and takes the target's name only when checked. A server path
+    // cannot be renamed from here: it is built in place and removed again
+    // when the restore or the check fails.
+    const bool server = isServerPath(databasePath);
+    QString building = databasePath;
+    if (!server) {
+        const QFileInfo target(databasePath);
+        if (target.exists())
+            throw DbError(QStringLiteral("La base de datos ya existe: %1").arg(databasePath));
+        QDir().mkpath(target.absolutePath());
+        building = target.absoluteDir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".restaurando"));
+        QFile::remove(building);   // left by a restore that was killed
+    }
+    auto discard = [&] {
+        if (!server) {
+            QFile::remove(building);
+            return;
+        }
+        try {
+            if (databaseExists(building))
+                dropDatabase(building);
+        } catch (const DbError &) {
+            // The restore's own failure is the one reported.
+        }
+    };
+    try {
+        const QStringList lines = runRestore(in, building, progress);
+        const QStringList errors = lines.filter(QStringLiteral("ERROR"), Qt::CaseInsensitive);
+        if (!errors.isEmpty())
+            throw DbError(QStringLiteral("La restauración falló: %1").arg(lines.join(QLatin1Char(' '))));
+        checkRestored(building);
+    } catch (...) {
+        discard();
+        throw;
+    }
+    if (!server && !QFile::rename(building, databasePath)) {
+        discard();
+        throw DbError(QStringLiteral("No se pudo poner la base restaurada en %1").arg(databasePath));
     }
 }
 

@@ -22,12 +22,17 @@ namespace Db {
 // responsive from here).
 using BackupProgress = std::function<void(qint64 bytes)>;
 
-// Writes the online copy of `databasePath` to `copyFile`, replacing a file of
-// that name only when the copy succeeded. Throws DbError.
+// Writes the online copy of `databasePath` to `copyFile`. The copy takes that
+// name only when whole, in one step: a file of that name stays as it was when
+// the copy fails or the process dies. Throws DbError.
 void backupDatabase(const QString &databasePath, const QString &copyFile, const BackupProgress &progress = {});
 
 // Makes a new database at `databasePath` from `copyFile`. Refuses a target
-// that already exists. Throws DbError.
+// that already exists. The result must open and its voucher lines balance
+// (debits = credits). An embedded database is built under a temporary name
+// beside the target and renamed when checked, so a failed or killed restore
+// leaves no database under the target name; a server database is built in
+// place and removed again when the restore or the check fails. Throws DbError.
 void restoreDatabase(const QString &copyFile, const QString &databasePath, const BackupProgress &progress = {});
 
 // "service_mgr" for an embedded path, "host:service_mgr" (or

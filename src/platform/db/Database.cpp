@@ -155,6 +155,29 @@ void createDatabase(const QString &path)
         throw statusError(status);
 }
 
+void dropDatabase(const QString &path)
+{
+    prepareEngine();
+    const Credentials c = Credentials::current();
+    const QByteArray user = c.user.toUtf8();
+    const QByteArray password = c.password.toUtf8();
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    dpb.append(char(isc_dpb_user_name)).append(char(user.size())).append(user);
+    dpb.append(char(isc_dpb_password)).append(char(password.size())).append(password);
+    const QByteArray name = (isServerPath(path) ? path : QFileInfo(path).absoluteFilePath()).toLocal8Bit();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, static_cast<short>(name.size()), name.constData(), &db,
+                            static_cast<short>(dpb.size()), dpb.constData()))
+        throw statusError(status, QStringLiteral("No se pudo abrir %1 para borrarla").arg(path));
+    if (isc_drop_database(status, &db)) {
+        ISC_STATUS_ARRAY ignored{};
+        isc_detach_database(ignored, &db);
+        throw statusError(status, QStringLiteral("No se pudo borrar la base de datos %1").arg(path));
+    }
+}
+
 bool databaseExists(const QString &path)
 {
     if (!isServerPath(path))

@@ -45,6 +45,9 @@ bool isServerPath(const QString &path);
 // Creates an empty database (page size 16384, UTF8). Throws DbError.
 void createDatabase(const QString &path);
 bool databaseExists(const QString &path);   // embedded: file exists; server: can connect
+// Removes a database (file or server database); nobody may be connected to
+// it. Throws DbError.
+void dropDatabase(const QString &path);
 
 // Opens (or reopens) the named connection on path. Throws DbError.
 QSqlDatabase open(const QString &connectionName, const QString &path);

@@ -2,6 +2,8 @@
 
 #include "Database.h"
 
+#include <QHash>
+
 namespace Db {
 
 QString SchemaObject::describe() const
@@ -119,10 +121,52 @@ bool SelfRepair::ensure(const SchemaObject &o, QStringList *pending)
     return true;
 }
 
+QVector<SchemaObject> SelfRepair::inDependencyOrder(const QVector<SchemaObject> &objects) const
+{
+    // Where each table is created (its first entry), and the last entry that
+    // shapes a table.
+    QHash<QString, int> tableEntry;
+    int lastShape = -1;
+    for (int i = 0; i < objects.size(); ++i) {
+        const SchemaObject &o = objects[i];
+        if (o.kind == SchemaObject::Table && !tableEntry.contains(o.table.toUpper()))
+            tableEntry.insert(o.table.toUpper(), i);
+        if (o.kind == SchemaObject::Table || o.kind == SchemaObject::Column)
+            lastShape = i;
+    }
+    // A column or index of a missing table that a later entry creates waits
+    // for that entry. A missing view or procedure, which may read any table,
+    // waits until every table and column has been seen. Everything else keeps
+    // its place.
+    QVector<QVector<int>> waiting(objects.size());       // columns and indexes
+    QVector<QVector<int>> waitingLate(objects.size());   // views and procedures
+    QVector<SchemaObject> out;
+    out.reserve(objects.size());
+    for (int i = 0; i < objects.size(); ++i) {
+        const SchemaObject &o = objects[i];
+        if (o.kind == SchemaObject::Column || o.kind == SchemaObject::Index) {
+            const int entry = tableEntry.value(o.table.toUpper(), -1);
+            if (entry > i && !relationExists(o.table)) {
+                waiting[entry].append(i);
+                continue;
+            }
+        } else if ((o.kind == SchemaObject::View || o.kind == SchemaObject::Procedure) && i < lastShape && !exists(o)) {
+            waitingLate[lastShape].append(i);
+            continue;
+        }
+        out.append(o);
+        for (int w : std::as_const(waiting[i]))
+            out.append(objects[w]);
+        for (int w : std::as_const(waitingLate[i]))
+            out.append(objects[w]);
+    }
+    return out;
+}
+
 int SelfRepair::ensureAll(const QVector<SchemaObject> &objects, QStringList *created, QStringList *pending)
 {
     int count = 0;
-    for (const SchemaObject &o : objects) {
+    for (const SchemaObject &o : inDependencyOrder(objects)) {
         if (ensure(o, pending)) {
             ++count;
             if (created)

@@ -63,8 +63,12 @@ public:
     // statement is refused.
     bool ensure(const SchemaObject &o, QStringList *pending = nullptr);
     // Ensures every object in order and stops at the first refusal (throws).
-    // Returns how many were created; `created` receives their descriptions.
+    // A column or index of a table that is missing and created by a later
+    // entry is ensured right after that entry (a database that lost a table
+    // gets it back whole). Returns how many were created; `created` receives
+    // their descriptions, `pending` what the data keeps out.
     int ensureAll(const QVector<SchemaObject> &objects, QStringList *created = nullptr, QStringList *pending = nullptr);
+    QVector<SchemaObject> inDependencyOrder(const QVector<SchemaObject> &objects) const;
 
 private:
     QSqlDatabase m_db;

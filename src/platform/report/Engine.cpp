@@ -751,16 +751,12 @@ RenderResult render(const Report &report, RecordSource &source, PageSink &sink, 
     result.pages = layout.emitted();
     result.stopped = layout.stopped();
     result.pageCount = done ? layout.pages() : count;
-    const bool ended = sink.end();
-    if (!done && !layout.stopped()) {
+    if (!done && (!layout.stopped() || !layout.error().isEmpty())) {
+        sink.abandon();
         result.error = layout.error();
         return result;
     }
-    if (layout.stopped() && !layout.error().isEmpty()) {
-        result.error = layout.error();
-        return result;
-    }
-    if (!ended) {
+    if (!sink.end()) {
         result.error = sink.errorString();
         return result;
     }

@@ -19,7 +19,11 @@ public:
     virtual bool begin(const Report &report) { Q_UNUSED(report); return true; }
     // False stops the layout (set errorString() when it is an error).
     virtual bool page(const Page &page) = 0;
+    // After the last page of a complete run (or one the sink stopped).
     virtual bool end() { return true; }
+    // Instead of end() when the run failed: a file sink keeps the file that
+    // was there before.
+    virtual void abandon() { end(); }
     virtual QString errorString() const { return {}; }
 };
 

@@ -18,14 +18,21 @@ PdfSink::~PdfSink()
 
 bool PdfSink::begin(const Report &report)
 {
-    m_writer = std::make_unique<QPdfWriter>(m_path);
+    m_pages = 0;
+    m_file = std::make_unique<OutputFile>(m_path);
+    if (!m_file->open()) {
+        m_error = m_file->errorString();
+        return false;
+    }
+    m_writer = std::make_unique<QPdfWriter>(m_file->device());
     m_writer->setCreator(QStringLiteral("Corvela"));
     m_writer->setTitle(report.title());
     m_writer->setResolution(int(kUnitsPerInch));   // device units = page units
     m_writer->setPageSize(QPageSize(report.pageSizeMm(), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     m_writer->setPageMargins(QMarginsF(0, 0, 0, 0));
     if (!m_painter.begin(m_writer.get())) {
-        m_error = QStringLiteral("No se pudo escribir el archivo PDF %1").arg(m_path);
+        m_error = QStringLiteral("No se pudo escribir el archivo PDF %1").arg(QDir::toNativeSeparators(m_path));
+        abandon();
         return false;
     }
     return true;
@@ -41,14 +48,29 @@ bool PdfSink::page(const Page &page)
 
 bool PdfSink::end()
 {
-    if (m_painter.isActive())
-        m_painter.end();
+    const bool painted = !m_painter.isActive() || m_painter.end();
     m_writer.reset();
-    if (!QFileInfo::exists(m_path)) {
-        m_error = QStringLiteral("No se pudo escribir el archivo PDF %1").arg(m_path);
+    if (!m_file)
+        return false;
+    if (!painted) {
+        m_error = QStringLiteral("No se pudo escribir el archivo PDF %1").arg(QDir::toNativeSeparators(m_path));
+        m_file->discard();
+        return false;
+    }
+    if (!m_file->commit()) {
+        m_error = m_file->errorString();
         return false;
     }
     return true;
+}
+
+void PdfSink::abandon()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+    m_writer.reset();
+    if (m_file)
+        m_file->discard();
 }
 
 // ---- text -----------------------------------------------------------------
@@ -63,9 +85,9 @@ bool TextSink::begin(const Report &)
     m_pages = 0;
     if (m_path.isEmpty())
         return true;
-    m_file = std::make_unique<QFile>(m_path);
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_error = QStringLiteral("No se pudo escribir el archivo %1: %2").arg(m_path, m_file->errorString());
+    m_file = std::make_unique<OutputFile>(m_path);
+    if (!m_file->open()) {
+        m_error = m_file->errorString();
         return false;
     }
     return true;
@@ -110,8 +132,8 @@ bool TextSink::page(const Page &page)
     if (m_pages++ > 0)
         text.prepend(QLatin1Char('\f'));
     if (m_file) {
-        if (m_file->write(text.toUtf8()) < 0) {
-            m_error = QStringLiteral("No se pudo escribir el archivo %1: %2").arg(m_path, m_file->errorString());
+        if (!m_file->write(text.toUtf8())) {
+            m_error = m_file->errorString();
             return false;
         }
     } else {
@@ -122,9 +144,17 @@ bool TextSink::page(const Page &page)
 
 bool TextSink::end()
 {
-    if (m_file)
-        m_file->close();
+    if (m_file && !m_file->commit()) {
+        m_error = m_file->errorString();
+        return false;
+    }
     return true;
+}
+
+void TextSink::abandon()
+{
+    if (m_file)
+        m_file->discard();
 }
 
 QStringList TextSink::pages() const
@@ -138,8 +168,8 @@ HtmlSink::HtmlSink(const QString &path) : m_path(path), m_file(path) {}
 
 bool HtmlSink::begin(const Report &report)
 {
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_error = QStringLiteral("No se pudo escribir el archivo %1: %2").arg(m_path, m_file.errorString());
+    if (!m_file.open()) {
+        m_error = m_file.errorString();
         return false;
     }
     const QString head = QStringLiteral(
@@ -154,8 +184,15 @@ bool HtmlSink::begin(const Report &report)
         .arg(report.title().toHtmlEscaped(), report.fontFamily())
         .arg(report.fontPoints())
         .arg(report.contentRectMm().width(), 0, 'f', 0);
-    m_file.write(head.toUtf8());
-    return true;
+    return write(head);
+}
+
+bool HtmlSink::write(const QString &text)
+{
+    if (m_file.write(text.toUtf8()))
+        return true;
+    m_error = m_file.errorString();
+    return false;
 }
 
 bool HtmlSink::page(const Page &page)
@@ -187,19 +224,21 @@ bool HtmlSink::page(const Page &page)
         out += QLatin1String("</tr>\n");
     }
     out += QLatin1String("</table>\n</div>\n");
-    if (m_file.write(out.toUtf8()) < 0) {
-        m_error = QStringLiteral("No se pudo escribir el archivo %1: %2").arg(m_path, m_file.errorString());
+    return write(out);
+}
+
+bool HtmlSink::end()
+{
+    if (!write(QStringLiteral("</body>\n</html>\n")))
+        return false;
+    if (!m_file.commit()) {
+        m_error = m_file.errorString();
         return false;
     }
     return true;
 }
 
-bool HtmlSink::end()
-{
-    m_file.write("</body>\n</html>\n");
-    m_file.close();
-    return true;
-}
+void HtmlSink::abandon() { m_file.discard(); }
 
 // ---- images ---------------------------------------------------------------
 
@@ -216,8 +255,17 @@ QString ImageSink::pathFor(const QString &path, int pageNumber)
 bool ImageSink::page(const Page &page)
 {
     const QString file = pathFor(m_path, page.number);
-    if (!pageImage(page, m_dpi).save(file, "PNG")) {
-        m_error = QStringLiteral("No se pudo escribir la imagen %1").arg(file);
+    OutputFile out(file);
+    if (!out.open()) {
+        m_error = out.errorString();
+        return false;
+    }
+    if (!pageImage(page, m_dpi).save(out.device(), "PNG")) {
+        m_error = QStringLiteral("No se pudo escribir la imagen %1").arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    if (!out.commit()) {
+        m_error = out.errorString();
         return false;
     }
     m_files << file;

@@ -1,7 +1,7 @@
 #pragma once
 #include "Engine.h"
+#include "OutputFile.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QStringList>
 
@@ -10,6 +10,9 @@
 class QPdfWriter;
 
 namespace Rpt {
+
+// Every file sink writes through OutputFile: a report that fails or is
+// stopped half-way leaves the file that was there before.
 
 // PDF with vector text (a text extractor reads it back).
 class PdfSink : public PageSink
@@ -20,10 +23,12 @@ public:
     bool begin(const Report &report) override;
     bool page(const Page &page) override;
     bool end() override;
+    void abandon() override;
     QString errorString() const override { return m_error; }
 
 private:
     QString m_path;
+    std::unique_ptr<OutputFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
     int m_pages = 0;
@@ -50,6 +55,7 @@ public:
     bool begin(const Report &report) override;
     bool page(const Page &page) override;
     bool end() override;
+    void abandon() override;
     QString errorString() const override { return m_error; }
 
     QString text() const { return m_text; }
@@ -62,7 +68,7 @@ private:
     QString m_path;
     Options m_options;
     QString m_text;
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<OutputFile> m_file;
     int m_pages = 0;
     QString m_error;
 };
@@ -75,15 +81,18 @@ public:
     bool begin(const Report &report) override;
     bool page(const Page &page) override;
     bool end() override;
+    void abandon() override;
     QString errorString() const override { return m_error; }
 
 private:
+    bool write(const QString &text);
     QString m_path;
-    QFile m_file;
+    OutputFile m_file;
     QString m_error;
 };
 
-// PNG pictures: page 1 at path, page n at name-n.png beside it.
+// PNG pictures: page 1 at path, page n at name-n.png beside it. Each picture
+// is put in place as soon as it is whole.
 class ImageSink : public PageSink
 {
 public:

@@ -1,18 +1,17 @@
 #include "Workbook.h"
 
+#include "OutputFile.h"
 #include "SerialDate.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QAtomicInt>
-#include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
 #include <cmath>
-#include <cstdio>
 
 namespace Xlsx {
 
@@ -231,27 +230,28 @@ bool Workbook::save(const QString &path, QString *error) const
         return false;
     };
     const QFileInfo target(path);
+    const QString shown = QDir::toNativeSeparators(path);
     if (!target.absoluteDir().exists())
         return fail(QStringLiteral("No existe la carpeta %1").arg(QDir::toNativeSeparators(target.absolutePath())));
 
-    // Written beside the final name first, then put in place. The library
-    // creates the file itself, so a new workbook gets the usual permissions;
-    // one written over keeps those it had.
-    static QAtomicInt counter;
-    const QString tmpName = QStringLiteral("%1/.%2-%3-%4.xlsx")
-                                .arg(target.absolutePath(), target.completeBaseName())
-                                .arg(QCoreApplication::applicationPid())
-                                .arg(counter.fetchAndAddRelaxed(1));
-    const QByteArray tmpPath = QFile::encodeName(tmpName);
-    const QByteArray tmpDir = QFile::encodeName(QDir::tempPath());
-    auto discard = [&tmpName] { QFile::remove(tmpName); };
+    // The library writes a file by name: it builds the workbook in a private
+    // temporary folder, and the bytes go to their place through OutputFile,
+    // so the workbook takes its name whole and in one step (keeping the
+    // permissions of a file it replaces), or not at all.
+    const QTemporaryDir work(QDir::temp().filePath(QStringLiteral("libro-XXXXXX")));
+    if (!work.isValid())
+        return fail(QStringLiteral("No se puede crear un archivo temporal en %1")
+                        .arg(QDir::toNativeSeparators(QDir::tempPath())));
+    const QString built = work.filePath(QStringLiteral("libro.xlsx"));
+    const QByteArray builtPath = QFile::encodeName(built);
+    const QByteArray workPath = QFile::encodeName(work.path());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    options.tmpdir = const_cast<char *>(tmpDir.constData());
+    options.tmpdir = const_cast<char *>(workPath.constData());
     options.use_zip64 = LXW_FALSE;   // far below 4 GB; some readers refuse zip64 parts
-    lxw_workbook *wb = workbook_new_opt(tmpPath.constData(), &options);
+    lxw_workbook *wb = workbook_new_opt(builtPath.constData(), &options);
     if (!wb)
-        return fail(QStringLiteral("No se pudo crear el libro %1").arg(QDir::toNativeSeparators(path)));
+        return fail(QStringLiteral("No se pudo crear el libro %1").arg(shown));
     WorkbookWriter writer(wb);
     if (m_sheets.empty()) {
         Sheet empty(QStringLiteral("Hoja1"));
@@ -260,28 +260,26 @@ bool Workbook::save(const QString &path, QString *error) const
     for (const auto &s : m_sheets)
         writer.write(*s);
     const lxw_error rc = workbook_close(wb);
-    if (rc != LXW_NO_ERROR) {
-        discard();
-        const QString folder = QDir::toNativeSeparators(target.absolutePath());
-        switch (rc) {
-        case LXW_ERROR_CREATING_XLSX_FILE:
-            return fail(QStringLiteral("No se puede escribir en la carpeta %1").arg(folder));
-        case LXW_ERROR_CREATING_TMPFILE:
-            return fail(QStringLiteral("No se puede crear un archivo temporal en %1")
-                            .arg(QDir::toNativeSeparators(QDir::tempPath())));
-        default:
-            return fail(QStringLiteral("No se pudo escribir el libro %1 (%2)")
-                            .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(rc))));
-        }
+    if (rc == LXW_ERROR_CREATING_XLSX_FILE || rc == LXW_ERROR_CREATING_TMPFILE)
+        return fail(QStringLiteral("No se puede crear un archivo temporal en %1")
+                        .arg(QDir::toNativeSeparators(QDir::tempPath())));
+    if (rc != LXW_NO_ERROR)
+        return fail(QStringLiteral("No se pudo escribir el libro %1 (%2)").arg(shown, QString::fromUtf8(lxw_strerror(rc))));
+
+    QFile in(built);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("No se pudo leer el libro armado %1 (%2)").arg(QDir::toNativeSeparators(built), in.errorString()));
+    OutputFile out(path);
+    if (!out.open())
+        return fail(out.errorString());
+    while (!in.atEnd()) {
+        if (!out.write(in.read(1 << 20)))
+            return fail(out.errorString());
     }
-    const bool existed = QFileInfo::exists(path);
-    const QFileDevice::Permissions before = existed ? QFile::permissions(path) : QFileDevice::Permissions();
-    if (std::rename(tmpPath.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        discard();
-        return fail(QStringLiteral("No se pudo reemplazar el archivo %1").arg(QDir::toNativeSeparators(path)));
-    }
-    if (existed)
-        QFile::setPermissions(path, before);
+    if (in.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("No se pudo leer el libro armado %1 (%2)").arg(QDir::toNativeSeparators(built), in.errorString()));
+    if (!out.commit())
+        return fail(out.errorString());
     return true;
 }
 

@@ -41,9 +41,9 @@ public:
     const Sheet &sheet(int number) const;
     Sheet *sheetNamed(const QString &name);    // nullptr when missing
 
-    // Writes the workbook (an empty workbook gets one empty sheet). The file is
-    // written beside its final name and then put in place, so a failed save
-    // leaves an existing file as it was. On failure returns false and a Spanish
+    // Writes the workbook (an empty workbook gets one empty sheet). The file
+    // takes its name whole and in one step, so a failed or killed save leaves
+    // an existing file as it was. On failure returns false and a Spanish
     // reason in *error.
     bool save(const QString &path, QString *error = nullptr) const;
 
