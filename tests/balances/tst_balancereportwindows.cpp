@@ -75,6 +75,7 @@ private slots:
     void reportesNiif_data();
     void reportesNiif();
     void vistaPreviaPorDefecto();
+    void integrarOtraCompania();
     void estadosConPaginaDeGrafico();
     void diarioOficial();
 
@@ -367,6 +368,26 @@ void TstBalanceReportWindows::vistaPreviaPorDefecto()
     QCOMPARE(titulo, QStringLiteral("Vista previa - BALANCE DE PRUEBA"));
     QVERIFY2(anchoVista > 600 && std::abs(anchoPagina - anchoVista) <= 4,
              qPrintable(QStringLiteral("página %1, vista %2").arg(anchoPagina).arg(anchoVista)));
+}
+
+void TstBalanceReportWindows::integrarOtraCompania()
+{
+    // The button opens the consolidation window over the same company.
+    TFrmBalancePruebaReportes w(db(), kCompania);
+    w.show();
+    QString clase, titulo, actual;
+    GuiHelper::onNextModal([&](QWidget *m) {
+        clase = QString::fromLatin1(m->metaObject()->className());
+        titulo = m->windowTitle();
+        for (QLabel *l : m->findChildren<QLabel *>())
+            if (l->text() == kCompania)
+                actual = l->text();
+        m->close();
+    });
+    QTest::mouseClick(w.BtnIntegrar, Qt::LeftButton);
+    QCOMPARE(clase, QStringLiteral("TFrmIntegraBalance"));
+    QCOMPARE(titulo, QStringLiteral("Integrar Balances Otra Cia."));
+    QCOMPARE(actual, kCompania);
 }
 
 void TstBalanceReportWindows::estadosConPaginaDeGrafico()

@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "PreviewWindow.h"
 #include "SpreadsheetSession.h"
+#include "UntIntegraBalance.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -16,7 +17,6 @@
 
 using namespace BalanceReports;
 
-std::function<void(QWidget *)> TFrmBalancePruebaReportes::abrirIntegracion;
 
 namespace {
 
@@ -142,8 +142,8 @@ TFrmBalancePruebaReportes::TFrmBalancePruebaReportes(QSqlDatabase db, const QStr
     connect(BtnExcelResultados, &QPushButton::clicked, this, [this] { exportar(Hoja::EstadoResultados); });
     connect(BtnExcelGeneral, &QPushButton::clicked, this, [this] { exportar(Hoja::BalanceGeneral); });
     connect(BtnIntegrar, &QPushButton::clicked, this, [this] {
-        if (abrirIntegracion)
-            abrirIntegracion(this);
+        TFrmIntegraBalance w(m_db, m_compania, this);
+        w.exec();
     });
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::accept);
 }
