@@ -438,24 +438,44 @@ void TstBalanceReports::diarioOficial()
     QCOMPARE(p.texto, QStringLiteral("Enero A Marzo Del Año 2015"));
     QCOMPARE(DiarioOficial::periodo(2015, 12, 12).fin, QDate(2015, 12, 31));
     QVERIFY(DiarioOficial::periodo(2015, 5, 2).fin < DiarioOficial::periodo(2015, 5, 2).inicio);
-    // Level 1 over January-March: class 1 collects CG and NI; 5 collects CG and NI.
-    QCOMPARE(DiarioOficial::preparar(db(), kCompania, p, 1), 6);
+    // Level 1 over January-March: classes 1, 2, 4 and 5 from the CG vouchers;
+    // the IFRS-only NI-1 (510505 / 130505, 100) is not a fiscal movement.
+    QCOMPARE(DiarioOficial::preparar(db(), kCompania, p, 1), 4);
     const QString t = texto(DiarioOficial::informe(db(), kCompania, p));
     const QStringList l = lineas(t);
     QVERIFY(l.contains(QStringLiteral("LIBRO DIARIO OFICIAL")));
     const int i1 = int(l.indexOf(QStringLiteral("1 CUENTA 1")));
     QVERIFY2(i1 >= 0, qPrintable(t));
     QCOMPARE(l.at(i1 + 1), QStringLiteral("CG CG 3.350,00 2.200,00"));
-    QCOMPARE(l.at(i1 + 2), QStringLiteral("NI NI 0,00 100,00"));
-    QCOMPARE(l.at(i1 + 3), QStringLiteral("TOTAL CUENTA 3.350,00 2.300,00"));
-    QVERIFY(l.contains(QStringLiteral("TOTAL PERIODO 4.950,00 4.950,00")));
+    QCOMPARE(l.at(i1 + 2), QStringLiteral("TOTAL CUENTA 3.350,00 2.200,00"));
+    const int i5 = int(l.indexOf(QStringLiteral("5 CUENTA 5")));
+    QVERIFY2(i5 >= 0, qPrintable(t));
+    QCOMPARE(l.at(i5 + 1), QStringLiteral("CG CG 300,00 0,00"));
+    QCOMPARE(l.at(i5 + 2), QStringLiteral("TOTAL CUENTA 300,00 0,00"));
+    QVERIFY2(l.contains(QStringLiteral("TOTAL PERIODO 4.850,00 4.850,00")), qPrintable(t));
+    QVERIFY(!t.contains(QStringLiteral("NI NI")));
     QVERIFY(!t.contains(QStringLiteral("CUENTA 6")));   // April's movement is outside
     // Without heading.
     const QString s = texto(DiarioOficial::informe(db(), kCompania, p, false));
     QVERIFY(!s.contains(QStringLiteral("LIBRO DIARIO OFICIAL")));
     QVERIFY(s.contains(QStringLiteral("TOTAL PERIODO")));
-    // An empty period leaves no rows.
-    QCOMPARE(DiarioOficial::preparar(db(), kCompania, DiarioOficial::periodo(2015, 5, 2), 4), 0);
+    // The table remembers its period: printing January-February over the
+    // January-March rows is refused, whoever prepared them and when.
+    const auto febrero = DiarioOficial::periodo(2015, 1, 2);
+    try {
+        DiarioOficial::informe(db(), kCompania, febrero);
+        QFAIL("se imprimió el diario de otro período");
+    } catch (const BalanceError &e) {
+        QVERIFY2(e.mensaje.contains(QStringLiteral("otro período")), qPrintable(e.mensaje));
+    }
+    // An empty period leaves no rows, yet it is the period prepared: March's
+    // figures are gone and the empty period prints (empty).
+    const auto vacio = DiarioOficial::periodo(2015, 5, 2);
+    QCOMPARE(DiarioOficial::preparar(db(), kCompania, vacio, 4), 0);
+    QVERIFY(!texto(DiarioOficial::informe(db(), kCompania, vacio)).contains(QStringLiteral("TOTAL PERIODO 4.850,00")));
+    QVERIFY_THROWS_EXCEPTION(BalanceError, DiarioOficial::informe(db(), kCompania, p));
+    // A company never prepared has nothing to print.
+    QVERIFY_THROWS_EXCEPTION(BalanceError, DiarioOficial::informe(db(), QStringLiteral("99"), p));
 }
 
 void TstBalanceReports::cliEscribePdf()

@@ -41,6 +41,11 @@ struct Captura
 {
     int veces = 0;
     QStringList texto;
+    QStringList avisos;
+    std::function<void(const QString &)> aviso()
+    {
+        return [this](const QString &t) { avisos << t; };
+    }
     std::function<void(Informe &)> hook()
     {
         return [this](Informe &inf) {
@@ -449,15 +454,13 @@ void TstBalanceReportWindows::diarioOficial()
     QCOMPARE(cuentas, (QStringList{"1", "2", "3", "4", "5", "6", "9"}));
 
     QTest::mouseClick(w.BtnPreparar, Qt::LeftButton);
-    QCOMPARE(avisos, QStringList{QStringLiteral("Diario oficial preparado: 6 registros")});
-    // Class 1 per voucher type.
+    QCOMPARE(avisos, QStringList{QStringLiteral("Diario oficial preparado: 4 registros")});
+    // Class 1 per voucher type: the IFRS-only NI is not in the fiscal book.
     w.GrdCuentas->setCurrentCell(0, 0);
-    QCOMPARE(w.GrdTipos->rowCount(), 2);
+    QCOMPARE(w.GrdTipos->rowCount(), 1);
     QCOMPARE(w.GrdTipos->item(0, 0)->text(), QStringLiteral("CG"));
     QCOMPARE(w.GrdTipos->item(0, 2)->text(), QStringLiteral("3.350,00"));
     QCOMPARE(w.GrdTipos->item(0, 3)->text(), QStringLiteral("2.200,00"));
-    QCOMPARE(w.GrdTipos->item(1, 0)->text(), QStringLiteral("NI"));
-    QCOMPARE(w.GrdTipos->item(1, 3)->text(), QStringLiteral("100,00"));
     QCoreApplication::processEvents();
     GuiHelper::keepScreenshot(&w, QStringLiteral("diario-oficial"));
 
@@ -469,9 +472,8 @@ void TstBalanceReportWindows::diarioOficial()
     const int i1 = int(c.texto.indexOf(QStringLiteral("1 CUENTA 1")));
     QVERIFY2(i1 >= 0, qPrintable(todo));
     QCOMPARE(c.texto.at(i1 + 1), QStringLiteral("CG CG 3.350,00 2.200,00"));
-    QCOMPARE(c.texto.at(i1 + 2), QStringLiteral("NI NI 0,00 100,00"));
-    QCOMPARE(c.texto.at(i1 + 3), QStringLiteral("TOTAL CUENTA 3.350,00 2.300,00"));
-    QVERIFY2(c.texto.contains(QStringLiteral("TOTAL PERIODO 4.950,00 4.950,00")), qPrintable(todo));
+    QCOMPARE(c.texto.at(i1 + 2), QStringLiteral("TOTAL CUENTA 3.350,00 2.200,00"));
+    QVERIFY2(c.texto.contains(QStringLiteral("TOTAL PERIODO 4.850,00 4.850,00")), qPrintable(todo));
     QVERIFY(!todo.contains(QStringLiteral("CUENTA 6")));
 
     QTest::mouseClick(w.BtnDiarioSinEncabezado, Qt::LeftButton);
@@ -479,7 +481,7 @@ void TstBalanceReportWindows::diarioOficial()
     const QString sin = c.texto.join(QLatin1Char('\n'));
     QVERIFY(!sin.contains(QStringLiteral("LIBRO DIARIO OFICIAL")));
     QVERIFY(!sin.contains(QStringLiteral("EMPRESA DE PRUEBA")));
-    QVERIFY(c.texto.contains(QStringLiteral("TOTAL PERIODO 4.950,00 4.950,00")));
+    QVERIFY(c.texto.contains(QStringLiteral("TOTAL PERIODO 4.850,00 4.850,00")));
 
     // Another period chosen after preparing: its title is never printed over
     // the rows of the prepared one.
@@ -489,6 +491,25 @@ void TstBalanceReportWindows::diarioOficial()
     QCOMPARE(c.veces, 2);
     QCOMPARE(avisos.size(), 1);
     QVERIFY2(avisos.first().contains(QStringLiteral("otro período")), qPrintable(avisos.first()));
+
+    // Nor in a later run: a new window, January-February chosen, the table
+    // still holding January-March.
+    TFrmDiarioOficial otra(db(), nullptr);
+    Captura c2;
+    otra.mostrar = c2.hook();
+    otra.avisar = c2.aviso();
+    otra.show();
+    otra.CbPeriodoInicial->setCurrentIndex(0);
+    otra.CbPeriodoFinal->setCurrentIndex(1);
+    QTest::mouseClick(otra.BtnDiario, Qt::LeftButton);
+    QCOMPARE(c2.veces, 0);
+    QCOMPARE(c2.avisos.size(), 1);
+    QVERIFY2(c2.avisos.first().contains(QStringLiteral("otro período")), qPrintable(c2.avisos.first()));
+    // The period the table holds prints from the new window as well.
+    otra.CbPeriodoFinal->setCurrentIndex(2);
+    QTest::mouseClick(otra.BtnDiario, Qt::LeftButton);
+    QCOMPARE(c2.veces, 1);
+    QVERIFY(c2.texto.contains(QStringLiteral("TOTAL PERIODO 4.850,00 4.850,00")));
 }
 
 QTEST_MAIN(TstBalanceReportWindows)
