@@ -140,37 +140,37 @@ void TstBalanceReportWindows::botonesDeReporte_data()
     // Class 1 over January-March: 110505 (1000, 850, 300) + 111005 (4000, 0, 1200)
     // + 130505 (0, 2500, 700).
     QTest::newRow("prueba nivel 1") << 0 << 1 << false << QStringLiteral("BALANCE DE PRUEBA")
-                                    << QStringList{"1 CUENTA 1 5.000,00 3.350,00 2.200,00 6.150,00",
-                                                   "2 CUENTA 2 -5.000,00 1.200,00 0,00 -3.800,00",
-                                                   "4 CUENTA 4 0,00 0,00 2.650,00 -2.650,00",
-                                                   "5 CUENTA 5 0,00 300,00 0,00 300,00",
-                                                   "T O T A L E S............................... 0,00 4.850,00 "
-                                                   "4.850,00 0,00"};
+                                    << QStringList{"1 CUENTA 1 5,000.00 3,350.00 2,200.00 6,150.00",
+                                                   "2 CUENTA 2 -5,000.00 1,200.00 0.00 -3,800.00",
+                                                   "4 CUENTA 4 0.00 0.00 2,650.00 -2,650.00",
+                                                   "5 CUENTA 5 0.00 300.00 0.00 300.00",
+                                                   "T O T A L E S............................... 0.00 4,850.00 "
+                                                   "4,850.00 0.00"};
     QTest::newRow("prueba nivel 9") << 0 << 9 << false << QStringLiteral("BALANCE DE PRUEBA")
-                                    << QStringList{"110505 CUENTA 110505 1.000,00 850,00 300,00 1.550,00",
-                                                   "111005 CUENTA 111005 4.000,00 0,00 1.200,00 2.800,00",
-                                                   "510505 CUENTA 510505 0,00 300,00 0,00 300,00"};
+                                    << QStringList{"110505 CUENTA 110505 1,000.00 850.00 300.00 1,550.00",
+                                                   "111005 CUENTA 111005 4,000.00 0.00 1,200.00 2,800.00",
+                                                   "510505 CUENTA 510505 0.00 300.00 0.00 300.00"};
     QTest::newRow("general") << 1 << 9 << false << QStringLiteral("BALANCE GENERAL")
-                             << QStringList{"1 CUENTA 1 6.150,00", "2 CUENTA 2 -3.800,00",
-                                            "ACTIVO = (PASIVO + PATRIMONIO) 2.350,00"};
+                             << QStringList{"1 CUENTA 1 6,150.00", "2 CUENTA 2 -3,800.00",
+                                            "ACTIVO = (PASIVO + PATRIMONIO) 2,350.00"};
     QTest::newRow("resultados") << 2 << 9 << false << QStringLiteral("ESTADO DE RESULTADOS")
-                                << QStringList{"4 CUENTA 4 -2.650,00", "5 CUENTA 5 300,00",
-                                               "Utilidad en el Periodo -2.350,00"};
+                                << QStringList{"4 CUENTA 4 -2,650.00", "5 CUENTA 5 300.00",
+                                               "Utilidad en el Periodo -2,350.00"};
     QTest::newRow("mayor") << 3 << 9 << false << QStringLiteral("M A Y O R Y B A L A N C E S")
-                          << QStringList{"2 CUENTA 2 5.000,00 1.200,00 0,00 3.800,00",
-                                         "T O T A L E S.................... 5.000,00 5.000,00 4.850,00 4.850,00 "
-                                         "6.450,00 6.450,00"};
+                          << QStringList{"2 CUENTA 2 5,000.00 1,200.00 0.00 3,800.00",
+                                         "T O T A L E S.................... 5,000.00 5,000.00 4,850.00 4,850.00 "
+                                         "6,450.00 6,450.00"};
     QTest::newRow("inventario") << 4 << 9 << false << QStringLiteral("LIBRO INVENTARIO Y BALANCES")
-                                << QStringList{"413505 CUENTA 413505 0,00 0,00 2.500,00 -2.500,00",
-                                               "T O T A L E S............................... 0,00 4.850,00 "
-                                               "4.850,00 0,00"};
+                                << QStringList{"413505 CUENTA 413505 0.00 0.00 2,500.00 -2,500.00",
+                                               "T O T A L E S............................... 0.00 4,850.00 "
+                                               "4,850.00 0.00"};
     QTest::newRow("detallado") << 5 << 9 << true << QStringLiteral("B A L A N C E D E T A L L A D O")
-                               << QStringList{"130505 CUENTA 130505 0,00 2.500,00 700,00 1.800,00", "Detalle de Terceros",
-                                              "800 CLIENTE OCHOCIENTOS ,00 2.500,00 700,00 1.800,00",
+                               << QStringList{"130505 CUENTA 130505 0.00 2,500.00 700.00 1,800.00", "Detalle de Terceros",
+                                              "800 CLIENTE OCHOCIENTOS .00 2,500.00 700.00 1,800.00",
                                               "Detalle Por Centros de Costos"};
     QTest::newRow("inventario detallado") << 6 << 9 << true << QStringLiteral("INVENTARIO DETALLADO")
                                           << QStringList{"Detalle de Terceros", "Detalle Por Centros de Costos",
-                                                         "01 *** ,00 ,00 2.500,00 -2.500,00"};
+                                                         "01 Sin Descripcion .00 .00 2,500.00 -2,500.00"};
 }
 
 void TstBalanceReportWindows::botonesDeReporte()
@@ -304,12 +304,12 @@ void TstBalanceReportWindows::reportesNiif_data()
     QTest::addColumn<QString>("esperada");
     // BALANCESNIIF class 1: 5000, 3350, 2300 (NI-1 credits 130505 with 100), 6050.
     QTest::newRow("prueba") << 0 << QStringLiteral("BALANCE DE PRUEBA")
-                            << QStringLiteral("5.000,00 3.350,00 2.300,00 6.050,00");
+                            << QStringLiteral("5,000.00 3,350.00 2,300.00 6,050.00");
     // Assets 6050 against liabilities -3800: the period's profit of 2250 is still open.
     QTest::newRow("situacion") << 1 << QStringLiteral("ESTADO DE LA SITUACION FINANCIERA")
-                               << QStringLiteral("ACTIVO = (PASIVO + PATRIMONIO) 2.250,00");
+                               << QStringLiteral("ACTIVO = (PASIVO + PATRIMONIO) 2,250.00");
     QTest::newRow("resultados") << 2 << QStringLiteral("ESTADO DE RESULTADOS INTEGRAL")
-                                << QStringLiteral("Utilidad en el Periodo -2.250,00");
+                                << QStringLiteral("Utilidad en el Periodo -2,250.00");
 }
 
 void TstBalanceReportWindows::reportesNiif()

@@ -318,7 +318,7 @@ Built Layout::build(const Band &band, const Record &rec)
             textItem(e.text);
             break;
         case ElementKind::Data:
-            textItem(formatValue(elementValue(e, rec), e.maskText));
+            textItem(formatValue(elementValue(e, rec), e.maskText, m_report.separators()));
             break;
         case ElementKind::PrintDate: {
             const QDateTime m = m_report.printMoment();
@@ -398,8 +398,9 @@ void Layout::resolve(Built &b)
             text.replace(QLatin1String("%2"), m_knownCount > 0 ? QString::number(m_knownCount) : QStringLiteral("?"));
         } else {
             const Accumulator a = m_totals.value(e);
-            text = e->kind == ElementKind::Sum ? formatValue(a.sum, e->maskText)
-                                               : formatValue(QVariant::fromValue(a.count), e->maskText);
+            text = e->kind == ElementKind::Sum ? formatValue(a.sum, e->maskText, m_report.separators())
+                                               : formatValue(QVariant::fromValue(a.count), e->maskText,
+                                                             m_report.separators());
         }
         b.items[index].text = text;
     }
