@@ -225,6 +225,17 @@ static QVariant elementValue(const Element &e, const Record &rec)
     return {};
 }
 
+// A text that does not wrap stays inside its field: what does not fit is cut
+// with an ellipsis, so no field can run into its neighbour.
+static void fitToWidth(PageItem &it)
+{
+    if (it.wordWrap || it.text.isEmpty())
+        return;
+    const QFontMetricsF fm(it.font);
+    if (fm.horizontalAdvance(it.text) > it.rect.width())
+        it.text = fm.elidedText(it.text, Qt::ElideRight, it.rect.width());
+}
+
 void Layout::addMemo(Built &b, const Element &e, const QRectF &r, const QString &text)
 {
     const QFont font = fontFor(e);
@@ -381,6 +392,8 @@ Built Layout::build(const Band &band, const Record &rec)
         case ElementKind::Memo:
             break;
         }
+        if (it.kind == PageItem::Text)
+            fitToWidth(it);
         b.items.push_back(std::move(it));
     }
     return b;
@@ -403,6 +416,7 @@ void Layout::resolve(Built &b)
                                                              m_report.separators());
         }
         b.items[index].text = text;
+        fitToWidth(b.items[index]);
     }
     b.deferred.clear();
 }
