@@ -22,13 +22,16 @@ QVector<FilaBalance> acumularPorPrefijo(const QHash<QString, Cifras> &propias, c
     QMap<QString, Cifras> filas;   // ordered by code
     for (auto it = propias.cbegin(); it != propias.cend(); ++it) {
         const QString &cuenta = it.key();
+        // Each account's own figures are rounded to the cent before they go
+        // up, so a parent is always the sum of the rows printed under it.
+        const Cifras propia = it.value().redondeadas();
         // Into itself (posting, unknown, or a summary account's own lines)...
-        filas[cuenta] += it.value();
+        filas[cuenta] += propia;
         // ... and into every summary account above it.
         for (int largo = 1; largo < cuenta.size(); ++largo) {
             const auto padre = plan.constFind(cuenta.left(largo));
             if (padre != plan.cend() && padre->resumen())
-                filas[padre.key()] += it.value();
+                filas[padre.key()] += propia;
         }
     }
     QVector<FilaBalance> out;

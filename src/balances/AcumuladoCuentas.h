@@ -51,7 +51,8 @@ struct FilaBalance
 };
 
 // The roll-up through the chart levels by code prefix. Each account's own
-// figures go into its row and into the row of every summary account whose
+// figures, rounded to the cent, go into its row and into the row of every
+// summary account whose
 // code begins the account's code. A summary account with lines of its own
 // keeps them (and passes them up) instead of having them overwritten. An
 // account missing from the chart keeps its row as a posting account. Rows

@@ -22,6 +22,11 @@ namespace BalanceReports {
 namespace {
 
 const QString kMonto = QStringLiteral("#,##0.00");
+// The balance reports print their figures with ',' thousands and '.'
+// decimals, whatever the rest of the program uses.
+const Fmt::Separators kSeparadores = Fmt::Separators::fixedPoint();
+
+QString monto(double v) { return Fmt::formatFloat(kMonto, v, kSeparadores); }
 const QString kTotales = QStringLiteral("T O T A L E S...............................");
 
 // Page geometry: letter landscape, 10 mm margins.
@@ -87,7 +92,7 @@ QVector<Crudo> leerBalance(const QSqlDatabase &db, const Opciones &o)
     while (Db::next(q)) {
         Crudo c;
         c.fila.cuenta = Db::text(q, 0);
-        c.fila.nombre = nombres.value(c.fila.cuenta);
+        c.fila.nombre = nombres.value(c.fila.cuenta, kSinDescripcion);
         c.fila.saldoInicial = Db::number(q, 1);
         c.fila.debito = Db::number(q, 2);
         c.fila.credito = Db::number(q, 3);
@@ -132,7 +137,7 @@ void leerDetalle(const QSqlDatabase &db, const Opciones &o, QVector<Fila> &filas
         d.saldoInicial = Db::number(q, 2);
         d.debito = Db::number(q, 3);
         d.credito = Db::number(q, 4);
-        d.nombre = q.value(5).isNull() ? QStringLiteral("***") : nombreTercero(q, 6);
+        d.nombre = q.value(5).isNull() ? kSinDescripcion : nombreTercero(q, 6);
         filas[indice.value(cuenta)].terceros.append(d);
     }
     q = Db::exec(db, QStringLiteral("SELECT D.CUENTA, D.NIT, D.PLACA, D.SALDOINICIAL, D.MOVIMIENTODEBITO, "
@@ -152,7 +157,7 @@ void leerDetalle(const QSqlDatabase &db, const Opciones &o, QVector<Fila> &filas
         d.saldoInicial = Db::number(q, 3);
         d.debito = Db::number(q, 4);
         d.credito = Db::number(q, 5);
-        d.nombre = q.value(6).isNull() ? QStringLiteral("***") : nombreTercero(q, 7);
+        d.nombre = q.value(6).isNull() ? kSinDescripcion : nombreTercero(q, 7);
         filas[indice.value(cuenta)].terceros.append(d);
     }
     q = Db::exec(db, QStringLiteral("SELECT D.CUENTA, D.CODIGOCENTROCOSTO, D.SALDOINICIAL, D.MOVIMIENTODEBITO, "
@@ -169,7 +174,7 @@ void leerDetalle(const QSqlDatabase &db, const Opciones &o, QVector<Fila> &filas
         d.saldoInicial = Db::number(q, 2);
         d.debito = Db::number(q, 3);
         d.credito = Db::number(q, 4);
-        d.nombre = q.value(5).isNull() ? QStringLiteral("***") : Db::text(q, 5);
+        d.nombre = q.value(5).isNull() ? kSinDescripcion : Db::text(q, 5);
         filas[indice.value(cuenta)].centros.append(d);
     }
 }
@@ -266,7 +271,7 @@ Informe tablaCuatroCifras(const QSqlDatabase &db, const Opciones &o, const QVect
     Rpt::Report &rep = inf.report;
     // Landscape: the names fit whole and the amounts reach the billions.
     rep.setTitle(titulo).setPaper(Rpt::Paper::Letter, Rpt::Orientation::Landscape).setMargins(10, 10, 10, 10);
-    rep.setFont(QStringLiteral("DejaVu Sans"), 7.5);
+    rep.setFont(QStringLiteral("DejaVu Sans"), 7.5).setSeparators(kSeparadores);
     const double kAncho = kAnchoH;
     cabecera(rep, e, titulo, subtitulo, kAncho);
 
@@ -324,7 +329,7 @@ Informe tablaCuatroCifras(const QSqlDatabase &db, const Opciones &o, const QVect
     s.label(0, 2.5, 118, 5, kTotales).bold();
     const double valores[] = {t.saldoInicial, t.debito, t.credito, t.saldo()};
     for (int i = 0; i < 4; ++i)
-        s.label(xs[i + 2], 2.5, ws[i + 2], 5, Fmt::formatFloat(kMonto, valores[i])).right().bold();
+        s.label(xs[i + 2], 2.5, ws[i + 2], 5, monto(valores[i])).right().bold();
     s.line(xs[2], 8, kAncho, 8).pen(0.3);
     if (o.firmado)
         firmas(s, 12, e, kAncho);
@@ -360,6 +365,7 @@ Informe estado(const QSqlDatabase &db, const Opciones &o, bool general)
     Informe inf;
     Rpt::Report &rep = inf.report;
     rep.setTitle(titulo).setPaper(Rpt::Paper::Letter).setMargins(15, 10, 15, 10).setFont(QStringLiteral("DejaVu Sans"), 8);
+    rep.setSeparators(kSeparadores);
     const double ancho = 185.9;
     cabecera(rep, e, titulo, sub, ancho);
     Rpt::Band &ch = rep.columnHeader(7);
@@ -382,7 +388,7 @@ Informe estado(const QSqlDatabase &db, const Opciones &o, bool general)
     QString texto = general ? QStringLiteral("ACTIVO = (PASIVO + PATRIMONIO)")
                             : (r > 0 ? QStringLiteral("Perdida en el Periodo") : QStringLiteral("Utilidad en el Periodo"));
     s.label(28, 3, 110, 5, texto).bold().size(9);
-    s.label(140, 3, ancho - 140, 5, Fmt::formatFloat(kMonto, r)).bold().right().size(9);
+    s.label(140, 3, ancho - 140, 5, monto(r)).bold().right().size(9);
     if (o.firmado)
         firmas(s, 14, e, ancho);
     paginaGrafico(rep, o, filas, titulo, true, ancho);
@@ -633,7 +639,7 @@ Informe mayorBalances(const QSqlDatabase &db, const Opciones &o)
     Rpt::Report &rep = inf.report;
     const QString titulo = QStringLiteral("M A Y O R   Y   B A L A N C E S");
     rep.setTitle(titulo).setPaper(Rpt::Paper::Letter, Rpt::Orientation::Landscape).setMargins(10, 10, 10, 10);
-    rep.setFont(QStringLiteral("DejaVu Sans"), 7);
+    rep.setFont(QStringLiteral("DejaVu Sans"), 7).setSeparators(kSeparadores);
     cabecera(rep, e, titulo, QStringLiteral("Nivel %1").arg(o.nivel), kAnchoH);
     const double x0 = 78, w = (kAnchoH - 78) / 6;
     Rpt::Band &ch = rep.columnHeader(11);
@@ -681,7 +687,7 @@ Informe mayorBalances(const QSqlDatabase &db, const Opciones &o)
     s.line(x0, 1, kAnchoH, 1).pen(0.3);
     s.label(0, 2.5, x0, 5, QStringLiteral("T O T A L E S....................")).bold();
     for (int i = 0; i < 6; ++i)
-        s.label(x0 + i * w, 2.5, w - 0.8, 5, Fmt::formatFloat(kMonto, tot[i])).right().bold();
+        s.label(x0 + i * w, 2.5, w - 0.8, 5, monto(tot[i])).right().bold();
     if (o.firmado)
         firmas(s, 12, e, kAnchoH);
     paginaGrafico(rep, o, filas, QStringLiteral("MAYOR Y BALANCES"), false, kAnchoH);

@@ -39,6 +39,10 @@ struct Opciones
     Rpt::ChartPainterFn grafico;
 };
 
+// The name shown for an account missing from the chart, and for a third
+// party or cost centre of the detail that is not on file.
+inline const QString kSinDescripcion = QStringLiteral("Sin Descripcion");
+
 // The heading every report shares.
 struct Encabezado
 {
@@ -54,7 +58,7 @@ Encabezado encabezado(const QSqlDatabase &db, const QString &compania);
 struct Detalle
 {
     QString codigo;          // NIT (with the plate for vehicle accounts) or cost centre
-    QString nombre;          // third party ("***" when unknown) or cost centre description
+    QString nombre;          // third party or cost centre description; kSinDescripcion when unknown
     QString placa;
     double nit = 0;
     double saldoInicial = 0, debito = 0, credito = 0;

@@ -138,7 +138,9 @@ void registerBalanceSchema(Db::SchemaRegistry &r)
         "  PRIMARY KEY (CODIGOCOMPANIA, CUENTA, ANO, PERIODO, NIT))"));
 
     // The official journal's work table: a period's movement per account of
-    // one level and voucher type, rebuilt by every preparation.
+    // one level and voucher type, rebuilt by every preparation. Each row
+    // carries the period it was prepared for; a control row (blank account
+    // and type) keeps it even when the period had no movement.
     r.addTable(QStringLiteral("DIARIOOFICIAL"), QStringLiteral(
         "CREATE TABLE DIARIOOFICIAL (\n"
         "  CODIGOCOMPANIA CHAR(5) NOT NULL,\n"
@@ -146,7 +148,13 @@ void registerBalanceSchema(Db::SchemaRegistry &r)
         "  CODIGOTIPOCOMPROBANTE CHAR(10) NOT NULL,\n"
         "  MOVIMIENTODEBITO DOUBLE PRECISION DEFAULT 0,\n"
         "  MOVIMIENTOCREDITO DOUBLE PRECISION DEFAULT 0,\n"
+        "  FECHAINICIAL DATE,\n"
+        "  FECHAFINAL DATE,\n"
         "  PRIMARY KEY (CODIGOCOMPANIA, CUENTA, CODIGOTIPOCOMPROBANTE))"));
+    r.addColumn(QStringLiteral("DIARIOOFICIAL"), QStringLiteral("FECHAINICIAL"),
+                QStringLiteral("ALTER TABLE DIARIOOFICIAL ADD FECHAINICIAL DATE"));
+    r.addColumn(QStringLiteral("DIARIOOFICIAL"), QStringLiteral("FECHAFINAL"),
+                QStringLiteral("ALTER TABLE DIARIOOFICIAL ADD FECHAFINAL DATE"));
     // The ledgers' summary tables: stored copies of the SUMAPORCUENTA* views.
     r.addTable(QStringLiteral("SUMATORIAPORCUENTA"), sumTable(QStringLiteral("SUMATORIAPORCUENTA"), {}));
     r.addTable(QStringLiteral("SUMATORIAPORNIT"),

@@ -41,8 +41,9 @@ int preparar(const QSqlDatabase &db, const QString &compania, const Periodo &p, 
     struct Suma { double d = 0, c = 0; };
     QHash<QString, QHash<QString, Suma>> sumas;   // account of the level -> type -> sums
     if (p.fin >= p.inicio) {
+        // A fiscal book: IFRS-only vouchers stay out.
         QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CUENTA, CODIGOTIPOCOMPROBANTE, TIPO, SUM(VALOR) "
-                                                  "FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
+                                                  "FROM MOVIMIENTOFISCAL WHERE CODIGOCOMPANIA = ? "
                                                   "AND FECHA >= ? AND FECHA < ? "
                                                   "GROUP BY CUENTA, CODIGOTIPOCOMPROBANTE, TIPO"),
                                {compania, QDateTime(p.inicio, QTime(0, 0)), QDateTime(p.fin.addDays(1), QTime(0, 0))});
@@ -58,15 +59,18 @@ int preparar(const QSqlDatabase &db, const QString &compania, const Periodo &p, 
                 }
         }
     }
+    const QString inserta = QStringLiteral("INSERT INTO DIARIOOFICIAL (CODIGOCOMPANIA, CUENTA, CODIGOTIPOCOMPROBANTE, "
+                                           "MOVIMIENTODEBITO, MOVIMIENTOCREDITO, FECHAINICIAL, FECHAFINAL) "
+                                           "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    // The control row: blank account and type, the period prepared.
+    Db::exec(db, inserta, {compania, QString(), QString(), 0.0, 0.0, p.inicio, p.fin});
     int filas = 0;
     for (const QString &k : cuentas) {
         const auto tipos = sumas.value(k);
         QStringList orden = tipos.keys();
         orden.sort();
         for (const QString &t : orden) {
-            Db::exec(db, QStringLiteral("INSERT INTO DIARIOOFICIAL (CODIGOCOMPANIA, CUENTA, CODIGOTIPOCOMPROBANTE, "
-                                        "MOVIMIENTODEBITO, MOVIMIENTOCREDITO) VALUES (?, ?, ?, ?, ?)"),
-                     {compania, k, t, tipos.value(t).d, tipos.value(t).c});
+            Db::exec(db, inserta, {compania, k, t, tipos.value(t).d, tipos.value(t).c, p.inicio, p.fin});
             ++filas;
         }
     }
@@ -74,8 +78,22 @@ int preparar(const QSqlDatabase &db, const QString &compania, const Periodo &p, 
     return filas;
 }
 
+void comprobarPreparado(const QSqlDatabase &db, const QString &compania, const Periodo &p)
+{
+    QSqlQuery q = Db::exec(db, QStringLiteral("SELECT FECHAINICIAL, FECHAFINAL FROM DIARIOOFICIAL "
+                                              "WHERE CODIGOCOMPANIA = ? AND CUENTA = ? AND CODIGOTIPOCOMPROBANTE = ?"),
+                           {compania, QString(), QString()});
+    if (!Db::next(q))
+        throw BalanceError(QStringLiteral("El diario oficial no está preparado: prepárelo para %1 antes de imprimirlo")
+                               .arg(p.texto));
+    if (q.value(0).toDate() != p.inicio || q.value(1).toDate() != p.fin)
+        throw BalanceError(QStringLiteral("El diario preparado es de otro período: prepárelo para %1 antes de imprimirlo")
+                               .arg(p.texto));
+}
+
 BalanceReports::Informe informe(const QSqlDatabase &db, const QString &compania, const Periodo &p, bool conEncabezado)
 {
+    comprobarPreparado(db, compania, p);
     const BalanceReports::Encabezado e = BalanceReports::encabezado(db, compania);
     const QString kMonto = QStringLiteral("#,##0.00");
     BalanceReports::Informe inf;

@@ -24,11 +24,17 @@ struct Periodo
 Periodo periodo(int ano, int mesInicial, int mesFinal);
 
 // Rebuilds the company's rows of DIARIOOFICIAL for the accounts of `nivel`
-// (one transaction). Returns the number of rows written.
+// from the fiscal vouchers (IFRS-only types stay out), in one transaction,
+// and records the period prepared. Returns the number of account rows written.
 int preparar(const QSqlDatabase &db, const QString &compania, const Periodo &p, int nivel);
+
+// Throws BalanceError unless the company's work table was last prepared for
+// exactly this period (by this or any earlier run).
+void comprobarPreparado(const QSqlDatabase &db, const QString &compania, const Periodo &p);
 
 // The printed journal; conEncabezado = false leaves out company name, NIT,
 // title and "Movimiento del Periodo" (for pre-printed, numbered pages).
+// Refuses (BalanceError) a work table prepared for another period.
 BalanceReports::Informe informe(const QSqlDatabase &db, const QString &compania, const Periodo &p,
                                 bool conEncabezado = true);
 

@@ -33,17 +33,11 @@ void recargar(const QSqlDatabase &db, const QString &compania, int ano, int mes)
             .toInt() == 0)
         throw BalanceError(QStringLiteral("No hay balance guardado de %1").arg(p.texto));
     p.escribir(db, compania);
-    for (const char *t : {"BALANCES", "BALANCESDETALLADOT", "BALANCESDETALLADOTP", "BALANCESDETALLADOC"})
-        TablasBalance::borrar(db, QString::fromLatin1(t), compania);
+    TablasBalance::borrar(db, QStringLiteral("BALANCES"), compania);
     Db::exec(db, QStringLiteral("INSERT INTO BALANCES (CODIGOCOMPANIA, CUENTA, SALDOINICIAL, MOVIMIENTODEBITO, "
                                 "MOVIMIENTOCREDITO, MOVIMIENTO, NIVEL, SALDO, CUENTANIIF) "
                                 "SELECT CODIGOCOMPANIA, CUENTA, SALDOI, MD, MC, MOVIMIENTO, NIVEL, SALDO, TRIM(CUENTA) "
                                 "FROM BALANCEHISTORICO WHERE CODIGOCOMPANIA = ? AND ANO = ? AND PERIODO = ?"),
-             clave);
-    Db::exec(db, QStringLiteral("INSERT INTO BALANCESDETALLADOT (CODIGOCOMPANIA, CUENTA, NIT, SALDOINICIAL, "
-                                "MOVIMIENTODEBITO, MOVIMIENTOCREDITO, SALDOFINAL) "
-                                "SELECT CODIGOCOMPANIA, CUENTA, NIT, SALDOINICIAL, MOVIMIENTODEBITO, MOVIMIENTOCREDITO, "
-                                "SALDOFINAL FROM BALANCEHISTORICOT WHERE CODIGOCOMPANIA = ? AND ANO = ? AND PERIODO = ?"),
              clave);
     TablasBalance::escribirUltimoBalance(db, compania, p.texto);
     tr.commit();

@@ -17,10 +17,10 @@ struct Periodo
 QVector<Periodo> periodos(const QSqlDatabase &db, const QString &compania);
 
 // Makes a snapshot the current fiscal balance: the period parameters of that
-// single month (CIERRE "0000"), its label, BALANCES and BALANCESDETALLADOT
-// from the snapshot; the detail by plate and by cost centre, which have no
-// snapshot, are emptied so that no other period's detail stays behind. One
-// transaction. Throws BalanceError when there is no such snapshot.
+// single month (CIERRE "0000"), its label, and BALANCES replaced by the
+// snapshot's rows. The detailed balances are left as the last preparation
+// wrote them. One transaction. Throws BalanceError when there is no such
+// snapshot.
 void recargar(const QSqlDatabase &db, const QString &compania, int ano, int mes);
 
 } // namespace HistoricoBalance

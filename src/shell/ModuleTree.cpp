@@ -29,7 +29,10 @@ void ModuleTree::build(const QVector<ProgramRow> &rows)
     m_rows = rows;
     m_nodes.clear();
     m_nodes.reserve(rows.size());
-    QVector<int> latest(kLevels, -1);   // latest node of each level
+    // Latest node of each level; every level starts at position 0 (the
+    // root), so a row that jumps a level with no node yet above it hangs
+    // under the root.
+    QVector<int> latest(kLevels, 0);
     int previous = 0;
 
     auto attach = [this](int node, int parent) {
@@ -48,8 +51,7 @@ void ModuleTree::build(const QVector<ProgramRow> &rows)
         } else if (level >= previous) {
             attach(p, level > 0 ? latest[level - 1] : -1);        // child of the level above
         } else {
-            const int sibling = latest[level];                    // after the latest of its level
-            attach(p, sibling >= 0 ? m_nodes.at(sibling).parent : (level > 0 ? latest[level - 1] : -1));
+            attach(p, m_nodes.at(latest[level]).parent);          // after the latest of its level
         }
         latest[level] = p;
         previous = level;

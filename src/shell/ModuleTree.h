@@ -5,7 +5,8 @@
 
 // The module tree built from PROGRAMAS. Rows are read in key order and
 // numbered from 0 (their position); NIVEL places each row under the latest
-// node of the level above. A user's MENU.OPCIONES hides the nodes whose
+// node of the level above (the root when that level has none yet), and each
+// node shows INDIMAGEN, INDSELECION when selected. A user's MENU.OPCIONES hides the nodes whose
 // position has a '0' (character k for position k; the root has none).
 struct ProgramRow
 {

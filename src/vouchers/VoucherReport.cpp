@@ -22,9 +22,12 @@ using namespace Rpt;
 const QString kMoneda = QStringLiteral("#,##0.00");
 const QString kNitNoExiste = QStringLiteral("Nit No Existe En Terceros");
 
-// Column positions of the voucher lines (mm from the left margin).
-constexpr double kItem = 0, kCuenta = 9, kNombre = 29, kTercero = 88, kPlaca = 111, kDocumento = 125,
-                 kDebito = 143, kCredito = 170, kFin = 195.9;
+// Column positions of the voucher lines (mm from the left margin). Each
+// column's texts end kHueco before the next column (and before the frame of
+// the headings at kFin).
+constexpr double kItem = 0, kCuenta = 10, kNombre = 29, kTercero = 88, kPlaca = 109, kDocumento = 122,
+                 kDebito = 143, kCredito = 170, kFin = 195.9, kHueco = 1.5;
+constexpr double kAnchoCredito = kFin - kCredito - kHueco;
 
 struct Empresa
 {
@@ -228,28 +231,28 @@ Report definicion(const QSqlDatabase &db, const Seleccion &s)
         return QVariant(r.text(QStringLiteral("TERCEROCOMPROBANTE")));
     });
     gh.rect(0, 15, kFin, 8).fill(QColor(0xE6, 0xE9, 0xEF)).pen(0.2);
-    gh.label(kItem + 0.5, 15, 8, 4, QStringLiteral("Item")).bold().size(7.5);
-    gh.label(kCuenta, 15, 20, 4, QStringLiteral("Cuenta")).bold().size(7.5);
-    gh.label(kNombre, 15, 60, 4, QStringLiteral("Nombre de la cuenta")).bold().size(7.5);
-    gh.label(kNombre, 19, 60, 4, QStringLiteral("Detalle")).italic().size(7.5);
-    gh.label(kTercero, 15, 23, 4, QStringLiteral("Tercero")).bold().size(7.5);
-    gh.label(kPlaca, 15, 14, 4, QStringLiteral("Placa")).bold().size(7.5);
-    gh.label(kDocumento, 15, 18, 4, QStringLiteral("Documento")).bold().size(7.5);
-    gh.label(kDebito, 15, 26, 4, QStringLiteral("DEBITO")).bold().right().size(7.5);
-    gh.label(kCredito, 15, kFin - kCredito - 0.5, 4, QStringLiteral("CREDITO")).bold().right().size(7.5);
+    gh.label(kItem + kHueco, 15, kCuenta - kItem - kHueco, 4, QStringLiteral("Item")).bold().size(7.5);
+    gh.label(kCuenta, 15, kNombre - kCuenta - kHueco, 4, QStringLiteral("Cuenta")).bold().size(7.5);
+    gh.label(kNombre, 15, kTercero - kNombre - kHueco, 4, QStringLiteral("Nombre de la cuenta")).bold().size(7.5);
+    gh.label(kNombre, 19, kTercero - kNombre - kHueco, 4, QStringLiteral("Detalle")).italic().size(7.5);
+    gh.label(kTercero, 15, kPlaca - kTercero - kHueco, 4, QStringLiteral("Tercero")).bold().size(7.5);
+    gh.label(kPlaca, 15, kDocumento - kPlaca - kHueco, 4, QStringLiteral("Placa")).bold().size(7.5);
+    gh.label(kDocumento, 15, kDebito - kDocumento - kHueco, 4, QStringLiteral("Documento")).bold().size(7.5);
+    gh.label(kDebito, 15, kCredito - kDebito - kHueco, 4, QStringLiteral("DEBITO")).bold().right().size(7.5);
+    gh.label(kCredito, 15, kAnchoCredito, 4, QStringLiteral("CREDITO")).bold().right().size(7.5);
 
     Band &line = rep.detail(8.6);
-    line.field(kItem + 0.5, 0.3, 7, 4, QStringLiteral("ITEM"));
-    line.field(kCuenta, 0.3, 20, 4, QStringLiteral("CUENTA"));
-    line.field(kNombre, 0.3, 58, 4, QStringLiteral("NOMBRECUENTA")).size(7);
-    line.field(kNombre, 4.3, 114, 4, QStringLiteral("DETALLE")).italic().size(7).color(QColor(0x33, 0x33, 0x55));
-    line.field(kTercero, 0.3, 22, 4, QStringLiteral("NIT"), QStringLiteral("###,###.")).size(7.5);
-    line.field(kPlaca, 0.3, 14, 4, QStringLiteral("PLACA")).size(7.5);
-    line.field(kDocumento, 0.3, 18, 4, QStringLiteral("DOCUMENTO")).size(7.5);
-    line.expr(kDebito, 0.3, 26, 4, [](const Record &r) {
+    line.field(kItem + kHueco, 0.3, kCuenta - kItem - kHueco, 4, QStringLiteral("ITEM"));
+    line.field(kCuenta, 0.3, kNombre - kCuenta - kHueco, 4, QStringLiteral("CUENTA"));
+    line.field(kNombre, 0.3, kTercero - kNombre - kHueco, 4, QStringLiteral("NOMBRECUENTA")).size(7);
+    line.field(kNombre, 4.3, kDebito - kNombre - kHueco, 4, QStringLiteral("DETALLE")).italic().size(7).color(QColor(0x33, 0x33, 0x55));
+    line.field(kTercero, 0.3, kPlaca - kTercero - kHueco, 4, QStringLiteral("NIT"), QStringLiteral("###,###.")).size(7.5);
+    line.field(kPlaca, 0.3, kDocumento - kPlaca - kHueco, 4, QStringLiteral("PLACA")).size(7.5);
+    line.field(kDocumento, 0.3, kDebito - kDocumento - kHueco, 4, QStringLiteral("DOCUMENTO")).size(7.5);
+    line.expr(kDebito, 0.3, kCredito - kDebito - kHueco, 4, [](const Record &r) {
         return r.number(QStringLiteral("DEBITO")) != 0 ? QVariant(r.number(QStringLiteral("DEBITO"))) : QVariant();
     }, kMoneda).right();
-    line.expr(kCredito, 0.3, kFin - kCredito - 0.5, 4, [](const Record &r) {
+    line.expr(kCredito, 0.3, kAnchoCredito, 4, [](const Record &r) {
         return r.number(QStringLiteral("CREDITO")) != 0 ? QVariant(r.number(QStringLiteral("CREDITO"))) : QVariant();
     }, kMoneda).right();
     line.line(0, 8.5, kFin, 8.5).pen(0.1).color(QColor(0xBB, 0xBB, 0xBB));
@@ -268,16 +271,16 @@ Report definicion(const QSqlDatabase &db, const Seleccion &s)
     });
     Band &omLine = om.detail(4.5);
     omLine.field(kNombre, 0, 100, 4, QStringLiteral("MONEDATEXTO")).italic().size(7);
-    omLine.field(kDebito, 0, 26, 4, QStringLiteral("OMDEBITO"), kMoneda).italic().size(7).right();
-    omLine.field(kCredito, 0, kFin - kCredito - 0.5, 4, QStringLiteral("OMCREDITO"), kMoneda).italic().size(7).right();
+    omLine.field(kDebito, 0, kCredito - kDebito - kHueco, 4, QStringLiteral("OMDEBITO"), kMoneda).italic().size(7).right();
+    omLine.field(kCredito, 0, kAnchoCredito, 4, QStringLiteral("OMCREDITO"), kMoneda).italic().size(7).right();
 
     // Totals, amount in words, who recorded it, signatures, disclosures.
     Band &foot = comprobante.footer(64);
     foot.line(kDebito, 0.8, kFin, 0.8).pen(0.4);
     foot.label(kTercero, 1.5, 36, 5.5, QStringLiteral("Total ")).bold().right().size(9);
     foot.field(kDocumento, 1.5, 17, 5.5, QStringLiteral("CUADRE")).bold().center().size(9);
-    foot.field(kDebito, 1.5, 26, 5.5, QStringLiteral("TOTALDEBITOS"), kMoneda).bold().right().size(9);
-    foot.field(kCredito, 1.5, kFin - kCredito - 0.5, 5.5, QStringLiteral("TOTALCREDITOS"), kMoneda).bold().right().size(9);
+    foot.field(kDebito, 1.5, kCredito - kDebito - kHueco, 5.5, QStringLiteral("TOTALDEBITOS"), kMoneda).bold().right().size(9);
+    foot.field(kCredito, 1.5, kAnchoCredito, 5.5, QStringLiteral("TOTALCREDITOS"), kMoneda).bold().right().size(9);
     foot.memo(0, 9, kFin, 5, QStringLiteral("SON")).bold();
     const double w = (kFin - 8) / 3;
     const QStringList firmas = {QStringLiteral("ELABORADOR POR"), QStringLiteral("AUTORIZADO POR"), QStringLiteral("RECIBIDO")};

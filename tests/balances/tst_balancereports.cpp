@@ -10,6 +10,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -73,6 +74,7 @@ private slots:
     void nivelCortaLaProfundidad();
     void balancePorClase();
     void detalleDeTerceros();
+    void cuentaFueraDelPlan();
     void estadosCuadran();
     void mayorYBalances();
     void paginaDelGrafico();
@@ -140,35 +142,35 @@ void TstBalanceReports::balancePruebaCompleto()
     // closing voucher does not count without "con cierre").
     const QStringList f = filasDeCuentas(t);
     const QStringList esperadas{
-        "1 CUENTA 1 5.000,00 3.350,00 2.250,00 6.100,00",
-        "11 CUENTA 11 5.000,00 850,00 1.550,00 4.300,00",
-        "1105 CUENTA 1105 1.000,00 850,00 350,00 1.500,00",
-        "110505 CUENTA 110505 1.000,00 850,00 350,00 1.500,00",
-        "1110 CUENTA 1110 4.000,00 0,00 1.200,00 2.800,00",
-        "111005 CUENTA 111005 4.000,00 0,00 1.200,00 2.800,00",
-        "13 CUENTA 13 0,00 2.500,00 700,00 1.800,00",
-        "1305 CUENTA 1305 0,00 2.500,00 700,00 1.800,00",
-        "130505 CUENTA 130505 0,00 2.500,00 700,00 1.800,00",
-        "2 CUENTA 2 -5.000,00 1.200,00 0,00 -3.800,00",
-        "28 CUENTA 28 -5.000,00 1.200,00 0,00 -3.800,00",
-        "2815 CUENTA 2815 -5.000,00 1.200,00 0,00 -3.800,00",
-        "281505 CUENTA 281505 -5.000,00 1.200,00 0,00 -3.800,00",
-        "4 CUENTA 4 0,00 0,00 2.650,00 -2.650,00",
-        "41 CUENTA 41 0,00 0,00 2.650,00 -2.650,00",
-        "4135 CUENTA 4135 0,00 0,00 2.500,00 -2.500,00",
-        "413505 CUENTA 413505 0,00 0,00 2.500,00 -2.500,00",
-        "4140 CUENTA 4140 0,00 0,00 150,00 -150,00",
-        "5 CUENTA 5 0,00 300,00 0,00 300,00",
-        "51 CUENTA 51 0,00 300,00 0,00 300,00",
-        "5105 CUENTA 5105 0,00 300,00 0,00 300,00",
-        "510505 CUENTA 510505 0,00 300,00 0,00 300,00",
-        "6 CUENTA 6 0,00 50,00 0,00 50,00",
-        "61 CUENTA 61 0,00 50,00 0,00 50,00",
-        "6135 CUENTA 6135 0,00 50,00 0,00 50,00",
-        "613505 CUENTA 613505 0,00 50,00 0,00 50,00",
+        "1 CUENTA 1 5,000.00 3,350.00 2,250.00 6,100.00",
+        "11 CUENTA 11 5,000.00 850.00 1,550.00 4,300.00",
+        "1105 CUENTA 1105 1,000.00 850.00 350.00 1,500.00",
+        "110505 CUENTA 110505 1,000.00 850.00 350.00 1,500.00",
+        "1110 CUENTA 1110 4,000.00 0.00 1,200.00 2,800.00",
+        "111005 CUENTA 111005 4,000.00 0.00 1,200.00 2,800.00",
+        "13 CUENTA 13 0.00 2,500.00 700.00 1,800.00",
+        "1305 CUENTA 1305 0.00 2,500.00 700.00 1,800.00",
+        "130505 CUENTA 130505 0.00 2,500.00 700.00 1,800.00",
+        "2 CUENTA 2 -5,000.00 1,200.00 0.00 -3,800.00",
+        "28 CUENTA 28 -5,000.00 1,200.00 0.00 -3,800.00",
+        "2815 CUENTA 2815 -5,000.00 1,200.00 0.00 -3,800.00",
+        "281505 CUENTA 281505 -5,000.00 1,200.00 0.00 -3,800.00",
+        "4 CUENTA 4 0.00 0.00 2,650.00 -2,650.00",
+        "41 CUENTA 41 0.00 0.00 2,650.00 -2,650.00",
+        "4135 CUENTA 4135 0.00 0.00 2,500.00 -2,500.00",
+        "413505 CUENTA 413505 0.00 0.00 2,500.00 -2,500.00",
+        "4140 CUENTA 4140 0.00 0.00 150.00 -150.00",
+        "5 CUENTA 5 0.00 300.00 0.00 300.00",
+        "51 CUENTA 51 0.00 300.00 0.00 300.00",
+        "5105 CUENTA 5105 0.00 300.00 0.00 300.00",
+        "510505 CUENTA 510505 0.00 300.00 0.00 300.00",
+        "6 CUENTA 6 0.00 50.00 0.00 50.00",
+        "61 CUENTA 61 0.00 50.00 0.00 50.00",
+        "6135 CUENTA 6135 0.00 50.00 0.00 50.00",
+        "613505 CUENTA 613505 0.00 50.00 0.00 50.00",
     };
     QCOMPARE(f, esperadas);
-    QCOMPARE(totales(t), QStringLiteral("T O T A L E S............................... 0,00 4.900,00 4.900,00 0,00"));
+    QCOMPARE(totales(t), QStringLiteral("T O T A L E S............................... 0.00 4,900.00 4,900.00 0.00"));
     // Without "Detallado" no detail block.
     QVERIFY(!t.contains(QStringLiteral("Detalle de Terceros")));
 }
@@ -178,9 +180,9 @@ void TstBalanceReports::nivelCortaLaProfundidad_data()
     QTest::addColumn<int>("nivel");
     QTest::addColumn<int>("filas");
     QTest::addColumn<QString>("ultima");
-    QTest::newRow("1") << 1 << 5 << QStringLiteral("6 CUENTA 6 0,00 50,00 0,00 50,00");
-    QTest::newRow("2") << 2 << 11 << QStringLiteral("61 CUENTA 61 0,00 50,00 0,00 50,00");
-    QTest::newRow("3") << 3 << 19 << QStringLiteral("6135 CUENTA 6135 0,00 50,00 0,00 50,00");
+    QTest::newRow("1") << 1 << 5 << QStringLiteral("6 CUENTA 6 0.00 50.00 0.00 50.00");
+    QTest::newRow("2") << 2 << 11 << QStringLiteral("61 CUENTA 61 0.00 50.00 0.00 50.00");
+    QTest::newRow("3") << 3 << 19 << QStringLiteral("6135 CUENTA 6135 0.00 50.00 0.00 50.00");
 }
 
 void TstBalanceReports::nivelCortaLaProfundidad()
@@ -193,7 +195,7 @@ void TstBalanceReports::nivelCortaLaProfundidad()
     QCOMPARE(f.size(), filas);
     QCOMPARE(f.last(), ultima);
     // The totals add the level-1 rows only: the same at any level.
-    QCOMPARE(totales(t), QStringLiteral("T O T A L E S............................... 0,00 4.900,00 4.900,00 0,00"));
+    QCOMPARE(totales(t), QStringLiteral("T O T A L E S............................... 0.00 4,900.00 4,900.00 0.00"));
 }
 
 void TstBalanceReports::balancePorClase()
@@ -213,8 +215,8 @@ void TstBalanceReports::balancePorClase()
     o.cuentaInicial = QStringLiteral("4");
     o.cuentaFinal = QStringLiteral("5105");
     const QStringList r = filasDeCuentas(texto(balancePrueba(db(), o)));
-    QCOMPARE(r.first(), QStringLiteral("4 CUENTA 4 0,00 0,00 2.650,00 -2.650,00"));
-    QCOMPARE(r.last(), QStringLiteral("5105 CUENTA 5105 0,00 300,00 0,00 300,00"));
+    QCOMPARE(r.first(), QStringLiteral("4 CUENTA 4 0.00 0.00 2,650.00 -2,650.00"));
+    QCOMPARE(r.last(), QStringLiteral("5105 CUENTA 5105 0.00 300.00 0.00 300.00"));
     const QDir tarvo(QFile::decodeName(qgetenv("TARVO_DIR")));
     QCOMPARE(archivoPlano(Clase::Todos, QStringLiteral("Enero A Marzo De 2015")),
              tarvo.filePath(QStringLiteral("BalanceEnero A Marzo De 2015.Txt")));
@@ -228,19 +230,52 @@ void TstBalanceReports::detalleDeTerceros()
     o.detallado = true;
     const QStringList l = lineas(texto(balancePrueba(db(), o)));
     // 130505: third party 800 by name; 281505 (vehicles): third parties with
-    // plate, 900 unknown -> "***"; 413505: cost centre 01.
+    // plate, 900 unknown -> "Sin Descripcion"; 413505: cost centre 01.
     const int i130 = int(l.indexOf(QRegularExpression(QStringLiteral("^130505 .*"))));
     QVERIFY2(i130 >= 0, qPrintable(l.join(QLatin1Char('\n'))));
     QCOMPARE(l.at(i130 + 1), QStringLiteral("Detalle de Terceros"));
-    QVERIFY2(l.at(i130 + 2).startsWith(QStringLiteral("800 CLIENTE OCHOCIENTOS ,00 2.500,00 700,00 1.800,00")),
+    QVERIFY2(l.at(i130 + 2).startsWith(QStringLiteral("800 CLIENTE OCHOCIENTOS .00 2,500.00 700.00 1,800.00")),
              qPrintable(l.at(i130 + 2)));
     const int i281 = int(l.indexOf(QRegularExpression(QStringLiteral("^281505 .*"))));
     QCOMPARE(l.at(i281 + 1), QStringLiteral("Detalle de Terceros"));
-    QVERIFY2(l.mid(i281 + 2, 2).join(QLatin1Char('|')).contains(QStringLiteral("900 ABC123 *** -5.000,00")),
+    QVERIFY2(l.mid(i281 + 2, 2).join(QLatin1Char('|')).contains(QStringLiteral("900 ABC123 Sin Descripcion -5,000.00")),
              qPrintable(l.mid(i281, 4).join(QLatin1Char('|'))));
     const int i4135 = int(l.indexOf(QRegularExpression(QStringLiteral("^413505 .*"))));
     QCOMPARE(l.at(i4135 + 1), QStringLiteral("Detalle Por Centros de Costos"));
     QVERIFY2(l.at(i4135 + 2).startsWith(QStringLiteral("01 ")), qPrintable(l.at(i4135 + 2)));
+}
+
+void TstBalanceReports::cuentaFueraDelPlan()
+{
+    // A balance line whose account is no longer in the chart, with a third
+    // party and a cost centre that are not on file either.
+    auto borrar = qScopeGuard([this] {
+        for (const char *t : {"BALANCES", "BALANCESDETALLADOT", "BALANCESDETALLADOC"})
+            Db::exec(db(), QStringLiteral("DELETE FROM %1 WHERE CODIGOCOMPANIA = ? AND CUENTA = '139999'")
+                               .arg(QString::fromLatin1(t)),
+                     {kCompania});
+    });
+    Db::exec(db(), QStringLiteral("INSERT INTO BALANCES (CODIGOCOMPANIA, CUENTA, SALDOINICIAL, MOVIMIENTODEBITO, "
+                                  "MOVIMIENTOCREDITO, MOVIMIENTO, NIVEL, SALDO) VALUES (?, '139999', 0, 70, 0, 'S', '4', 70)"),
+             {kCompania});
+    Db::exec(db(), QStringLiteral("INSERT INTO BALANCESDETALLADOT (CODIGOCOMPANIA, CUENTA, NIT, SALDOINICIAL, "
+                                  "MOVIMIENTODEBITO, MOVIMIENTOCREDITO, SALDOFINAL) VALUES (?, '139999', 777, 0, 70, 0, 70)"),
+             {kCompania});
+    Db::exec(db(), QStringLiteral("INSERT INTO BALANCESDETALLADOC (CODIGOCOMPANIA, CUENTA, CODIGOCENTROCOSTO, "
+                                  "SALDOINICIAL, MOVIMIENTODEBITO, MOVIMIENTOCREDITO, SALDOFINAL) "
+                                  "VALUES (?, '139999', 'ZZ', 0, 70, 0, 70)"),
+             {kCompania});
+    Opciones o = opciones();
+    o.detallado = true;
+    const QStringList l = lineas(texto(balancePrueba(db(), o)));
+    const QString todo = l.join(QLatin1Char('\n'));
+    const int i = int(l.indexOf(QRegularExpression(QStringLiteral("^139999 .*"))));
+    QVERIFY2(i >= 0, qPrintable(todo));
+    QVERIFY2(l.at(i).startsWith(QStringLiteral("139999 Sin Descripcion ")), qPrintable(l.at(i)));
+    QCOMPARE(l.at(i + 1), QStringLiteral("Detalle de Terceros"));
+    QVERIFY2(l.at(i + 2).startsWith(QStringLiteral("777 Sin Descripcion ")), qPrintable(l.at(i + 2)));
+    const int c = int(l.indexOf(QStringLiteral("Detalle Por Centros de Costos"), i));
+    QVERIFY2(c > i && l.at(c + 1).startsWith(QStringLiteral("ZZ Sin Descripcion ")), qPrintable(todo));
 }
 
 void TstBalanceReports::estadosCuadran()
@@ -254,10 +289,10 @@ void TstBalanceReports::estadosCuadran()
     QCOMPARE(general + resultados, 0.0);
     const QString tg = texto(balanceGeneral(db(), o));
     QVERIFY(tg.contains(QStringLiteral("BALANCE GENERAL")));
-    QVERIFY(lineas(tg).contains(QStringLiteral("ACTIVO = (PASIVO + PATRIMONIO) 2.300,00")));
+    QVERIFY(lineas(tg).contains(QStringLiteral("ACTIVO = (PASIVO + PATRIMONIO) 2,300.00")));
     QVERIFY(!tg.contains(QStringLiteral("CUENTA 41 ")));
     const QString tr = texto(estadoResultados(db(), o));
-    QVERIFY2(lineas(tr).contains(QStringLiteral("Utilidad en el Periodo -2.300,00")), qPrintable(tr));
+    QVERIFY2(lineas(tr).contains(QStringLiteral("Utilidad en el Periodo -2,300.00")), qPrintable(tr));
     QVERIFY(!tr.contains(QStringLiteral("CUENTA 11 ")));
     // "? Movimiento del periodo": debit - credit; the balance sheet then
     // leaves out the opening of 5,000 and -5,000.
@@ -276,13 +311,13 @@ void TstBalanceReports::mayorYBalances()
     const QStringList l = lineas(texto(mayorBalances(db(), opciones())));
     QVERIFY(l.contains(QStringLiteral("M A Y O R Y B A L A N C E S")));
     // 2815: opening -5,000 in CREDITO, movement, current -3,800 in CREDITO.
-    QVERIFY(l.contains(QStringLiteral("2815 CUENTA 2815 5.000,00 1.200,00 0,00 3.800,00")));
+    QVERIFY(l.contains(QStringLiteral("2815 CUENTA 2815 5,000.00 1,200.00 0.00 3,800.00")));
     // Totals of the level-3 rows, column by column.
     bool hallado = false;
     for (const QString &x : l)
         if (x.startsWith(QStringLiteral("T O T A L E S"))) {
-            QCOMPARE(x, QStringLiteral("T O T A L E S.................... 5.000,00 5.000,00 4.900,00 4.900,00 "
-                                       "6.450,00 6.450,00"));
+            QCOMPARE(x, QStringLiteral("T O T A L E S.................... 5,000.00 5,000.00 4,900.00 4,900.00 "
+                                       "6,450.00 6,450.00"));
             hallado = true;
         }
     QVERIFY(hallado);
@@ -311,8 +346,9 @@ void TstBalanceReports::paginaDelGrafico()
     QVERIFY2(ultima.contains(QStringLiteral("ESTADO DE RESULTADOS")), qPrintable(ultima));
     QVERIFY2(!ultima.contains(QStringLiteral("DENOMINACIÓN")), qPrintable(ultima));
 
-    // The rows of level 3 with the value the statement prints (the income
-    // statement: 4135 -2,500, 4140 -150... 5105 +400, 6135 +50 at level 3).
+    // The rows of level 3 with the value the statement prints: the income
+    // statement of the fixture's year has 4135 -2,500 (CG-1), 4140 -150
+    // (CG-5), 5105 300 (CG-3; the IFRS-only NI-1 stays out) and 6135 50 (CG-6).
     pedidos.clear();
     paginas(estadoResultados(db(), o));
     QCOMPARE(pedidos.size(), 1);
@@ -322,17 +358,8 @@ void TstBalanceReports::paginaDelGrafico()
     QStringList codigos;
     for (const QString &l : d.labels)
         codigos << l.section(QLatin1Char(' '), 0, 0);
-    const QVector<Fila> filas = filasEstados(db(), o, false);
-    QStringList esperados;
-    QVector<double> valores;
-    for (const Fila &f : filas)
-        if (f.nivel == 3 && f.saldo() != 0) {
-            esperados << f.cuenta;
-            valores << f.saldo();
-        }
-    QVERIFY(!esperados.isEmpty());
-    QCOMPARE(codigos, esperados);
-    QCOMPARE(d.values, valores);
+    QCOMPARE(codigos, (QStringList{"4135", "4140", "5105", "6135"}));
+    QCOMPARE(d.values, (QVector<double>{-2500, -150, 300, 50}));
 
     // Level 9 has no rows: the chart goes down to the deepest level printed.
     pedidos.clear();
@@ -442,24 +469,44 @@ void TstBalanceReports::diarioOficial()
     QCOMPARE(p.texto, QStringLiteral("Enero A Marzo Del Año 2015"));
     QCOMPARE(DiarioOficial::periodo(2015, 12, 12).fin, QDate(2015, 12, 31));
     QVERIFY(DiarioOficial::periodo(2015, 5, 2).fin < DiarioOficial::periodo(2015, 5, 2).inicio);
-    // Level 1 over January-March: class 1 collects CG and NI; 5 collects CG and NI.
-    QCOMPARE(DiarioOficial::preparar(db(), kCompania, p, 1), 6);
+    // Level 1 over January-March: classes 1, 2, 4 and 5 from the CG vouchers;
+    // the IFRS-only NI-1 (510505 / 130505, 100) is not a fiscal movement.
+    QCOMPARE(DiarioOficial::preparar(db(), kCompania, p, 1), 4);
     const QString t = texto(DiarioOficial::informe(db(), kCompania, p));
     const QStringList l = lineas(t);
     QVERIFY(l.contains(QStringLiteral("LIBRO DIARIO OFICIAL")));
     const int i1 = int(l.indexOf(QStringLiteral("1 CUENTA 1")));
     QVERIFY2(i1 >= 0, qPrintable(t));
     QCOMPARE(l.at(i1 + 1), QStringLiteral("CG CG 3.350,00 2.200,00"));
-    QCOMPARE(l.at(i1 + 2), QStringLiteral("NI NI 0,00 100,00"));
-    QCOMPARE(l.at(i1 + 3), QStringLiteral("TOTAL CUENTA 3.350,00 2.300,00"));
-    QVERIFY(l.contains(QStringLiteral("TOTAL PERIODO 4.950,00 4.950,00")));
+    QCOMPARE(l.at(i1 + 2), QStringLiteral("TOTAL CUENTA 3.350,00 2.200,00"));
+    const int i5 = int(l.indexOf(QStringLiteral("5 CUENTA 5")));
+    QVERIFY2(i5 >= 0, qPrintable(t));
+    QCOMPARE(l.at(i5 + 1), QStringLiteral("CG CG 300,00 0,00"));
+    QCOMPARE(l.at(i5 + 2), QStringLiteral("TOTAL CUENTA 300,00 0,00"));
+    QVERIFY2(l.contains(QStringLiteral("TOTAL PERIODO 4.850,00 4.850,00")), qPrintable(t));
+    QVERIFY(!t.contains(QStringLiteral("NI NI")));
     QVERIFY(!t.contains(QStringLiteral("CUENTA 6")));   // April's movement is outside
     // Without heading.
     const QString s = texto(DiarioOficial::informe(db(), kCompania, p, false));
     QVERIFY(!s.contains(QStringLiteral("LIBRO DIARIO OFICIAL")));
     QVERIFY(s.contains(QStringLiteral("TOTAL PERIODO")));
-    // An empty period leaves no rows.
-    QCOMPARE(DiarioOficial::preparar(db(), kCompania, DiarioOficial::periodo(2015, 5, 2), 4), 0);
+    // The table remembers its period: printing January-February over the
+    // January-March rows is refused, whoever prepared them and when.
+    const auto febrero = DiarioOficial::periodo(2015, 1, 2);
+    try {
+        DiarioOficial::informe(db(), kCompania, febrero);
+        QFAIL("se imprimió el diario de otro período");
+    } catch (const BalanceError &e) {
+        QVERIFY2(e.mensaje.contains(QStringLiteral("otro período")), qPrintable(e.mensaje));
+    }
+    // An empty period leaves no rows, yet it is the period prepared: March's
+    // figures are gone and the empty period prints (empty).
+    const auto vacio = DiarioOficial::periodo(2015, 5, 2);
+    QCOMPARE(DiarioOficial::preparar(db(), kCompania, vacio, 4), 0);
+    QVERIFY(!texto(DiarioOficial::informe(db(), kCompania, vacio)).contains(QStringLiteral("TOTAL PERIODO 4.850,00")));
+    QVERIFY_THROWS_EXCEPTION(BalanceError, DiarioOficial::informe(db(), kCompania, p));
+    // A company never prepared has nothing to print.
+    QVERIFY_THROWS_EXCEPTION(BalanceError, DiarioOficial::informe(db(), QStringLiteral("99"), p));
 }
 
 void TstBalanceReports::cliEscribePdf()
@@ -480,7 +527,7 @@ void TstBalanceReports::cliEscribePdf()
     QVERIFY(texto.contains(QStringLiteral("NIT 800.100.200-7")));
     QVERIFY(texto.contains(QStringLiteral("CUENTA 61")));
     QVERIFY(!texto.contains(QStringLiteral("CUENTA 6135")));
-    QVERIFY(texto.contains(QStringLiteral("4.900,00")));
+    QVERIFY(texto.contains(QStringLiteral("4,900.00")));
 
     // The income statement ends with its chart: a drawn page whose text is
     // the chart's own (title, account labels, axis).

@@ -41,6 +41,11 @@ struct Captura
 {
     int veces = 0;
     QStringList texto;
+    QStringList avisos;
+    std::function<void(const QString &)> aviso()
+    {
+        return [this](const QString &t) { avisos << t; };
+    }
     std::function<void(Informe &)> hook()
     {
         return [this](Informe &inf) {
@@ -75,6 +80,7 @@ private slots:
     void reportesNiif_data();
     void reportesNiif();
     void vistaPreviaPorDefecto();
+    void integrarOtraCompania();
     void estadosConPaginaDeGrafico();
     void diarioOficial();
 
@@ -134,37 +140,37 @@ void TstBalanceReportWindows::botonesDeReporte_data()
     // Class 1 over January-March: 110505 (1000, 850, 300) + 111005 (4000, 0, 1200)
     // + 130505 (0, 2500, 700).
     QTest::newRow("prueba nivel 1") << 0 << 1 << false << QStringLiteral("BALANCE DE PRUEBA")
-                                    << QStringList{"1 CUENTA 1 5.000,00 3.350,00 2.200,00 6.150,00",
-                                                   "2 CUENTA 2 -5.000,00 1.200,00 0,00 -3.800,00",
-                                                   "4 CUENTA 4 0,00 0,00 2.650,00 -2.650,00",
-                                                   "5 CUENTA 5 0,00 300,00 0,00 300,00",
-                                                   "T O T A L E S............................... 0,00 4.850,00 "
-                                                   "4.850,00 0,00"};
+                                    << QStringList{"1 CUENTA 1 5,000.00 3,350.00 2,200.00 6,150.00",
+                                                   "2 CUENTA 2 -5,000.00 1,200.00 0.00 -3,800.00",
+                                                   "4 CUENTA 4 0.00 0.00 2,650.00 -2,650.00",
+                                                   "5 CUENTA 5 0.00 300.00 0.00 300.00",
+                                                   "T O T A L E S............................... 0.00 4,850.00 "
+                                                   "4,850.00 0.00"};
     QTest::newRow("prueba nivel 9") << 0 << 9 << false << QStringLiteral("BALANCE DE PRUEBA")
-                                    << QStringList{"110505 CUENTA 110505 1.000,00 850,00 300,00 1.550,00",
-                                                   "111005 CUENTA 111005 4.000,00 0,00 1.200,00 2.800,00",
-                                                   "510505 CUENTA 510505 0,00 300,00 0,00 300,00"};
+                                    << QStringList{"110505 CUENTA 110505 1,000.00 850.00 300.00 1,550.00",
+                                                   "111005 CUENTA 111005 4,000.00 0.00 1,200.00 2,800.00",
+                                                   "510505 CUENTA 510505 0.00 300.00 0.00 300.00"};
     QTest::newRow("general") << 1 << 9 << false << QStringLiteral("BALANCE GENERAL")
-                             << QStringList{"1 CUENTA 1 6.150,00", "2 CUENTA 2 -3.800,00",
-                                            "ACTIVO = (PASIVO + PATRIMONIO) 2.350,00"};
+                             << QStringList{"1 CUENTA 1 6,150.00", "2 CUENTA 2 -3,800.00",
+                                            "ACTIVO = (PASIVO + PATRIMONIO) 2,350.00"};
     QTest::newRow("resultados") << 2 << 9 << false << QStringLiteral("ESTADO DE RESULTADOS")
-                                << QStringList{"4 CUENTA 4 -2.650,00", "5 CUENTA 5 300,00",
-                                               "Utilidad en el Periodo -2.350,00"};
+                                << QStringList{"4 CUENTA 4 -2,650.00", "5 CUENTA 5 300.00",
+                                               "Utilidad en el Periodo -2,350.00"};
     QTest::newRow("mayor") << 3 << 9 << false << QStringLiteral("M A Y O R Y B A L A N C E S")
-                          << QStringList{"2 CUENTA 2 5.000,00 1.200,00 0,00 3.800,00",
-                                         "T O T A L E S.................... 5.000,00 5.000,00 4.850,00 4.850,00 "
-                                         "6.450,00 6.450,00"};
+                          << QStringList{"2 CUENTA 2 5,000.00 1,200.00 0.00 3,800.00",
+                                         "T O T A L E S.................... 5,000.00 5,000.00 4,850.00 4,850.00 "
+                                         "6,450.00 6,450.00"};
     QTest::newRow("inventario") << 4 << 9 << false << QStringLiteral("LIBRO INVENTARIO Y BALANCES")
-                                << QStringList{"413505 CUENTA 413505 0,00 0,00 2.500,00 -2.500,00",
-                                               "T O T A L E S............................... 0,00 4.850,00 "
-                                               "4.850,00 0,00"};
+                                << QStringList{"413505 CUENTA 413505 0.00 0.00 2,500.00 -2,500.00",
+                                               "T O T A L E S............................... 0.00 4,850.00 "
+                                               "4,850.00 0.00"};
     QTest::newRow("detallado") << 5 << 9 << true << QStringLiteral("B A L A N C E D E T A L L A D O")
-                               << QStringList{"130505 CUENTA 130505 0,00 2.500,00 700,00 1.800,00", "Detalle de Terceros",
-                                              "800 CLIENTE OCHOCIENTOS ,00 2.500,00 700,00 1.800,00",
+                               << QStringList{"130505 CUENTA 130505 0.00 2,500.00 700.00 1,800.00", "Detalle de Terceros",
+                                              "800 CLIENTE OCHOCIENTOS .00 2,500.00 700.00 1,800.00",
                                               "Detalle Por Centros de Costos"};
     QTest::newRow("inventario detallado") << 6 << 9 << true << QStringLiteral("INVENTARIO DETALLADO")
                                           << QStringList{"Detalle de Terceros", "Detalle Por Centros de Costos",
-                                                         "01 *** ,00 ,00 2.500,00 -2.500,00"};
+                                                         "01 Sin Descripcion .00 .00 2,500.00 -2,500.00"};
 }
 
 void TstBalanceReportWindows::botonesDeReporte()
@@ -298,12 +304,12 @@ void TstBalanceReportWindows::reportesNiif_data()
     QTest::addColumn<QString>("esperada");
     // BALANCESNIIF class 1: 5000, 3350, 2300 (NI-1 credits 130505 with 100), 6050.
     QTest::newRow("prueba") << 0 << QStringLiteral("BALANCE DE PRUEBA")
-                            << QStringLiteral("5.000,00 3.350,00 2.300,00 6.050,00");
+                            << QStringLiteral("5,000.00 3,350.00 2,300.00 6,050.00");
     // Assets 6050 against liabilities -3800: the period's profit of 2250 is still open.
     QTest::newRow("situacion") << 1 << QStringLiteral("ESTADO DE LA SITUACION FINANCIERA")
-                               << QStringLiteral("ACTIVO = (PASIVO + PATRIMONIO) 2.250,00");
+                               << QStringLiteral("ACTIVO = (PASIVO + PATRIMONIO) 2,250.00");
     QTest::newRow("resultados") << 2 << QStringLiteral("ESTADO DE RESULTADOS INTEGRAL")
-                                << QStringLiteral("Utilidad en el Periodo -2.250,00");
+                                << QStringLiteral("Utilidad en el Periodo -2,250.00");
 }
 
 void TstBalanceReportWindows::reportesNiif()
@@ -369,6 +375,26 @@ void TstBalanceReportWindows::vistaPreviaPorDefecto()
              qPrintable(QStringLiteral("página %1, vista %2").arg(anchoPagina).arg(anchoVista)));
 }
 
+void TstBalanceReportWindows::integrarOtraCompania()
+{
+    // The button opens the consolidation window over the same company.
+    TFrmBalancePruebaReportes w(db(), kCompania);
+    w.show();
+    QString clase, titulo, actual;
+    GuiHelper::onNextModal([&](QWidget *m) {
+        clase = QString::fromLatin1(m->metaObject()->className());
+        titulo = m->windowTitle();
+        for (QLabel *l : m->findChildren<QLabel *>())
+            if (l->text() == kCompania)
+                actual = l->text();
+        m->close();
+    });
+    QTest::mouseClick(w.BtnIntegrar, Qt::LeftButton);
+    QCOMPARE(clase, QStringLiteral("TFrmIntegraBalance"));
+    QCOMPARE(titulo, QStringLiteral("Integrar Balances Otra Cia."));
+    QCOMPARE(actual, kCompania);
+}
+
 void TstBalanceReportWindows::estadosConPaginaDeGrafico()
 {
     // The window hands the statements its chart painter; the trial balance
@@ -428,15 +454,13 @@ void TstBalanceReportWindows::diarioOficial()
     QCOMPARE(cuentas, (QStringList{"1", "2", "3", "4", "5", "6", "9"}));
 
     QTest::mouseClick(w.BtnPreparar, Qt::LeftButton);
-    QCOMPARE(avisos, QStringList{QStringLiteral("Diario oficial preparado: 6 registros")});
-    // Class 1 per voucher type.
+    QCOMPARE(avisos, QStringList{QStringLiteral("Diario oficial preparado: 4 registros")});
+    // Class 1 per voucher type: the IFRS-only NI is not in the fiscal book.
     w.GrdCuentas->setCurrentCell(0, 0);
-    QCOMPARE(w.GrdTipos->rowCount(), 2);
+    QCOMPARE(w.GrdTipos->rowCount(), 1);
     QCOMPARE(w.GrdTipos->item(0, 0)->text(), QStringLiteral("CG"));
     QCOMPARE(w.GrdTipos->item(0, 2)->text(), QStringLiteral("3.350,00"));
     QCOMPARE(w.GrdTipos->item(0, 3)->text(), QStringLiteral("2.200,00"));
-    QCOMPARE(w.GrdTipos->item(1, 0)->text(), QStringLiteral("NI"));
-    QCOMPARE(w.GrdTipos->item(1, 3)->text(), QStringLiteral("100,00"));
     QCoreApplication::processEvents();
     GuiHelper::keepScreenshot(&w, QStringLiteral("diario-oficial"));
 
@@ -448,9 +472,8 @@ void TstBalanceReportWindows::diarioOficial()
     const int i1 = int(c.texto.indexOf(QStringLiteral("1 CUENTA 1")));
     QVERIFY2(i1 >= 0, qPrintable(todo));
     QCOMPARE(c.texto.at(i1 + 1), QStringLiteral("CG CG 3.350,00 2.200,00"));
-    QCOMPARE(c.texto.at(i1 + 2), QStringLiteral("NI NI 0,00 100,00"));
-    QCOMPARE(c.texto.at(i1 + 3), QStringLiteral("TOTAL CUENTA 3.350,00 2.300,00"));
-    QVERIFY2(c.texto.contains(QStringLiteral("TOTAL PERIODO 4.950,00 4.950,00")), qPrintable(todo));
+    QCOMPARE(c.texto.at(i1 + 2), QStringLiteral("TOTAL CUENTA 3.350,00 2.200,00"));
+    QVERIFY2(c.texto.contains(QStringLiteral("TOTAL PERIODO 4.850,00 4.850,00")), qPrintable(todo));
     QVERIFY(!todo.contains(QStringLiteral("CUENTA 6")));
 
     QTest::mouseClick(w.BtnDiarioSinEncabezado, Qt::LeftButton);
@@ -458,7 +481,7 @@ void TstBalanceReportWindows::diarioOficial()
     const QString sin = c.texto.join(QLatin1Char('\n'));
     QVERIFY(!sin.contains(QStringLiteral("LIBRO DIARIO OFICIAL")));
     QVERIFY(!sin.contains(QStringLiteral("EMPRESA DE PRUEBA")));
-    QVERIFY(c.texto.contains(QStringLiteral("TOTAL PERIODO 4.950,00 4.950,00")));
+    QVERIFY(c.texto.contains(QStringLiteral("TOTAL PERIODO 4.850,00 4.850,00")));
 
     // Another period chosen after preparing: its title is never printed over
     // the rows of the prepared one.
@@ -468,6 +491,25 @@ void TstBalanceReportWindows::diarioOficial()
     QCOMPARE(c.veces, 2);
     QCOMPARE(avisos.size(), 1);
     QVERIFY2(avisos.first().contains(QStringLiteral("otro período")), qPrintable(avisos.first()));
+
+    // Nor in a later run: a new window, January-February chosen, the table
+    // still holding January-March.
+    TFrmDiarioOficial otra(db(), nullptr);
+    Captura c2;
+    otra.mostrar = c2.hook();
+    otra.avisar = c2.aviso();
+    otra.show();
+    otra.CbPeriodoInicial->setCurrentIndex(0);
+    otra.CbPeriodoFinal->setCurrentIndex(1);
+    QTest::mouseClick(otra.BtnDiario, Qt::LeftButton);
+    QCOMPARE(c2.veces, 0);
+    QCOMPARE(c2.avisos.size(), 1);
+    QVERIFY2(c2.avisos.first().contains(QStringLiteral("otro período")), qPrintable(c2.avisos.first()));
+    // The period the table holds prints from the new window as well.
+    otra.CbPeriodoFinal->setCurrentIndex(2);
+    QTest::mouseClick(otra.BtnDiario, Qt::LeftButton);
+    QCOMPARE(c2.veces, 1);
+    QVERIFY(c2.texto.contains(QStringLiteral("TOTAL PERIODO 4.850,00 4.850,00")));
 }
 
 QTEST_MAIN(TstBalanceReportWindows)

@@ -14,6 +14,7 @@ private slots:
     void rangosRechazados();
     void anteriorSoloParaElPeriodoPreparado();
     void acumuladoPorPrefijo();
+    void redondeoAntesDeSubir();
 };
 
 void TstPeriodoBalance::parametros_data()
@@ -137,6 +138,65 @@ void TstPeriodoBalance::acumuladoPorPrefijo()
     QCOMPARE(own.value(QStringLiteral("1105")).debito, 5.0);
     QCOMPARE(own.value(QStringLiteral("110505")).saldoInicial, 100.0);
     QCOMPARE(own.value(QStringLiteral("2505")).credito, 35.0);
+}
+
+void TstPeriodoBalance::redondeoAntesDeSubir()
+{
+    // Figures in fractions of a cent (a line not written by the voucher
+    // writer). Chart: 1 > 11 > 1105 > 110505, 110510, 110515; 11 > 1110 >
+    // 111005, 111010; 2 > 2505.
+    QHash<QString, CuentaPlan> plan;
+    for (const char *c : {"1", "11", "1105", "1110", "2"})
+        plan.insert(QString::fromLatin1(c), {QStringLiteral("N"), QString::number(qstrlen(c)), {}, {}});
+    for (const char *c : {"110505", "110510", "110515", "111005", "111010", "2505"})
+        plan.insert(QString::fromLatin1(c), {QStringLiteral("S"), QStringLiteral("4"), {}, {}});
+    QHash<QString, Cifras> propias;
+    propias.insert(QStringLiteral("110505"), {0.015, 0.005, 0.004});
+    propias.insert(QStringLiteral("110510"), {0.015, 0.005, 0.006});
+    propias.insert(QStringLiteral("110515"), {0.135, 1.235, 0.0049});
+    propias.insert(QStringLiteral("111005"), {0.005, 0.005, 0.005});
+    propias.insert(QStringLiteral("111010"), {0, 0.005, 0});
+    propias.insert(QStringLiteral("2505"), {-0.015, 0, 0.005});
+    const QVector<FilaBalance> filas = acumularPorPrefijo(propias, plan);
+
+    // Rows as printed: "code opening debit credit balance" in cents.
+    auto centavos = [](double v) { return qRound64(v * 100); };
+    QStringList impresas;
+    for (const FilaBalance &f : filas)
+        impresas << QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(f.cuenta)
+                        .arg(centavos(f.cifras.saldoInicial))
+                        .arg(centavos(f.cifras.debito))
+                        .arg(centavos(f.cifras.credito))
+                        .arg(centavos(f.cifras.saldo()));
+    // 0.015 prints 0.02 twice and its parents add 0.02 + 0.02 (+ 0.14); the
+    // half cents of 1110's accounts print nothing, and neither does 1110.
+    QCOMPARE(impresas, (QStringList{"1 18 124 1 141", "11 18 124 1 141", "1105 18 124 1 141", "110505 2 0 0 2",
+                                    "110510 2 0 1 1", "110515 14 124 0 138", "2 -2 0 0 -2", "2505 -2 0 0 -2"}));
+
+    // Every printed summary row is the sum of the printed rows right below it.
+    for (const FilaBalance &padre : filas) {
+        if (padre.movimiento == QLatin1String("S"))
+            continue;
+        qint64 suma[3] = {0, 0, 0};
+        for (const FilaBalance &hija : filas) {
+            if (hija.cuenta.size() <= padre.cuenta.size() || !hija.cuenta.startsWith(padre.cuenta))
+                continue;
+            bool directa = true;   // no printed row between them
+            for (const FilaBalance &medio : filas)
+                if (medio.cuenta.size() > padre.cuenta.size() && medio.cuenta.size() < hija.cuenta.size()
+                    && hija.cuenta.startsWith(medio.cuenta))
+                    directa = false;
+            if (!directa)
+                continue;
+            suma[0] += centavos(hija.cifras.saldoInicial);
+            suma[1] += centavos(hija.cifras.debito);
+            suma[2] += centavos(hija.cifras.credito);
+        }
+        QCOMPARE(suma[0], centavos(padre.cifras.saldoInicial));
+        QCOMPARE(suma[1], centavos(padre.cifras.debito));
+        QCOMPARE(suma[2], centavos(padre.cifras.credito));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstPeriodoBalance)

@@ -51,6 +51,27 @@ QString fecha(const QSqlDatabase &db, const char *columna)
         .toString(Qt::ISODate);
 }
 
+// The company's detailed balances as "account/third party[/plate]" or
+// "account/cost centre" -> figures.
+Filas detalladoTerceros(const QSqlDatabase &db)
+{
+    return leer(db, QStringLiteral("SELECT TRIM(CUENTA) || '/' || CAST(NIT AS BIGINT), SALDOINICIAL, MOVIMIENTODEBITO, "
+                                   "MOVIMIENTOCREDITO, SALDOFINAL FROM BALANCESDETALLADOT WHERE CODIGOCOMPANIA = ?"));
+}
+
+Filas detalladoPlacas(const QSqlDatabase &db)
+{
+    return leer(db, QStringLiteral("SELECT TRIM(CUENTA) || '/' || CAST(NIT AS BIGINT) || '/' || TRIM(PLACA), SALDOINICIAL, "
+                                   "MOVIMIENTODEBITO, MOVIMIENTOCREDITO, SALDOFINAL FROM BALANCESDETALLADOTP "
+                                   "WHERE CODIGOCOMPANIA = ?"));
+}
+
+Filas detalladoCentros(const QSqlDatabase &db)
+{
+    return leer(db, QStringLiteral("SELECT TRIM(CUENTA) || '/' || CODIGOCENTROCOSTO, SALDOINICIAL, MOVIMIENTODEBITO, "
+                                   "MOVIMIENTOCREDITO, SALDOFINAL FROM BALANCESDETALLADOC WHERE CODIGOCOMPANIA = ?"));
+}
+
 int contar(const QSqlDatabase &db, const QString &sql, const QVariantList &valores = {kCompania})
 {
     return Db::scalar(db, sql, valores).toInt();
@@ -156,17 +177,13 @@ void TstPreparacionBalance::detalladosYFallasCorregidas()
 {
     const ResultadoPreparacion r = preparar(1, 3);
     // By third party: only lines with a NIT.
-    QCOMPARE(leer(db(), QStringLiteral("SELECT TRIM(CUENTA) || '/' || CAST(NIT AS BIGINT), SALDOINICIAL, MOVIMIENTODEBITO, "
-                                       "MOVIMIENTOCREDITO, SALDOFINAL FROM BALANCESDETALLADOT WHERE CODIGOCOMPANIA = ?")),
+    QCOMPARE(detalladoTerceros(db()),
              (Filas{{"130505/800", fila(0, 2500, 700, 1800)}, {"281505/900", fila(-5000, 0, 0, -5000)}}));
     // By third party and plate: the vehicle line without third party (CG-4)
     // is kept under NIT 0 instead of stopping the preparation.
-    QCOMPARE(leer(db(), QStringLiteral("SELECT TRIM(CUENTA) || '/' || CAST(NIT AS BIGINT) || '/' || TRIM(PLACA), SALDOINICIAL, "
-                                       "MOVIMIENTODEBITO, MOVIMIENTOCREDITO, SALDOFINAL FROM BALANCESDETALLADOTP "
-                                       "WHERE CODIGOCOMPANIA = ?")),
+    QCOMPARE(detalladoPlacas(db()),
              (Filas{{"281505/900/ABC123", fila(-5000, 0, 0, -5000)}, {"281505/0/ABC123", fila(0, 1200, 0, 1200)}}));
-    QCOMPARE(leer(db(), QStringLiteral("SELECT TRIM(CUENTA) || '/' || CODIGOCENTROCOSTO, SALDOINICIAL, MOVIMIENTODEBITO, "
-                                       "MOVIMIENTOCREDITO, SALDOFINAL FROM BALANCESDETALLADOC WHERE CODIGOCOMPANIA = ?")),
+    QCOMPARE(detalladoCentros(db()),
              (Filas{{"413505/01", fila(0, 0, 2500, -2500)}}));
     QCOMPARE(r.terceros, 2);
     QCOMPARE(r.tercerosPlaca, 2);
@@ -359,6 +376,14 @@ void TstPreparacionBalance::recargaDeHistorico()
     QCOMPARE(fecha(db(), "FECHAINICIO"), QStringLiteral("2015-03-01"));
     QCOMPARE(compania(db(), "CIERRE"), QStringLiteral("0000"));
     QCOMPARE(balances(db()).value(QStringLiteral("110505")), fila(1700, 150, 300, 1550));
+    // Only BALANCES is replaced: the detailed balances stay as the last
+    // preparation (January-February) left them.
+    QCOMPARE(detalladoTerceros(db()),
+             (Filas{{"130505/800", fila(0, 2500, 700, 1800)}, {"281505/900", fila(-5000, 0, 0, -5000)}}));
+    QCOMPARE(detalladoPlacas(db()),
+             (Filas{{"281505/900/ABC123", fila(-5000, 0, 0, -5000)}}));
+    QCOMPARE(detalladoCentros(db()),
+             (Filas{{"413505/01", fila(0, 0, 2500, -2500)}}));
     QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT CUENTANIIF FROM BALANCES WHERE CODIGOCOMPANIA = ? "
                                                            "AND CUENTA = '110505'"),
                                       {kCompania})),

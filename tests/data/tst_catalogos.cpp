@@ -24,6 +24,7 @@
 #include <QSqlTableModel>
 #include <QTableView>
 #include <QStyledItemDelegate>
+#include <QLabel>
 #include <QtTest>
 
 #include <functional>
@@ -70,6 +71,7 @@ private slots:
     void companiaConservaCierreDiciembre_data();
     void companiaConservaCierreDiciembre();
     void companiaNuevaConCedulasEnUno();
+    void companiaMuestraNombresDeOficiales();
     void claveDuplicada_data();
     void claveDuplicada();
     void tipoComprobanteDeLaCompania();
@@ -165,6 +167,35 @@ void TstCatalogos::companiaNuevaConCedulasEnUno()
     QCOMPARE(Db::text(q, 3), QStringLiteral("1"));   // check digit of 900417238
     QCOMPARE(Db::text(q, 4), QStringLiteral("N"));
     Db::exec(db(), QStringLiteral("DELETE FROM COMPANIA WHERE CODIGOCOMPANIA = '09'"));
+}
+
+void TstCatalogos::companiaMuestraNombresDeOficiales()
+{
+    // Manager and accountant are third parties; the auditor's number is not.
+    Db::exec(db(), QStringLiteral("INSERT INTO TERCEROS (NIT, DV, RAZONSOCIAL) VALUES (900900901, '0', 'GERENTE DE PRUEBA')"));
+    Db::exec(db(), QStringLiteral("INSERT INTO TERCEROS (NIT, DV, RAZONSOCIAL) VALUES (900900902, '0', 'CONTADORA DE PRUEBA')"));
+    Db::exec(db(), QStringLiteral("INSERT INTO COMPANIA (CODIGOCOMPANIA, NOMBRE, CODIGOCIUDAD, CEDULAGERENTE, CEDULAREVISOR, "
+                                  "CEDULACONTADOR, ANO) VALUES ('03', 'TERCERA', '11001', 900900901, 900900999, 900900902, "
+                                  "'2020')"));
+    {
+        Ventana<TFrmCompania> v;
+        QVERIFY(v.w.buscar(QStringLiteral("03")));
+        auto nombre = [&v](const char *etiqueta) {
+            auto *l = v.w.findChild<QLabel *>(QLatin1String(etiqueta));
+            return l ? l->text() : QStringLiteral("(sin etiqueta)");
+        };
+        QCOMPARE(nombre("LbGerente"), QStringLiteral("GERENTE DE PRUEBA"));
+        QCOMPARE(nombre("LbRevisor"), QStringLiteral("No Registrado en terceros"));
+        QCOMPARE(nombre("LbContador"), QStringLiteral("CONTADORA DE PRUEBA"));
+        // Typing another number shows its name at once.
+        v.teclear("EdRevisor", QStringLiteral("900900902"));
+        QCOMPARE(nombre("LbRevisor"), QStringLiteral("CONTADORA DE PRUEBA"));
+        v.teclear("EdContador", QStringLiteral("900900998"));
+        QCOMPARE(nombre("LbContador"), QStringLiteral("No Registrado en terceros"));
+        v.w.cancelar();
+    }
+    Db::exec(db(), QStringLiteral("DELETE FROM COMPANIA WHERE CODIGOCOMPANIA = '03'"));
+    Db::exec(db(), QStringLiteral("DELETE FROM TERCEROS WHERE NIT IN (900900901, 900900902)"));
 }
 
 void TstCatalogos::claveDuplicada_data()

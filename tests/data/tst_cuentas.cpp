@@ -180,30 +180,41 @@ void TstCuentas::codigoRechazado()
 void TstCuentas::cuentaSinPadreAvisaYGuarda_data()
 {
     QTest::addColumn<QStringList>("existentes");
+    QTest::addColumn<QString>("niif");
     QTest::addColumn<QString>("aviso");
-    QTest::newRow("faltan todos") << QStringList{} << "No Existe Cuenta 1\nNo Existe Cuenta 11\nNo Existe Cuenta 1105";
-    QTest::newRow("falta la cuenta") << QStringList{"1", "11"} << "No Existe Cuenta 1105";
-    QTest::newRow("completa") << QStringList{"1", "11", "1105"} << "";
+    QTest::addColumn<QString>("guardadaNiif");
+    QTest::newRow("faltan todos") << QStringList{} << QString() << "No Existe Cuenta 1\nNo Existe Cuenta 11\nNo Existe Cuenta 1105"
+                                  << "110505         |01";
+    QTest::newRow("falta la cuenta") << QStringList{"1", "11"} << QString() << "No Existe Cuenta 1105"
+                                     << "110505         |01";
+    QTest::newRow("completa") << QStringList{"1", "11", "1105"} << QString() << "" << "110505         |01";
+    // The IFRS level is the fiscal one, whatever the IFRS code's length.
+    QTest::newRow("niif mas larga") << QStringList{"1", "11", "1105"} << "1105050101" << ""
+                                    << "1105050101     |01";
 }
 
 void TstCuentas::cuentaSinPadreAvisaYGuarda()
 {
     QFETCH(QStringList, existentes);
+    QFETCH(QString, niif);
     QFETCH(QString, aviso);
+    QFETCH(QString, guardadaNiif);
     for (const QString &c : existentes)
         cuenta(c, QStringLiteral("N"));
     Ventana v;
     QVERIFY(v.w.insertar());
     v.teclear("EdCuenta", QStringLiteral("110505"));
+    if (!niif.isEmpty())
+        v.teclear("EdCuentaNiif", niif);
     v.teclear("EdDescripcion", QStringLiteral("CAJA GENERAL"));
     QVERIFY(v.w.guardar());
     QCOMPARE(v.shown, aviso.isEmpty() ? QStringList{} : QStringList{aviso});
-    // Stored with its level, the IFRS code defaulting to the fiscal one, and
-    // the selected company as creator.
+    // Stored with its level (NIVELNIIF a copy of NIVEL), the IFRS code
+    // defaulting to the fiscal one, and the selected company as creator.
     QCOMPARE(plan().value(QStringLiteral("110505")), QStringLiteral("4/S/CAJA GENERAL/4"));
     QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT CUENTANIIF || '|' || CODIGOCOMPANIA FROM "
                                                            "PLANUNICOCUENTAS WHERE CUENTA = '110505'"))),
-             QStringLiteral("110505         |01"));
+             guardadaNiif);
     QCOMPARE(v.w.texto(QStringLiteral("CUENTA")), QStringLiteral("110505"));
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -219,6 +220,7 @@ private slots:
     void streamsLargeReports();
     void paperSizes_data();
     void paperSizes();
+    void fieldsStayInTheirWidth();
 };
 
 void TestReport::sampleListing_data()
@@ -681,6 +683,44 @@ void TestReport::paperSizes()
     QVERIFY(qAbs(unitsToMm(sink.size.height()) - mm.height()) < 0.01);
     QVERIFY(qAbs(unitsToMm(sink.first.left()) - 12) < 0.01);
     QVERIFY(qAbs(unitsToMm(sink.first.top()) - 15) < 0.01);
+}
+
+void TestReport::fieldsStayInTheirWidth()
+{
+    // A long name beside a third party and an amount: the name is cut to its
+    // field with an ellipsis; what fits, and a wrapped field, print whole.
+    Report rep;
+    rep.setPaper(Paper::Letter).setMargins(10, 10, 10, 10);
+    Band &d = rep.detail(16);
+    d.field(0, 0, 30, 5, QStringLiteral("NOMBRE")).size(7);
+    d.field(31, 0, 25, 5, QStringLiteral("NIT"), QStringLiteral("###,###.")).size(7.5);
+    d.field(57, 0, 25, 5, QStringLiteral("VALOR"), QStringLiteral("#,##0.00")).right();
+    d.field(0, 5, 30, 11, QStringLiteral("NOMBRE")).size(7).wrap();
+    d.sum(100, 0, 8, 5, QStringLiteral("VALOR"), QStringLiteral("#,##0.00")).right();
+    const QString largo = QStringLiteral("BANCO DE PRUEBA CTA CORRIENTE 001-4587123456");
+    ListSource src({QVariantMap{{QStringLiteral("NOMBRE"), largo},
+                                {QStringLiteral("NIT"), 860034313.0},
+                                {QStringLiteral("VALOR"), 5891000.0}}});
+    struct Keep : PageSink {
+        bool page(const Page &p) override { items = p.items; return true; }
+        std::vector<PageItem> items;
+    } sink;
+    QVERIFY(render(rep, src, sink).ok);
+    QStringList textos;
+    for (const PageItem &it : sink.items) {
+        if (it.kind != PageItem::Text)
+            continue;
+        textos << it.text;
+        if (!it.wordWrap)
+            QVERIFY2(QFontMetricsF(it.font).horizontalAdvance(it.text) <= it.rect.width() + 0.01, qPrintable(it.text));
+    }
+    QCOMPARE(textos.size(), 5);
+    QVERIFY2(textos.at(0).endsWith(QChar(0x2026)) && largo.startsWith(textos.at(0).chopped(1)), qPrintable(textos.at(0)));
+    QCOMPARE(textos.at(1), QStringLiteral("860.034.313"));
+    QCOMPARE(textos.at(2), QStringLiteral("5.891.000,00"));
+    QCOMPARE(textos.at(3), largo);
+    // A total too wide for its field is cut as well (it is laid out later).
+    QVERIFY2(textos.at(4).endsWith(QChar(0x2026)), qPrintable(textos.at(4)));
 }
 
 QTEST_MAIN(TestReport)

@@ -4,8 +4,10 @@
 #include "DmGeneral.h"
 #include "ErrorDisplay.h"
 #include "GuiHelper.h"
+#include "ModuleTree.h"
 #include "ServerPathFile.h"
 #include "TestDb.h"
+#include "UntAdministrar.h"
 #include "UntCalendario.h"
 #include "UntContabilidad.h"
 #include "UntCrearDitecciones.h"
@@ -114,6 +116,9 @@ private slots:
     void pathEditorWritesSevenLines();
     void pathEditorFirstRunCreatesDatabase();
     void calendar();
+    void moduleTreeLevels_data();
+    void moduleTreeLevels();
+    void moduleTreeImages();
 
 private:
     QString m_vehicles;
@@ -343,6 +348,65 @@ void TstStartup::calendar()
     GuiHelper::onNextModal([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
     QVERIFY(!cal.pedirFecha(QDate(2020, 5, 5)));
     QCOMPARE(FechaCalendario, QDate(2026, 12, 24));
+}
+
+void TstStartup::moduleTreeLevels_data()
+{
+    // Each row's parent position (-1: top level); rows are given by NIVEL.
+    QTest::addColumn<QVector<int>>("levels");
+    QTest::addColumn<QVector<int>>("parents");
+    QTest::newRow("módulos y programas") << QVector<int>{0, 1, 2, 2, 1, 2} << QVector<int>{-1, 0, 1, 1, 0, 4};
+    // Every level's latest node starts at position 0: a jump with no node of
+    // the level above hangs under the root.
+    QTest::newRow("salta un nivel sin nodo arriba") << QVector<int>{0, 1, 3} << QVector<int>{-1, 0, 0};
+    QTest::newRow("salta bajo el último nodo del nivel de arriba") << QVector<int>{0, 1, 2, 1, 3}
+                                                                 << QVector<int>{-1, 0, 1, 0, 2};
+    QTest::newRow("vuelve a un nivel sin nodo") << QVector<int>{0, 2, 1} << QVector<int>{-1, 0, -1};
+}
+
+void TstStartup::moduleTreeLevels()
+{
+    QFETCH(QVector<int>, levels);
+    QFETCH(QVector<int>, parents);
+    QVector<ProgramRow> rows;
+    for (int level : levels) {
+        ProgramRow r;
+        r.descripcion = QString::number(rows.size());
+        r.nivel = level;
+        rows << r;
+    }
+    ModuleTree t;
+    t.build(rows);
+    QVector<int> got;
+    for (const ModuleTree::Node &n : t.nodes())
+        got << (n.parent < 0 ? -1 : t.nodes().at(n.parent).position);
+    QCOMPARE(got, parents);
+}
+
+void TstStartup::moduleTreeImages()
+{
+    // The main window's nodes show INDIMAGEN, and INDSELECION when selected.
+    const QString db = TestDb::newAccounting(QStringLiteral("imagenes.fdb"));
+    Started s(writePathFile(QStringLiteral("imagenes.txt"), pathFileWith(m_vehicles, db)));
+    QVERIFY(s.general.mainConnected());
+    Db::exec(Db::database(Db::kMain),
+             QStringLiteral("UPDATE PROGRAMAS SET INDIMAGEN = 3, INDSELECION = 4 WHERE NUMEROPROGRAMA = 0"));
+    Db::exec(Db::database(Db::kMain),
+             QStringLiteral("UPDATE PROGRAMAS SET INDIMAGEN = 0, INDSELECION = 2 WHERE NUMEROPROGRAMA = 100"));
+    TDmContabilidad contabilidad;
+    QVERIFY(contabilidad.open());
+    TFrmContabilidad window;
+    window.cargarArbol();
+    QVERIFY(window.menuModulo()->topLevelItemCount() > 0);
+    auto imagen = [](const QIcon &icon, QIcon::Mode mode) { return icon.pixmap(QSize(16, 16), mode).toImage(); };
+    auto de = [&](int indice) { return imagen(TFrmAdministrar::imagenMenu(indice), QIcon::Normal); };
+    QTreeWidgetItem *raiz = window.menuModulo()->topLevelItem(0);
+    QVERIFY(de(3) != de(4) && de(0) != de(2) && de(3) != de(0));
+    QCOMPARE(imagen(raiz->icon(0), QIcon::Normal), de(3));
+    QCOMPARE(imagen(raiz->icon(0), QIcon::Selected), de(4));
+    QVERIFY(raiz->childCount() > 0);
+    QCOMPARE(imagen(raiz->child(0)->icon(0), QIcon::Normal), de(0));
+    QCOMPARE(imagen(raiz->child(0)->icon(0), QIcon::Selected), de(2));
 }
 
 QTEST_MAIN(TstStartup)

@@ -8,6 +8,7 @@
 #include "VoucherReport.h"
 #include "VoucherWriter.h"
 
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -40,6 +41,7 @@ private slots:
     void balanceMark();
     void rangeWithGaps();
     void pdfAndPicture();
+    void printedTextsKeepApart();
     void listadoIsOverwritten();
     void usedInTheYear();
     void commandLine_data();
@@ -169,6 +171,60 @@ void TstVoucherPrint::pdfAndPicture()
     // A selection without vouchers says so.
     QVERIFY(!VoucherReport::imprimir(db(), uno(QStringLiteral("CE"), 999999), pdf, &error));
     QVERIFY(error.contains(QStringLiteral("No hay comprobantes")));
+}
+
+void TstVoucherPrint::printedTextsKeepApart()
+{
+    // The demo disbursement as drawn: every text's ink stays inside its
+    // field, texts on one line keep at least a millimetre between them, and
+    // the headings inside the column frame keep a millimetre from it.
+    const VoucherReport::Seleccion s = uno(QStringLiteral("CE"), m_demo);
+    auto src = VoucherReport::fuente(db(), s);
+    struct Keep : Rpt::PageSink {
+        bool page(const Rpt::Page &p) override
+        {
+            if (items.empty())
+                items = p.items;
+            return true;
+        }
+        std::vector<Rpt::PageItem> items;
+    } sink;
+    QVERIFY(Rpt::render(VoucherReport::definicion(db(), s), *src, sink).ok);
+    struct Tinta { QString texto; double izq, der, arriba, abajo; };
+    QVector<Tinta> tintas;
+    QVector<QRectF> marcos;
+    for (const Rpt::PageItem &it : sink.items) {
+        if (it.kind == Rpt::PageItem::Rect && it.penWidth > 0)
+            marcos << it.rect;
+        if (it.kind != Rpt::PageItem::Text || it.wordWrap || it.text.trimmed().isEmpty())
+            continue;
+        const double ancho = QFontMetricsF(it.font).horizontalAdvance(it.text.trimmed());
+        double izq = it.rect.left();
+        if (it.alignment & Qt::AlignRight)
+            izq = it.rect.right() - ancho;
+        else if (it.alignment & Qt::AlignHCenter)
+            izq = it.rect.center().x() - ancho / 2;
+        const Tinta t{it.text, izq, izq + ancho, it.rect.top(), it.rect.bottom()};
+        QVERIFY2(t.izq >= it.rect.left() - 1 && t.der <= it.rect.right() + 1, qPrintable(it.text));
+        tintas << t;
+    }
+    const double mm = Rpt::mmToUnits(1);
+    for (int i = 0; i < tintas.size(); ++i)
+        for (int j = i + 1; j < tintas.size(); ++j) {
+            const Tinta &a = tintas.at(i), &b = tintas.at(j);
+            const bool mismaLinea = std::min(a.abajo, b.abajo) - std::max(a.arriba, b.arriba) > 0.1 * mm;
+            const bool aparte = a.der + mm <= b.izq || b.der + mm <= a.izq;
+            QVERIFY2(!mismaLinea || aparte, qPrintable(a.texto + QStringLiteral(" / ") + b.texto));
+        }
+    QVERIFY(!marcos.isEmpty());
+    int dentro = 0;
+    for (const Tinta &t : tintas)
+        for (const QRectF &m : marcos)
+            if (t.arriba >= m.top() && t.abajo <= m.bottom() && t.izq < m.right() && t.der > m.left()) {
+                ++dentro;
+                QVERIFY2(t.izq >= m.left() + mm && t.der <= m.right() - mm, qPrintable(t.texto));
+            }
+    QVERIFY(dentro >= 9);   // the column headings
 }
 
 void TstVoucherPrint::listadoIsOverwritten()

@@ -1,5 +1,6 @@
 #include "UntBalancePruebaNiif.h"
 
+#include "BalanceReports.h"
 #include "BalanceUi.h"
 #include "ConversionNiif.h"
 #include "Database.h"
@@ -116,7 +117,8 @@ void TFrmBalancePruebaNiif::mostrarBalance()
         const int r = GrdBalance->rowCount();
         GrdBalance->insertRow(r);
         GrdBalance->setItem(r, 0, new QTableWidgetItem(Db::text(q, 0)));
-        GrdBalance->setItem(r, 1, new QTableWidgetItem(Db::text(q, 1)));
+        GrdBalance->setItem(r, 1, new QTableWidgetItem(q.value(1).isNull() ? BalanceReports::kSinDescripcion
+                                                                           : Db::text(q, 1)));
         for (int c = 2; c < 6; ++c) {
             auto *item = new QTableWidgetItem(Fmt::formatFloat(mascara, Db::number(q, c)));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -8,6 +8,7 @@
 #include "SpreadsheetSession.h"
 #include "UserMessage.h"
 #include "ProtegerBd.h"
+#include "UntIntegraBalance.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -18,7 +19,6 @@
 
 using namespace BalanceReports;
 
-std::function<void(QWidget *)> TFrmBalancePruebaReportes::abrirIntegracion;
 
 namespace {
 
@@ -143,8 +143,10 @@ TFrmBalancePruebaReportes::TFrmBalancePruebaReportes(QSqlDatabase db, const QStr
     connect(BtnExcelResultados, &QPushButton::clicked, this, [this] { protegerBd([this] { exportar(Hoja::EstadoResultados); }); });
     connect(BtnExcelGeneral, &QPushButton::clicked, this, [this] { protegerBd([this] { exportar(Hoja::BalanceGeneral); }); });
     connect(BtnIntegrar, &QPushButton::clicked, this, [this] {
-        if (abrirIntegracion)
-            protegerBd([this] { abrirIntegracion(this); });
+        protegerBd([this] {
+            TFrmIntegraBalance w(m_db, m_compania, this);
+            w.exec();
+        });
     });
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -21,8 +21,6 @@ class TFrmBalancePruebaReportes : public QDialog
 public:
     TFrmBalancePruebaReportes(QSqlDatabase db, const QString &compania, QWidget *parent = nullptr);
 
-    // Opens the consolidation of another company's balance (set by its window).
-    static std::function<void(QWidget *parent)> abrirIntegracion;
     // How a report is shown; by default the preview. Tests replace it.
     std::function<void(BalanceReports::Informe &informe)> mostrar;
     // How messages are shown.

@@ -163,7 +163,6 @@ void TFrmDiarioOficial::preparar()
     try {
         const DiarioOficial::Periodo p = periodo();
         const int n = DiarioOficial::preparar(m_db, compania(), p, CbNivel->currentText().toInt());
-        m_preparado = QStringLiteral("%1|%2|%3|%4").arg(compania()).arg(p.ano).arg(p.mesInicial).arg(p.mesFinal);
         cuentaCambiada();
         avisar(QStringLiteral("Diario oficial preparado: %1 registros").arg(n));
     } catch (const BalanceError &e) {
@@ -205,12 +204,6 @@ void TFrmDiarioOficial::imprimir(bool conEncabezado)
 {
     try {
         const DiarioOficial::Periodo p = periodo();
-        const QString elegido = QStringLiteral("%1|%2|%3|%4").arg(compania()).arg(p.ano).arg(p.mesInicial).arg(p.mesFinal);
-        if (!m_preparado.isEmpty() && m_preparado != elegido) {
-            avisar(QStringLiteral("El diario preparado es de otro período: prepárelo para %1 antes de imprimirlo")
-                       .arg(p.texto));
-            return;
-        }
         BalanceReports::Informe inf = DiarioOficial::informe(m_db, compania(), p, conEncabezado);
         mostrar(inf);
     } catch (const BalanceError &e) {

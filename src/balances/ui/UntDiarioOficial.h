@@ -44,8 +44,4 @@ private:
     void fechas();
     void cuentaCambiada();
     QSqlDatabase m_db;
-    // What this window last prepared (company, year and months): the work
-    // table holds no period of its own, so printing another period's title
-    // over these rows must be stopped here.
-    QString m_preparado;
 };

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "DigitoVerificacion.h"
 #include "Session.h"
+#include "Terceros.h"
 #include "UntCompaniaCsc.h"
 #include "UserMessage.h"
 
@@ -11,6 +12,7 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -76,9 +78,24 @@ TFrmCompania::TFrmCompania(QWidget *parent)
     cierre->setCalendarPopup(true);
     enlazar(QStringLiteral("FECHACIERRE"), cierre);
     p->addRow(QStringLiteral("Cierre"), cierre);
-    p->addRow(QStringLiteral("Cèdula Gerente"), linea(param, QStringLiteral("CEDULAGERENTE"), QStringLiteral("EdGerente"), 15, true));
-    p->addRow(QStringLiteral("Cèdula Revisor"), linea(param, QStringLiteral("CEDULAREVISOR"), QStringLiteral("EdRevisor"), 15, true));
-    p->addRow(QStringLiteral("Cèdula Contador"), linea(param, QStringLiteral("CEDULACONTADOR"), QStringLiteral("EdContador"), 15, true));
+    // Each officer's number with the third party's name beside it.
+    const struct { const char *titulo, *campo, *editor, *nombre; } oficiales[] = {
+        {"Cèdula Gerente", "CEDULAGERENTE", "EdGerente", "LbGerente"},
+        {"Cèdula Revisor", "CEDULAREVISOR", "EdRevisor", "LbRevisor"},
+        {"Cèdula Contador", "CEDULACONTADOR", "EdContador", "LbContador"},
+    };
+    for (const auto &o : oficiales) {
+        auto *fila = new QHBoxLayout;
+        QLineEdit *e = linea(param, QString::fromLatin1(o.campo), QString::fromLatin1(o.editor), 15, true);
+        auto *nombre = new QLabel(param);
+        nombre->setObjectName(QString::fromLatin1(o.nombre));
+        nombre->setMinimumWidth(260);
+        fila->addWidget(e);
+        fila->addWidget(nombre, 1);
+        p->addRow(QString::fromUtf8(o.titulo), fila);
+        m_oficiales.append({QString::fromLatin1(o.campo), nombre});
+        connect(e, &QLineEdit::textEdited, this, [this] { alCambiarFila(); });
+    }
     auto *tipo = new QComboBox(param);
     tipo->setObjectName(QStringLiteral("CbTipoCierre"));
     tipo->addItems({QStringLiteral("Automatico Dia 10"), QStringLiteral("Manual")});
@@ -93,6 +110,20 @@ TFrmCompania::TFrmCompania(QWidget *parent)
     cuerpo()->addWidget(paginas);
     resize(760, 640);
     abrir();
+}
+
+QString TFrmCompania::nombreOficial(const QVariant &cedula)
+{
+    const std::optional<Tercero> t =
+        cedula.isNull() ? std::nullopt : Terceros(Db::database(Db::kMain)).leer(cedula.toDouble());
+    return t ? t->razonSocial : QStringLiteral("No Registrado en terceros");
+}
+
+void TFrmCompania::alCambiarFila()
+{
+    const bool hayFila = filaActual() >= 0;
+    for (const Oficial &o : m_oficiales)
+        o.nombre->setText(hayFila ? nombreOficial(valor(o.campo)) : QString());
 }
 
 void TFrmCompania::abrirConsecutivos()

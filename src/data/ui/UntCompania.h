@@ -2,6 +2,7 @@
 #include "CatalogoBase.h"
 
 class QComboBox;
+class QLabel;
 
 // Writes the activity-log row that precedes every save of a company row
 // ("Varian y salvan parametros de Compañia " + code).
@@ -19,7 +20,21 @@ public:
 
     void abrirConsecutivos();
 
+    // The name shown beside an officer's number (manager, auditor,
+    // accountant): the third party's RAZONSOCIAL, "No Registrado en terceros"
+    // when the number is not a third party.
+    static QString nombreOficial(const QVariant &cedula);
+
 protected:
     void alInsertar(QSqlRecord &registro) override;
     bool validar(int filaModelo) override;
+    void alCambiarFila() override;
+
+private:
+    struct Oficial
+    {
+        QString campo;
+        QLabel *nombre;
+    };
+    QVector<Oficial> m_oficiales;
 };

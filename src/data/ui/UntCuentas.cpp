@@ -218,8 +218,10 @@ bool TFrmCuentas::validar(int fila)
     }
     setValorEn(fila, QStringLiteral("CUENTA"), cuenta);
     setValorEn(fila, QStringLiteral("CUENTANIIF"), niif);
-    setValorEn(fila, QStringLiteral("NIVEL"), QString::number(m_niveles.nivelDe(cuenta)));
-    setValorEn(fila, QStringLiteral("NIVELNIIF"), QString::number(m_niveles.nivelDe(niif)));
+    // The IFRS level is a copy of the fiscal one.
+    const QString nivel = QString::number(m_niveles.nivelDe(cuenta));
+    setValorEn(fila, QStringLiteral("NIVEL"), nivel);
+    setValorEn(fila, QStringLiteral("NIVELNIIF"), nivel);
     // A missing parent is only a warning: the account is stored.
     const QStringList faltan = PlanCuentas::padresFaltantes(Db::database(Db::kMain), m_niveles, cuenta);
     if (!faltan.isEmpty()) {

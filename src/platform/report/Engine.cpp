@@ -225,6 +225,17 @@ static QVariant elementValue(const Element &e, const Record &rec)
     return {};
 }
 
+// A text that does not wrap stays inside its field: what does not fit is cut
+// with an ellipsis, so no field can run into its neighbour.
+static void fitToWidth(PageItem &it)
+{
+    if (it.wordWrap || it.text.isEmpty())
+        return;
+    const QFontMetricsF fm(it.font);
+    if (fm.horizontalAdvance(it.text) > it.rect.width())
+        it.text = fm.elidedText(it.text, Qt::ElideRight, it.rect.width());
+}
+
 void Layout::addMemo(Built &b, const Element &e, const QRectF &r, const QString &text)
 {
     const QFont font = fontFor(e);
@@ -318,7 +329,7 @@ Built Layout::build(const Band &band, const Record &rec)
             textItem(e.text);
             break;
         case ElementKind::Data:
-            textItem(formatValue(elementValue(e, rec), e.maskText));
+            textItem(formatValue(elementValue(e, rec), e.maskText, m_report.separators()));
             break;
         case ElementKind::PrintDate: {
             const QDateTime m = m_report.printMoment();
@@ -381,6 +392,8 @@ Built Layout::build(const Band &band, const Record &rec)
         case ElementKind::Memo:
             break;
         }
+        if (it.kind == PageItem::Text)
+            fitToWidth(it);
         b.items.push_back(std::move(it));
     }
     return b;
@@ -398,10 +411,12 @@ void Layout::resolve(Built &b)
             text.replace(QLatin1String("%2"), m_knownCount > 0 ? QString::number(m_knownCount) : QStringLiteral("?"));
         } else {
             const Accumulator a = m_totals.value(e);
-            text = e->kind == ElementKind::Sum ? formatValue(a.sum, e->maskText)
-                                               : formatValue(QVariant::fromValue(a.count), e->maskText);
+            text = e->kind == ElementKind::Sum ? formatValue(a.sum, e->maskText, m_report.separators())
+                                               : formatValue(QVariant::fromValue(a.count), e->maskText,
+                                                             m_report.separators());
         }
         b.items[index].text = text;
+        fitToWidth(b.items[index]);
     }
     b.deferred.clear();
 }

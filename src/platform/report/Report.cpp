@@ -366,7 +366,7 @@ static bool isNumberType(int t)
     }
 }
 
-QString formatValue(const QVariant &value, const QString &mask)
+QString formatValue(const QVariant &value, const QString &mask, const Fmt::Separators &separators)
 {
     if (value.isNull() || !value.isValid())
         return {};
@@ -390,10 +390,10 @@ QString formatValue(const QVariant &value, const QString &mask)
     if (t == QMetaType::QDateTime)
         return Fmt::formatDate(mask, value.toDateTime().date());
     if (isNumberType(t))
-        return Fmt::formatFloat(mask, value.toDouble());
+        return Fmt::formatFloat(mask, value.toDouble(), separators);
     bool ok = false;
     const double d = Db::valueText(value).toDouble(&ok);
-    return ok ? Fmt::formatFloat(mask, d) : Db::valueText(value);
+    return ok ? Fmt::formatFloat(mask, d, separators) : Db::valueText(value);
 }
 
 } // namespace Rpt

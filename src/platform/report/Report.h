@@ -1,4 +1,6 @@
 #pragma once
+#include "Format.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QHash>
@@ -235,6 +237,9 @@ public:
     Report &setFont(const QString &family, double points);
     // The moment printed by printDate elements (default: when the report is defined).
     Report &setPrintMoment(const QDateTime &moment) { m_moment = moment; return *this; }
+    // Separators of the numbers printed through a mask (Colombian by default).
+    Report &setSeparators(const Fmt::Separators &s) { m_separators = s; return *this; }
+    const Fmt::Separators &separators() const { return m_separators; }
 
     Band &title(double heightMm);
     Band &pageHeader(double heightMm);
@@ -281,6 +286,7 @@ private:
     QString m_fontFamily = QStringLiteral("DejaVu Sans");
     double m_fontPoints = 9;
     QDateTime m_moment;
+    Fmt::Separators m_separators;
     Band m_titleBand{BandKind::Title};
     Band m_pageHeader{BandKind::PageHeader};
     Band m_columnHeader{BandKind::ColumnHeader};
@@ -294,6 +300,7 @@ private:
 
 // Display text of a value under a mask: numbers through Fmt::formatFloat,
 // dates through Fmt::formatDate; without a mask the plain text.
-QString formatValue(const QVariant &value, const QString &mask);
+QString formatValue(const QVariant &value, const QString &mask,
+                    const Fmt::Separators &separators = Fmt::Separators::colombian());
 
 } // namespace Rpt

@@ -74,6 +74,15 @@ QIcon TFrmAdministrar::imagenMenu(int index)
     return QApplication::style()->standardIcon(kImagenes[index]);
 }
 
+QIcon TFrmAdministrar::iconoNodo(const ProgramRow &r)
+{
+    QIcon icon;
+    const QSize size(16, 16);
+    icon.addPixmap(imagenMenu(r.imagen).pixmap(size), QIcon::Normal);
+    icon.addPixmap(imagenMenu(r.seleccion).pixmap(size), QIcon::Selected);
+    return icon;
+}
+
 TFrmAdministrar::TFrmAdministrar(QSqlDatabase db, QWidget *parent)
     : QDialog(parent)
 {
@@ -320,11 +329,7 @@ QTreeWidgetItem *TFrmAdministrar::crearItem(const ModuleTree &tree, int node)
     const ProgramRow &r = tree.row(node);
     auto *item = new QTreeWidgetItem;
     item->setText(0, r.descripcion);
-    QIcon icon;
-    const QSize size(16, 16);
-    icon.addPixmap(imagenMenu(r.imagen).pixmap(size), QIcon::Normal);
-    icon.addPixmap(imagenMenu(r.seleccion).pixmap(size), QIcon::Selected);
-    item->setIcon(0, icon);
+    item->setIcon(0, iconoNodo(r));
     for (int c : tree.visibleChildren(node))
         item->addChild(crearItem(tree, c));
     return item;

@@ -56,6 +56,8 @@ public:
     std::function<bool(QWidget *, const QString &)> confirmar;
 
     static QIcon imagenMenu(int index);   // the module tree's image list
+    // A node's icon: INDIMAGEN, and INDSELECION while the node is selected.
+    static QIcon iconoNodo(const ProgramRow &r);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

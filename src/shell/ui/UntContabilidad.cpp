@@ -7,6 +7,7 @@
 #include "ShellTools.h"
 #include "Shell.h"
 #include "TarvoFolder.h"
+#include "UntAdministrar.h"
 #include "UntLogin.h"
 #include "UserMessage.h"
 
@@ -230,8 +231,7 @@ QTreeWidgetItem *TFrmContabilidad::itemFor(int node, const ModuleTree &tree)
     item->setText(0, r.descripcion);
     item->setData(0, kNodeRole, node);
     item->setData(0, kPositionRole, tree.nodes().at(node).position);
-    const bool leaf = tree.nodes().at(node).children.isEmpty() && r.nivel > 1;
-    item->setIcon(0, style()->standardIcon(leaf ? QStyle::SP_FileIcon : QStyle::SP_DirIcon));
+    item->setIcon(0, TFrmAdministrar::iconoNodo(r));
     for (int c : tree.visibleChildren(node))
         item->addChild(itemFor(c, tree));
     return item;
