@@ -1,6 +1,7 @@
 #include "VoucherWriter.h"
 
 #include "Database.h"
+#include "UserMessage.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -19,9 +20,6 @@ constexpr int kDocumento = 10;
 constexpr int kCentroCosto = 6;
 constexpr int kPlaca = 10;
 
-// A lock conflict between two writers (an update conflict or a deadlock):
-// the loser starts its transaction again.
-bool isConflict(const Db::DbError &e) { return e.sqlCode() == -913 || e.sqlCode() == -901; }
 
 // How often a writer starts again after losing a lock: the interactive
 // editor a few times; a new voucher, which several programs may be posting
@@ -62,7 +60,7 @@ VoucherLine VoucherLine::conSigno(const QString &cuenta, double valor, const QSt
 const QString VoucherWriter::kOcupado =
     QStringLiteral("Otro usuario está modificando este tipo de comprobante; intente de nuevo en un momento.");
 
-Db::DbError VoucherWriter::ocupado(const Db::DbError &e) { return Db::DbError(kOcupado, e.sqlCode()); }
+Db::DbError VoucherWriter::ocupado(const Db::DbError &e) { return Db::DbError::forUser(kOcupado, e.sqlCode()); }
 
 template <typename F>
 auto VoucherWriter::enTurno(F &&trabajo) -> decltype(trabajo())
@@ -71,7 +69,7 @@ auto VoucherWriter::enTurno(F &&trabajo) -> decltype(trabajo())
         try {
             return trabajo();
         } catch (const Db::DbError &e) {
-            if (!isConflict(e))
+            if (!Db::isConflict(e))   // a lock lost to another writer: start again
                 throw;
             if (intento >= kIntentos)
                 throw ocupado(e);
@@ -228,7 +226,7 @@ int VoucherWriter::crear(const Voucher &v)
         } catch (const Db::DbError &e) {
             // A duplicate number can only come from a writer that skipped the
             // type's lock: the next attempt takes the number after it.
-            const bool otraVez = isConflict(e) || (v.numero <= 0 && e.sqlCode() == -803);
+            const bool otraVez = Db::isConflict(e) || (v.numero <= 0 && e.sqlCode() == -803);
             if (!otraVez)
                 throw;
             if (clock.elapsed() > kEsperaNuevo)

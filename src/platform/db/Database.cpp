@@ -20,6 +20,13 @@ DbError::DbError(const QString &message, int sqlCode)
 {
 }
 
+DbError DbError::forUser(const QString &message, int sqlCode)
+{
+    DbError e(message, sqlCode);
+    e.m_forUser = true;
+    return e;
+}
+
 Credentials Credentials::current()
 {
     Credentials c{QStringLiteral("sysdba"), QStringLiteral("plumbtree")};

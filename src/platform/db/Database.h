@@ -19,12 +19,17 @@ class DbError : public std::runtime_error
 {
 public:
     DbError(const QString &message, int sqlCode = 0);
+    // A refusal our own code has already put in the user's words (it keeps
+    // the engine's code, so callers can still tell a conflict).
+    static DbError forUser(const QString &message, int sqlCode);
     QString message() const { return m_message; }
     int sqlCode() const { return m_sqlCode; }
+    bool isForUser() const { return m_forUser; }
 
 private:
     QString m_message;
     int m_sqlCode;
+    bool m_forUser = false;
 };
 
 struct Credentials

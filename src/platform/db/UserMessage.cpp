@@ -15,6 +15,8 @@ bool isConflict(const DbError &error)
 
 QString userMessage(const DbError &error)
 {
+    if (error.isForUser())
+        return error.message();
     if (isConflict(error))
         return QStringLiteral("Otro usuario está modificando estos mismos datos en este momento. "
                               "No se guardó ningún cambio de esta operación; vuelva a intentarlo en unos momentos.");
