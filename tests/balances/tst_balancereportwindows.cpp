@@ -111,11 +111,11 @@ void TstBalanceReportWindows::abreSobreElBalancePreparado()
     QCOMPARE(w.LbCompania->text(), QStringLiteral("EMPRESA DE PRUEBA   NIT 800.100.200-7"));
     QCOMPARE(w.LbPeriodo->text(), QStringLiteral("Balance preparado: Enero A Marzo De 2015"));
     QCOMPARE(w.CbNivel->currentText(), QStringLiteral("9"));
-    QCOMPARE(w.EdArchivo->text(), QStringLiteral("C:\\Balance03.Txt"));
+    QCOMPARE(w.EdArchivo->text(), QDir(TestDb::tarvoDir()).filePath(QStringLiteral("BalanceEnero A Marzo De 2015.Txt")));
     QCOMPARE(w.Estado->currentMessage(), w.EdArchivo->text());
     // Choosing a class proposes its own file.
     w.CbClase->setCurrentIndex(int(Clase::Pasivo));
-    QCOMPARE(w.EdArchivo->text(), QStringLiteral("C:\\BlcPsvo 03.Txt"));
+    QCOMPARE(w.EdArchivo->text(), QDir(TestDb::tarvoDir()).filePath(QStringLiteral("BlcPsvo Enero A Marzo De 2015.Txt")));
     const Opciones o = w.opciones();
     QCOMPARE(o.compania, kCompania);
     QCOMPARE(o.clase, Clase::Pasivo);
@@ -261,7 +261,7 @@ void TstBalanceReportWindows::planoUnaVezPorCorrida()
     QTest::mouseClick(w.BtnBalanceGeneral, Qt::LeftButton);
     QVERIFY(!QFile::exists(ruta));
     w.CbClase->setCurrentIndex(int(Clase::Activo));
-    QCOMPARE(w.EdArchivo->text(), QStringLiteral("C:\\BlcActvo 03.Txt"));
+    QCOMPARE(w.EdArchivo->text(), QDir(TestDb::tarvoDir()).filePath(QStringLiteral("BlcActvo Enero A Marzo De 2015.Txt")));
     const QString activo = m_dir.filePath(QStringLiteral("BlcActvo 03.Txt"));
     w.EdArchivo->setText(activo);
     QTest::mouseClick(w.BtnBalancePrueba, Qt::LeftButton);

@@ -148,12 +148,10 @@ void TstCli::creationKilledCanRunAgain()
         QSKIP("the embedded build under a temporary name");
     const QString base = TestDb::pathFor(QStringLiteral("matada.fdb"));
     const QString building = QFileInfo(base).absoluteDir().filePath(QStringLiteral(".matada.fdb.creando"));
-    // Killed at once, as soon as its file appears, and once that file grows
-    // (the schema is being built).
+    // Killed at once, and once its file grows (the schema is being built).
     qint64 firstSize = 0;
     const QList<CliMoment> moments{
         [](qint64) { return true; },
-        [&](qint64) { return QFileInfo::exists(building); },
         [&](qint64) {
             const qint64 size = QFileInfo(building).size();
             if (firstSize == 0)

@@ -260,10 +260,12 @@ void TstStartup::leavesExistingTaxViewAlone()
 
 void TstStartup::refusedRepairStopsTheRest()
 {
-    // Without AUXILIARCARTERA its column cannot be added: the error is shown
-    // and the later probes are not run.
+    // With a view where the table AUXILIARCARTERA belongs, its column cannot
+    // be added: the error is shown and the later probes are not run. (A
+    // missing table is created again, see the command line's repair.)
     const QString db = TestDb::newAccounting(QStringLiteral("rechazo.fdb"));
     exec(db, QStringLiteral("DROP TABLE AUXILIARCARTERA"));
+    exec(db, QStringLiteral("CREATE VIEW AUXILIARCARTERA (CODIGOCOMPANIA) AS SELECT CODIGOCOMPANIA FROM COMPANIA"));
     dropColumn(db, QStringLiteral("MOVIMIENTOCONTABLE"), QStringLiteral("NUMEROVH"));
     Started s(writePathFile(QStringLiteral("rechazo.txt"), pathFileWith(m_vehicles, db)));
     QCOMPARE(s.shown.size(), 1);

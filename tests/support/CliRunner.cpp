@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -23,9 +24,14 @@ bool killCorvelaCliWhen(const QStringList &args, const CliMoment &ready)
     p.start();
     if (!p.waitForStarted())
         return false;
-    while (p.state() == QProcess::Running && !ready(p.processId()))
+    // A process that neither reaches the moment nor ends within two minutes
+    // fails the caller instead of hanging it.
+    QElapsedTimer waited;
+    waited.start();
+    bool reached = false;
+    while (p.state() == QProcess::Running && !(reached = ready(p.processId())) && waited.elapsed() < 120000)
         p.waitForFinished(5);
-    const bool running = p.state() == QProcess::Running;
+    const bool running = p.state() == QProcess::Running && reached;
     p.kill();
     p.waitForFinished(60000);
     return running;

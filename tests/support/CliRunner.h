@@ -15,7 +15,8 @@ struct CliRun
 CliRun runCorvelaCli(const QStringList &args, int timeoutMs = 300000);
 
 // Starts corvela-cli and kills it (SIGKILL) as soon as ready(its process id)
-// holds, or lets it end by itself. True when it was killed while running.
+// holds, or lets it end by itself. True when it was killed while running at
+// that moment (false too when the moment did not come within two minutes).
 using CliMoment = std::function<bool(qint64 pid)>;
 bool killCorvelaCliWhen(const QStringList &args, const CliMoment &ready);
 
