@@ -31,7 +31,10 @@ const QString kCaja = QStringLiteral("11050501");     // no third party
 const QString kGasto = QStringLiteral("51350501");    // takes a third party
 const double kNit = 900345127;                        // a demo third party
 
-int year() { return QDate::currentDate().year(); }
+// The company's open year, read when the test case starts (the demo's year,
+// whatever the clock says later).
+int g_year = 0;
+int year() { return g_year; }
 QDateTime day(int m, int d) { return QDateTime(QDate(year(), m, d), QTime(0, 0)); }
 
 struct Linea
@@ -158,6 +161,9 @@ void TstVoucherEditor::initTestCase()
     m_path = TestDb::newAccounting(QStringLiteral("editor.fdb"), true);
     Db::open(Db::kMain, m_path);
     m_c = std::make_unique<TestDb::Connection>(m_path);
+    g_year = Db::valueText(Db::scalar(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}))
+                 .toInt();
+    QVERIFY(g_year > 2000);
     UsuarioActual = 1;
     Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, TIPO) "
                                   "VALUES (?, 'ZZ', 'SIN COMPROBANTES', '0')"),
@@ -370,18 +376,17 @@ void TstVoucherEditor::dateChangeMovesEveryLine()
     w.crear(v);
     Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREAGOSTO = ? WHERE CODIGOCOMPANIA = ?"),
              {mesCerrado ? QStringLiteral("S") : QStringLiteral("N"), kCia});
-    auto restore = qScopeGuard([this] {
-        Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREAGOSTO = 'N' WHERE CODIGOCOMPANIA = ?"), {kCia});
-        VoucherPickers::fecha = nullptr;
-    });
     const auto original = VoucherPickers::fecha;
+    auto restore = qScopeGuard([this, original] {
+        Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREAGOSTO = 'N' WHERE CODIGOCOMPANIA = ?"), {kCia});
+        VoucherPickers::fecha = original;
+    });
     VoucherPickers::fecha = [](QWidget *, const QDate &, QDate *f) {
         *f = QDate(year(), 8, 20);
         return true;
     };
     Editor e(kTipo, n, v.fecha.date());
     e.w->cambiarFecha();
-    VoucherPickers::fecha = original;
     const QDateTime esperada = mesCerrado ? v.fecha : day(8, 20);
     const QVector<Linea> ls = lineas(db(), kTipo, n);
     QCOMPARE(ls.size(), 3);
