@@ -308,8 +308,14 @@ Transaction::Transaction(QSqlDatabase db)
 {
     if (!m_db.isOpen())
         throw DbError(QStringLiteral("La conexión %1 no está abierta").arg(m_db.connectionName()));
-    if (!m_db.transaction())
-        throw errorOf(m_db.lastError());
+    if (!m_db.transaction()) {
+        // The driver refuses a second transaction on a connection without
+        // saying why.
+        const QSqlError e = m_db.lastError();
+        if (e.isValid() && !(e.databaseText().trimmed().isEmpty() && e.text().trimmed().isEmpty()))
+            throw errorOf(e);
+        throw DbError(QStringLiteral("La conexión %1 ya tiene una transacción abierta").arg(m_db.connectionName()));
+    }
     m_open = true;
 }
 
