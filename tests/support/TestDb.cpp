@@ -2,6 +2,7 @@
 
 #include "AllSchemas.h"
 #include "DatabaseFactory.h"
+#include "Demo.h"
 #include "EngineStatus.h"
 
 #include <QCoreApplication>
@@ -116,7 +117,10 @@ QString fromTemplate(const QString &fileName, const QString &kind, Build build)
         return path;
     }
     const QString folder = modelFolder();
-    const QString model = folder + QStringLiteral("/modelo-") + kind + QStringLiteral(".fdb");
+    // The demo's year is fixed in each process when it first asks: a process
+    // of another year (a run across midnight of 31 December) uses a model of
+    // its own year.
+    const QString model = folder + QStringLiteral("/modelo-%1-%2.fdb").arg(kind).arg(DemoData::demoYear());
     {
         // One process builds it while the others of the run wait.
         QLockFile lock(model + QStringLiteral(".lock"));
