@@ -3,7 +3,6 @@
 #include "AllSchemas.h"
 #include "DatabaseFactory.h"
 #include "Demo.h"
-#include "EngineStatus.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,30 +65,6 @@ void restrictFolder(const QString &path)
                                     | QFileDevice::WriteOther | QFileDevice::ExeOther);
 }
 
-// Test databases need not survive a power cut: the model is switched to
-// asynchronous writes (every copy inherits it), so that commits do not wait
-// for the disk.
-void asyncWrites(const QString &path)
-{
-    const Db::Credentials c = Db::Credentials::current();
-    QByteArray dpb(1, char(isc_dpb_version1));
-    auto add = [&dpb](char tag, const QByteArray &value) {
-        dpb.append(tag);
-        dpb.append(char(value.size()));
-        dpb.append(value);
-    };
-    add(char(isc_dpb_user_name), c.user.toUtf8());
-    add(char(isc_dpb_password), c.password.toUtf8());
-    add(char(isc_dpb_force_write), QByteArray(1, char(0)));
-    ISC_STATUS_ARRAY status{};
-    isc_db_handle db = 0;
-    const QByteArray file = QFile::encodeName(path);
-    if (isc_attach_database(status, 0, file.constData(), &db, short(dpb.size()), dpb.constData()) == 0)
-        isc_detach_database(status, &db);
-    if (status[0] == 1 && status[1] != 0)
-        fail(QStringLiteral("escritura asíncrona en ") + path, Db::statusError(status));
-}
-
 // Where the models live: $CORVELA_TEST_TEMPLATES when set (scripts/test sets
 // it to one new folder per run, so that the test programs of a run share
 // them), else the process's own folder.
@@ -136,7 +111,14 @@ QString fromTemplate(const QString &fileName, const QString &kind, Build build)
                 QFile::remove(building);
                 fail(QStringLiteral("crear ") + building, e);
             }
-            asyncWrites(building);
+            // Test databases need not survive a power cut: without
+            // synchronous writes (every copy inherits it) commits do not
+            // wait for the disk.
+            try {
+                Db::asyncWrites(building);
+            } catch (const Db::DbError &e) {
+                fail(QStringLiteral("escritura asíncrona en ") + building, e);
+            }
             if (!QFile::copy(building, model + QStringLiteral(".tmp")) || !QFile::rename(model + QStringLiteral(".tmp"), model))
                 fail(QStringLiteral("guardar ") + model, Db::DbError(folder));
             QFile::remove(building);

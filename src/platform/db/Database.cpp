@@ -155,6 +155,38 @@ void createDatabase(const QString &path)
         throw statusError(status);
 }
 
+isc_db_handle attachRaw(const QString &path, const QByteArray &extra)
+{
+    prepareEngine();
+    const Credentials c = Credentials::current();
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    auto add = [&dpb](char tag, const QByteArray &value) {
+        dpb.append(tag);
+        dpb.append(char(value.size()));
+        dpb.append(value);
+    };
+    add(char(isc_dpb_user_name), c.user.toUtf8());
+    add(char(isc_dpb_password), c.password.toUtf8());
+    add(char(isc_dpb_lc_ctype), "UTF8");
+    dpb.append(extra);
+    const QByteArray target = (isServerPath(path) ? path : QFileInfo(path).absoluteFilePath()).toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, 0, target.constData(), &db, short(dpb.size()), dpb.constData()))
+        throw statusError(status, QStringLiteral("attach"));
+    return db;
+}
+
+void asyncWrites(const QString &path)
+{
+    // One attachment with isc_dpb_force_write 0 turns them off for the file.
+    const char noForcedWrites[] = {char(isc_dpb_force_write), 1, 0};
+    isc_db_handle db = attachRaw(path, QByteArray(noForcedWrites, sizeof noForcedWrites));
+    ISC_STATUS_ARRAY status{};
+    isc_detach_database(status, &db);
+}
+
 bool databaseExists(const QString &path)
 {
     if (!isServerPath(path))

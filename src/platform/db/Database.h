@@ -45,6 +45,9 @@ bool isServerPath(const QString &path);
 // Creates an empty database (page size 16384, UTF8). Throws DbError.
 void createDatabase(const QString &path);
 bool databaseExists(const QString &path);   // embedded: file exists; server: can connect
+// Turns the database's synchronous writes off (for throw-away databases:
+// benchmarks, test models). Throws DbError.
+void asyncWrites(const QString &path);
 
 // Opens (or reopens) the named connection on path. Throws DbError.
 QSqlDatabase open(const QString &connectionName, const QString &path);
