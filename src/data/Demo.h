@@ -16,7 +16,8 @@ namespace DemoData {
 inline constexpr const char *kCompany = "01";
 inline constexpr const char *kDispatchType = "DP";   // trip-sheet collection vouchers
 
-// The open year of the demo company (the current year).
+// The open year of the demo company: the current year when the process
+// first asks, the same for the rest of the process.
 int demoYear();
 
 struct ThirdParty

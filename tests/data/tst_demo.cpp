@@ -89,10 +89,12 @@ void TstDemo::vouchersBalanceAndCoverTheYear()
              0);
 
     // A year of movements: every month of the open year, nothing outside it.
-    const int year = QDate::currentDate().year();
+    // The open year is the one the demo was built in, fixed for the process
+    // whatever the clock says afterwards.
     q = Db::exec(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {QStringLiteral("01")});
     QVERIFY(q.next());
-    QCOMPARE(Db::text(q, 0), QString::number(year));
+    const int year = Db::text(q, 0).toInt();
+    QCOMPARE(year, DemoData::demoYear());
     q = Db::exec(db(), QStringLiteral(
         "SELECT EXTRACT(MONTH FROM FECHA), COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? "
         "GROUP BY 1 ORDER BY 1"), {QStringLiteral("01")});
@@ -195,7 +197,7 @@ void TstDemo::linesFollowThePostingRules()
              0);
     // Cash and banks never end a month overdrawn.
     for (int month = 1; month <= 12; ++month) {
-        const QDateTime end(QDate(QDate::currentDate().year(), month, 1).addMonths(1), QTime(0, 0));
+        const QDateTime end(QDate(DemoData::demoYear(), month, 1).addMonths(1), QTime(0, 0));
         QSqlQuery q = Db::exec(db(), QStringLiteral(
             "SELECT CUENTA, SUM(VALORDEBITO) - SUM(VALORCREDITO) FROM MOVIMIENTOCONTABLE "
             "WHERE CUENTA STARTING WITH '11' AND FECHA < ? GROUP BY CUENTA"), {end});

@@ -3,6 +3,7 @@
 #include "TestDb.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QtTest>
 
 class TstDatabase : public QObject
@@ -13,6 +14,10 @@ private slots:
     void serverPaths();
     void typedReads();
     void transactionScope();
+    void refusedCommitLeavesNothing();
+    void secondTransactionOnABusyConnection();
+    void credentials_data();
+    void credentials();
     void refusals();
     void selfRepair();
     void selfRepairInDependencyOrder();
@@ -92,6 +97,95 @@ void TstDatabase::transactionScope()
         t.commit();
     }
     QCOMPARE(count(), 2);
+}
+
+void TstDatabase::refusedCommitLeavesNothing()
+{
+    const QString path = TestDb::newEmpty(QStringLiteral("commit.fdb"));
+    TestDb::Connection c(path);
+    Db::execDdl(c.db(), QStringLiteral("CREATE EXCEPTION NEGATIVOS 'Hay claves negativas'"));
+    Db::execDdl(c.db(), QStringLiteral("CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY)"));
+    // The engine refuses the commit itself: a check that runs only then.
+    Db::execDdl(c.db(), QStringLiteral("CREATE TRIGGER AL_CONFIRMAR ACTIVE ON TRANSACTION COMMIT AS BEGIN "
+                                       "IF (EXISTS (SELECT 1 FROM T WHERE K < 0)) THEN EXCEPTION NEGATIVOS; END"));
+    auto count = [&] { return Db::scalar(c.db(), QStringLiteral("SELECT COUNT(*) FROM T")).toInt(); };
+    try {
+        Db::Transaction t(c.db());
+        Db::exec(c.db(), QStringLiteral("INSERT INTO T VALUES (?)"), {5});
+        Db::exec(c.db(), QStringLiteral("INSERT INTO T VALUES (?)"), {-1});
+        t.commit();
+        QFAIL("el motor debió rechazar la confirmación");
+    } catch (const Db::DbError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("Hay claves negativas")), qPrintable(e.message()));
+    }
+    QCOMPARE(count(), 0);
+    // The connection goes on: the next transaction commits.
+    {
+        Db::Transaction t(c.db());
+        Db::exec(c.db(), QStringLiteral("INSERT INTO T VALUES (?)"), {7});
+        t.commit();
+    }
+    QCOMPARE(count(), 1);
+}
+
+void TstDatabase::secondTransactionOnABusyConnection()
+{
+    const QString path = TestDb::newEmpty(QStringLiteral("ocupada.fdb"));
+    TestDb::Connection c(path);
+    Db::execDdl(c.db(), QStringLiteral("CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY)"));
+    {
+        Db::Transaction first(c.db());
+        Db::exec(c.db(), QStringLiteral("INSERT INTO T VALUES (?)"), {1});
+        // A second scope on the same connection is refused with a reason and
+        // leaves the first one as it was.
+        try {
+            Db::Transaction second(c.db());
+            QFAIL("la segunda transacción debió rechazarse");
+        } catch (const Db::DbError &e) {
+            QVERIFY2(!e.message().trimmed().isEmpty(), "el rechazo no dice por qué");
+        }
+        Db::exec(c.db(), QStringLiteral("INSERT INTO T VALUES (?)"), {2});
+        first.commit();
+    }
+    QCOMPARE(Db::scalar(c.db(), QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
+}
+
+void TstDatabase::credentials_data()
+{
+    QTest::addColumn<QByteArray>("user");       // "-": unset
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QString>("expectedUser");
+    QTest::addColumn<QString>("expectedPassword");
+    QTest::newRow("sin variables") << QByteArray("-") << QByteArray("-") << "sysdba" << "plumbtree";
+    QTest::newRow("ambas") << QByteArray("ADMIN") << QByteArray("s3creta") << "ADMIN" << "s3creta";
+    QTest::newRow("solo la clave") << QByteArray("-") << QByteArray("otra") << "sysdba" << "otra";
+    QTest::newRow("vacias") << QByteArray("") << QByteArray("") << "sysdba" << "plumbtree";
+}
+
+void TstDatabase::credentials()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, password);
+    QFETCH(QString, expectedUser);
+    QFETCH(QString, expectedPassword);
+    const QByteArray oldUser = qgetenv("ISC_USER"), oldPassword = qgetenv("ISC_PASSWORD");
+    const bool hadUser = qEnvironmentVariableIsSet("ISC_USER"), hadPassword = qEnvironmentVariableIsSet("ISC_PASSWORD");
+    auto restore = qScopeGuard([&] {
+        hadUser ? qputenv("ISC_USER", oldUser) : qunsetenv("ISC_USER");
+        hadPassword ? qputenv("ISC_PASSWORD", oldPassword) : qunsetenv("ISC_PASSWORD");
+    });
+    user == "-" ? qunsetenv("ISC_USER") : qputenv("ISC_USER", user);
+    password == "-" ? qunsetenv("ISC_PASSWORD") : qputenv("ISC_PASSWORD", password);
+    const Db::Credentials c = Db::Credentials::current();
+    QCOMPARE(c.user, expectedUser);
+    QCOMPARE(c.password, expectedPassword);
+    // A connection is declared with them.
+    auto closing = qScopeGuard([] { Db::close(QStringLiteral("credenciales")); });
+    {
+        const QSqlDatabase db = Db::declare(QStringLiteral("credenciales"), QStringLiteral("servidor:/srv/x.fdb"));
+        QCOMPARE(db.userName(), expectedUser);
+        QCOMPARE(db.password(), expectedPassword);
+    }
 }
 
 void TstDatabase::refusals()

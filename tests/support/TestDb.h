@@ -15,6 +15,9 @@ bool usingServer();
 
 // A new accounting database with the whole schema and seed rows (and the demo
 // data when demo is true). Returns its path. Fails the process on error.
+// Embedded databases are copies of a model built once per process, or once
+// per run in $CORVELA_TEST_TEMPLATES when set; the temporary Tarvo folder
+// (0700) goes when the program ends.
 QString newAccounting(const QString &fileName, bool demo = false);
 QString newVehicles(const QString &fileName, bool demo = false);
 // An empty database (no tables).

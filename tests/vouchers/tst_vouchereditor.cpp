@@ -34,14 +34,10 @@ const QString kCaja = QStringLiteral("11050501");     // no third party
 const QString kGasto = QStringLiteral("51350501");    // takes a third party
 const double kNit = 900345127;                        // a demo third party
 
-// The company's open year: every date of these tests lies in it.
-int year()
-{
-    static const int ano = Db::scalar(Db::database(Db::kMain),
-                                      QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia})
-                               .toInt();
-    return ano;
-}
+// The company's open year, read when the test case starts (the demo's year,
+// whatever the clock says later).
+int g_year = 0;
+int year() { return g_year; }
 QDateTime day(int m, int d) { return QDateTime(QDate(year(), m, d), QTime(0, 0)); }
 
 // A voucher of the test company.
@@ -192,6 +188,9 @@ void TstVoucherEditor::initTestCase()
     m_path = TestDb::newAccounting(QStringLiteral("editor.fdb"), true);
     Db::open(Db::kMain, m_path);
     m_c = std::make_unique<TestDb::Connection>(m_path);
+    g_year = Db::valueText(Db::scalar(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}))
+                 .toInt();
+    QVERIFY(g_year > 2000);
     UsuarioActual = 1;
     ErrorDisplay::setHandler([this](const QString &m) { m_errores << m; });
     Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, TIPO) "
@@ -668,18 +667,17 @@ void TstVoucherEditor::dateChangeMovesEveryLine()
     w.crear(v);
     Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREAGOSTO = ? WHERE CODIGOCOMPANIA = ?"),
              {mesCerrado ? QStringLiteral("S") : QStringLiteral("N"), kCia});
-    auto restore = qScopeGuard([this] {
-        Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREAGOSTO = 'N' WHERE CODIGOCOMPANIA = ?"), {kCia});
-        VoucherPickers::fecha = nullptr;
-    });
     const auto original = VoucherPickers::fecha;
+    auto restore = qScopeGuard([this, original] {
+        Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREAGOSTO = 'N' WHERE CODIGOCOMPANIA = ?"), {kCia});
+        VoucherPickers::fecha = original;
+    });
     VoucherPickers::fecha = [](QWidget *, const QDate &, QDate *f) {
         *f = QDate(year(), 8, 20);
         return true;
     };
     Editor e(kTipo, n, v.fecha.date());
     e.w->cambiarFecha();
-    VoucherPickers::fecha = original;
     const QDateTime esperada = mesCerrado ? v.fecha : day(8, 20);
     const QVector<Linea> ls = lineas(db(), kTipo, n);
     QCOMPARE(ls.size(), 3);

@@ -62,12 +62,16 @@ private:
     std::unique_ptr<TestDb::Connection> m_c;
     int m_demo = 0;          // a demo disbursement with several lines
     double m_demoTotal = 0;
+    int m_ano = 0;           // the company's open year
 };
 
 void TstVoucherPrint::initTestCase()
 {
     m_path = TestDb::newAccounting(QStringLiteral("impresion.fdb"), true);
     m_c = std::make_unique<TestDb::Connection>(m_path);
+    m_ano = Db::valueText(Db::scalar(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}))
+                .toInt();
+    QVERIFY(m_ano > 2000);
     QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT FIRST 1 NUMEROCOMPROBANTE, SUM(VALORDEBITO) FROM MOVIMIENTOCONTABLE "
                                                 "WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = 'CE' GROUP BY "
                                                 "NUMEROCOMPROBANTE HAVING COUNT(*) >= 3 ORDER BY NUMEROCOMPROBANTE"),
@@ -118,7 +122,7 @@ void TstVoucherPrint::balanceMark()
     v.compania = kCia;
     v.tipo = QStringLiteral("CG");
     v.numero = numero;
-    v.fecha = QDateTime(QDate(QDate::currentDate().year(), 3, 3), QTime(0, 0));
+    v.fecha = QDateTime(QDate(m_ano, 3, 3), QTime(0, 0));
     VoucherLine a = VoucherLine::debito(QStringLiteral("51350501"), debito, QStringLiteral("Gasto"));
     a.nit = 123;   // not a third party of the demo
     v.lineas = {a, VoucherLine::credito(QStringLiteral("11050501"), credito)};
@@ -130,21 +134,31 @@ void TstVoucherPrint::balanceMark()
 
 void TstVoucherPrint::rangeWithGaps()
 {
-    // Demo numbers m_demo .. m_demo+3, with one of them removed.
-    VoucherWriter(db(), 1).eliminar(kCia, QStringLiteral("CE"), m_demo + 1);
-    VoucherReport::Seleccion s = uno(QStringLiteral("CE"), m_demo);
-    s.hasta = m_demo + 3;
+    // Numbers 70101 .. 70104 of its own, with the second one removed.
+    const int desde = 70101;
+    VoucherWriter w(db(), 1);
+    for (int i = 0; i < 4; ++i) {
+        Voucher v;
+        v.compania = kCia;
+        v.tipo = QStringLiteral("CE");
+        v.numero = desde + i;
+        v.fecha = QDateTime(QDate(m_ano, 5, 2), QTime(0, 0));
+        v.lineas = {VoucherLine::debito(QStringLiteral("51350501"), 1000.0 * (i + 1), QStringLiteral("Gasto")),
+                    VoucherLine::credito(QStringLiteral("11050501"), 1000.0 * (i + 1))};
+        v.lineas[0].nit = 900345127;
+        w.crear(v);
+    }
+    w.eliminar(kCia, QStringLiteral("CE"), desde + 1);
+    VoucherReport::Seleccion s = uno(QStringLiteral("CE"), desde);
+    s.hasta = desde + 3;
     const QStringList p = paginas(db(), s);
     QCOMPARE(p.size(), 3);   // one voucher per page, the missing one skipped
+    const QStringList totales{QStringLiteral("1.000,00"), QStringLiteral("3.000,00"), QStringLiteral("4.000,00")};
     for (int i = 0; i < p.size(); ++i) {
-        const int n = m_demo + (i == 0 ? 0 : i + 1);
-        const double total = Db::scalar(db(), QStringLiteral("SELECT SUM(VALORDEBITO) FROM MOVIMIENTOCONTABLE WHERE "
-                                                             "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = 'CE' AND "
-                                                             "NUMEROCOMPROBANTE = ?"),
-                                        {kCia, n}).toDouble();
+        const int n = desde + (i == 0 ? 0 : i + 1);
         const QString t = simplificar(p.at(i));
-        QVERIFY(t.contains(QStringLiteral("Comprobante %1 ").arg(n)));
-        QVERIFY(t.contains(QStringLiteral("Total Ok! ") + Fmt::formatFloat(QStringLiteral("#,##0.00"), total)));
+        QVERIFY2(t.contains(QStringLiteral("Comprobante %1 ").arg(n)), qPrintable(t));
+        QVERIFY2(t.contains(QStringLiteral("Total Ok! ") + totales.at(i)), qPrintable(t));
     }
 }
 
@@ -258,7 +272,7 @@ void TstVoucherPrint::usedInTheYear()
     const int esperadas = Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE "
                                                           "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = 'CE' AND "
                                                           "EXTRACT(YEAR FROM FECHA) = ?"),
-                                     {kCia, QDate::currentDate().year()}).toInt();
+                                     {kCia, m_ano}).toInt();
     QCOMPARE(filas, esperadas);
     QVERIFY(filas > 0);
 }

@@ -69,22 +69,27 @@ void TstVoucherWriter::initTestCase()
 
 void TstVoucherWriter::numbering()
 {
+    // Two types of its own, without vouchers whatever ran before.
+    for (const char *t : {"NA", "NB"})
+        Db::exec(m_c->db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, "
+                                           "DESCRIPCION, TIPO) VALUES (?, ?, ?, '0')"),
+                 {kCompania, QString::fromLatin1(t), QString::fromLatin1(t)});
     VoucherWriter w(m_c->db(), 1);
-    QCOMPARE(w.siguienteNumero(kCompania, QStringLiteral("CG")), 1);   // a type without vouchers
-    QCOMPARE(w.crear(sample(QStringLiteral("CG"), day(1, 5))), 1);
-    Voucher gap = sample(QStringLiteral("CG"), day(1, 6));
+    QCOMPARE(w.siguienteNumero(kCompania, QStringLiteral("NA")), 1);   // a type without vouchers
+    QCOMPARE(w.crear(sample(QStringLiteral("NA"), day(1, 5))), 1);
+    Voucher gap = sample(QStringLiteral("NA"), day(1, 6));
     gap.numero = 5;
     QCOMPARE(w.crear(gap), 5);
-    QCOMPARE(w.crear(sample(QStringLiteral("CG"), day(1, 7))), 6);   // after the gap, not into it
+    QCOMPARE(w.crear(sample(QStringLiteral("NA"), day(1, 7))), 6);   // after the gap, not into it
 
     // A number held by a header of another date is taken all the same.
-    Voucher other = sample(QStringLiteral("CG"), day(3, 1));
+    Voucher other = sample(QStringLiteral("NA"), day(3, 1));
     other.numero = 6;
     QVERIFY_THROWS_EXCEPTION(Db::DbError, w.crear(other));
-    QCOMPARE(lineCount(m_c->db(), QStringLiteral("CG"), 6), 2);
+    QCOMPARE(lineCount(m_c->db(), QStringLiteral("NA"), 6), 2);
 
     // Numbers belong to company and type: another type starts at 1.
-    QCOMPARE(w.crear(sample(QStringLiteral("CE"), day(1, 5))), 1);
+    QCOMPARE(w.crear(sample(QStringLiteral("NB"), day(1, 5))), 1);
 }
 
 void TstVoucherWriter::storedLinesFollowThePostingRules()

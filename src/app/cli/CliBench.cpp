@@ -243,30 +243,6 @@ private:
     throw Db::statusError(status, what);
 }
 
-// An attachment through the Firebird C API with the current credentials;
-// `extra` is appended to its parameter block.
-isc_db_handle attachRaw(const QString &path, const QByteArray &extra = {})
-{
-    const Db::Credentials c = Db::Credentials::current();
-    QByteArray dpb;
-    dpb.append(char(isc_dpb_version1));
-    auto add = [&dpb](char tag, const QByteArray &value) {
-        dpb.append(tag);
-        dpb.append(char(value.size()));
-        dpb.append(value);
-    };
-    add(char(isc_dpb_user_name), c.user.toUtf8());
-    add(char(isc_dpb_password), c.password.toUtf8());
-    add(char(isc_dpb_lc_ctype), "UTF8");
-    dpb.append(extra);
-    const QByteArray target = (Db::isServerPath(path) ? path : QFileInfo(path).absoluteFilePath()).toUtf8();
-    ISC_STATUS_ARRAY status{};
-    isc_db_handle db = 0;
-    if (isc_attach_database(status, 0, target.constData(), &db, short(dpb.size()), dpb.constData()))
-        iscFail(status, QStringLiteral("attach"));
-    return db;
-}
-
 // One prepared INSERT on the raw Firebird API; values are set per parameter
 // into buffers of the described types (text as SQL_TEXT of its own length).
 class RawInsert
@@ -346,7 +322,7 @@ public:
         cache.append(char(4));
         const qint32 buffers = 1024;
         cache.append(reinterpret_cast<const char *>(&buffers), 4);
-        m_db = attachRaw(path, cache);
+        m_db = Db::attachRaw(path, cache);
         // A bulk load keeps no undo log: on failure the whole transaction
         // is rolled back anyway, and the throw-away database goes with it.
         static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait,
@@ -444,22 +420,12 @@ private:
     QHash<QDate, ISC_TIMESTAMP> m_days;
 };
 
-// A throw-away database needs no synchronous writes: one attachment with
-// isc_dpb_force_write 0 turns them off for the file.
-void asyncWrites(const QString &path)
-{
-    const char noForcedWrites[] = {char(isc_dpb_force_write), 1, 0};
-    isc_db_handle db = attachRaw(path, QByteArray(noForcedWrites, sizeof noForcedWrites));
-    ISC_STATUS_ARRAY status{};
-    isc_detach_database(status, &db);
-}
-
 // Runs statements, each committed on its own, through an attachment of its
 // own (index builds of one table then go on in parallel on two cores).
 void runOwnAttachment(const QString &path, const QStringList &statements)
 {
     ISC_STATUS_ARRAY status{};
-    isc_db_handle db = attachRaw(path);
+    isc_db_handle db = Db::attachRaw(path);
     for (const QString &sql : statements) {
         isc_tr_handle tr = 0;
         const QByteArray text = sql.toUtf8();
@@ -535,7 +501,7 @@ int benchBalance(qint64 lines, CliContext &ctx)
     ctx.out << QStringLiteral("Base temporal: %1\n").arg(path);
     ctx.out.flush();
     createAccountingDatabase(path, accountingSchema(), false);
-    asyncWrites(path);
+    Db::asyncWrites(path);
     CliDatabase c(path, QStringLiteral("bench"));
     QSqlDatabase db = c.db();
     const int year = DemoData::demoYear();

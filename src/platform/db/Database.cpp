@@ -162,22 +162,47 @@ void createDatabase(const QString &path)
         throw statusError(status);
 }
 
-void dropDatabase(const QString &path)
+isc_db_handle attachRaw(const QString &path, const QByteArray &extra)
 {
     prepareEngine();
     const Credentials c = Credentials::current();
-    const QByteArray user = c.user.toUtf8();
-    const QByteArray password = c.password.toUtf8();
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
-    dpb.append(char(isc_dpb_user_name)).append(char(user.size())).append(user);
-    dpb.append(char(isc_dpb_password)).append(char(password.size())).append(password);
-    const QByteArray name = (isServerPath(path) ? path : QFileInfo(path).absoluteFilePath()).toLocal8Bit();
+    auto add = [&dpb](char tag, const QByteArray &value) {
+        dpb.append(tag);
+        dpb.append(char(value.size()));
+        dpb.append(value);
+    };
+    add(char(isc_dpb_user_name), c.user.toUtf8());
+    add(char(isc_dpb_password), c.password.toUtf8());
+    add(char(isc_dpb_lc_ctype), "UTF8");
+    dpb.append(extra);
+    const QByteArray target = (isServerPath(path) ? path : QFileInfo(path).absoluteFilePath()).toUtf8();
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
-    if (isc_attach_database(status, static_cast<short>(name.size()), name.constData(), &db,
-                            static_cast<short>(dpb.size()), dpb.constData()))
-        throw statusError(status, QStringLiteral("No se pudo abrir %1 para borrarla").arg(path));
+    if (isc_attach_database(status, 0, target.constData(), &db, short(dpb.size()), dpb.constData()))
+        throw statusError(status, QStringLiteral("attach"));
+    return db;
+}
+
+void asyncWrites(const QString &path)
+{
+    // One attachment with isc_dpb_force_write 0 turns them off for the file.
+    const char noForcedWrites[] = {char(isc_dpb_force_write), 1, 0};
+    isc_db_handle db = attachRaw(path, QByteArray(noForcedWrites, sizeof noForcedWrites));
+    ISC_STATUS_ARRAY status{};
+    isc_detach_database(status, &db);
+}
+
+void dropDatabase(const QString &path)
+{
+    isc_db_handle db = 0;
+    try {
+        db = attachRaw(path);
+    } catch (const DbError &e) {
+        throw DbError(QStringLiteral("No se pudo abrir %1 para borrarla: %2").arg(path, e.message()), e.sqlCode());
+    }
+    ISC_STATUS_ARRAY status{};
     if (isc_drop_database(status, &db)) {
         ISC_STATUS_ARRAY ignored{};
         isc_detach_database(ignored, &db);
@@ -338,8 +363,14 @@ Transaction::Transaction(QSqlDatabase db)
 {
     if (!m_db.isOpen())
         throw DbError(QStringLiteral("La conexión %1 no está abierta").arg(m_db.connectionName()));
-    if (!m_db.transaction())
-        throw errorOf(m_db.lastError());
+    if (!m_db.transaction()) {
+        // The driver refuses a second transaction on a connection without
+        // saying why.
+        const QSqlError e = m_db.lastError();
+        if (e.isValid() && !(e.databaseText().trimmed().isEmpty() && e.text().trimmed().isEmpty()))
+            throw errorOf(e);
+        throw DbError(QStringLiteral("La conexión %1 ya tiene una transacción abierta").arg(m_db.connectionName()));
+    }
     m_open = true;
 }
 

@@ -53,6 +53,9 @@ bool databaseExists(const QString &path);   // embedded: file exists; server: ca
 // Removes a database (file or server database); nobody may be connected to
 // it. Throws DbError.
 void dropDatabase(const QString &path);
+// Turns the database's synchronous writes off (for throw-away databases:
+// benchmarks, test models). Throws DbError.
+void asyncWrites(const QString &path);
 
 // Opens (or reopens) the named connection on path. Throws DbError.
 QSqlDatabase open(const QString &connectionName, const QString &path);

@@ -12,4 +12,8 @@ QString statusText(const ISC_STATUS *status);
 // goes before the text, as "context: text".
 DbError statusError(const ISC_STATUS *status, const QString &context = {});
 
+// An attachment through the C API with the current credentials; `extra` is
+// appended to its parameter block. Throws DbError.
+isc_db_handle attachRaw(const QString &path, const QByteArray &extra = {});
+
 } // namespace Db
