@@ -391,7 +391,9 @@ void TstVoucherEditor::newLineRepeatsTheLastOne()
 void TstVoucherEditor::editingKeepsWhoRecordedTheLine()
 {
     const int n = nuevoNumero();
-    const QDateTime grabada(QDate(year(), 1, 20), QTime(8, 30));
+    // Recorded before today whatever the clock says (the company year may be
+    // the current one, and today may be 1 January).
+    const QDateTime grabada(QDate(year() - 1, 12, 1), QTime(8, 30));
     VoucherLine a = VoucherLine::debito(kCaja, 100);
     a.codigoUsuario = 7;
     a.fechaGrabacion = grabada;
