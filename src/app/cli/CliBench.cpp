@@ -350,7 +350,7 @@ public:
         if (m_tr)
             isc_rollback_transaction(m_status, &m_tr);
         if (m_db)
-            isc_detach_database(m_status, &m_db);
+            Db::detachRaw(m_db, m_status);
     }
     void write(const BenchVoucher &v) override
     {
@@ -435,11 +435,11 @@ void runOwnAttachment(const QString &path, const QStringList &statements)
             ISC_STATUS_ARRAY ignored{};
             if (tr)
                 isc_rollback_transaction(ignored, &tr);
-            isc_detach_database(ignored, &db);
+            Db::detachRaw(db, ignored);
             iscFail(status, sql);
         }
     }
-    isc_detach_database(status, &db);
+    Db::detachRaw(db, status);
 }
 
 struct LoadFigures

@@ -9,9 +9,16 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUuid>
 
+#include <cstdlib>
+#include <mutex>
+
+#include <fcntl.h>
 #include <ibase.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace Db {
 
@@ -65,6 +72,89 @@ DbError errorOf(const QSqlError &e, const QString &context = {})
 }
 
 QString quoted(QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+
+// The embedded engines of several processes share one lock table per
+// database file, kept in the lock folder. The last process to leave a file
+// removes its table; a process arriving at that very moment can build a
+// second table beside the one being removed, and then neither process sees
+// the other's locks: both take the same voucher number, both write the same
+// page, and a committed voucher is lost. So arriving (attach) and leaving
+// (detach) take turns across processes through a lock on a file of ours in
+// the lock folder, and a process leaves in turn at exit too, where its
+// connections are closed by destructors we do not call.
+class EngineGate
+{
+public:
+    static EngineGate &instance()
+    {
+        static EngineGate *gate = new EngineGate;   // alive until the process ends
+        return *gate;
+    }
+
+    void enter()
+    {
+        m_mutex.lock();
+        if (m_depth++ == 0)
+            lockFile();
+    }
+    void leave()
+    {
+        if (--m_depth == 0 && m_fd >= 0)
+            ::flock(m_fd, LOCK_UN);
+        m_mutex.unlock();
+    }
+    // Called once a process has a connection: at exit the gate is taken and
+    // kept; the system lets it go when the process is gone.
+    void holdAtExit()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { std::atexit([] { instance().enter(); }); });
+    }
+
+private:
+    void lockFile()
+    {
+        if (m_fd < 0) {
+            const QByteArray lock = qgetenv("FIREBIRD_LOCK");
+            if (lock.isEmpty())
+                return;
+            m_fd = ::open((lock + "/corvela-turnos").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (m_fd < 0)
+                return;
+        }
+        // A process that hangs while holding its turn must not stop every
+        // other one for good: after half a minute we go on without it.
+        for (int waited = 0; waited < 30000; waited += 5) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+                return;
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return;
+            QThread::msleep(5);
+        }
+        qWarning("corvela: otro proceso no cedió el turno de conexión en 30 s; se sigue sin él");
+    }
+
+    std::recursive_mutex m_mutex;
+    int m_depth = 0;
+    int m_fd = -1;
+};
+
+struct GateTurn
+{
+    explicit GateTurn(const QString &path) : active(!isServerPath(path))
+    {
+        if (active)
+            EngineGate::instance().enter();
+    }
+    ~GateTurn()
+    {
+        if (active)
+            EngineGate::instance().leave();
+    }
+    GateTurn(const GateTurn &) = delete;
+    GateTurn &operator=(const GateTurn &) = delete;
+    bool active;
+};
 
 } // namespace
 
@@ -156,8 +246,10 @@ void createDatabase(const QString &path)
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
+    const GateTurn turn(path);
     if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr))
         throw statusError(status);
+    EngineGate::instance().holdAtExit();
     if (isc_detach_database(status, &db))
         throw statusError(status);
 }
@@ -180,9 +272,18 @@ isc_db_handle attachRaw(const QString &path, const QByteArray &extra)
     const QByteArray target = (isServerPath(path) ? path : QFileInfo(path).absoluteFilePath()).toUtf8();
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
+    const GateTurn turn(path);
     if (isc_attach_database(status, 0, target.constData(), &db, short(dpb.size()), dpb.constData()))
         throw statusError(status, QStringLiteral("attach"));
+    EngineGate::instance().holdAtExit();
     return db;
+}
+
+bool detachRaw(isc_db_handle &db, ISC_STATUS *status)
+{
+    ISC_STATUS_ARRAY own{};
+    const GateTurn turn(QString{});
+    return isc_detach_database(status ? status : own, &db) == 0;
 }
 
 void asyncWrites(const QString &path)
@@ -190,8 +291,7 @@ void asyncWrites(const QString &path)
     // One attachment with isc_dpb_force_write 0 turns them off for the file.
     const char noForcedWrites[] = {char(isc_dpb_force_write), 1, 0};
     isc_db_handle db = attachRaw(path, QByteArray(noForcedWrites, sizeof noForcedWrites));
-    ISC_STATUS_ARRAY status{};
-    isc_detach_database(status, &db);
+    detachRaw(db);
 }
 
 void dropDatabase(const QString &path)
@@ -203,9 +303,9 @@ void dropDatabase(const QString &path)
         throw DbError(QStringLiteral("No se pudo abrir %1 para borrarla: %2").arg(path, e.message()), e.sqlCode());
     }
     ISC_STATUS_ARRAY status{};
+    const GateTurn turn(path);
     if (isc_drop_database(status, &db)) {
-        ISC_STATUS_ARRAY ignored{};
-        isc_detach_database(ignored, &db);
+        detachRaw(db);
         throw statusError(status, QStringLiteral("No se pudo borrar la base de datos %1").arg(path));
     }
 }
@@ -228,10 +328,8 @@ bool databaseExists(const QString &path)
 QSqlDatabase declare(const QString &connectionName, const QString &path)
 {
     prepareEngine();
-    if (QSqlDatabase::contains(connectionName)) {
-        QSqlDatabase::database(connectionName, false).close();
-        QSqlDatabase::removeDatabase(connectionName);
-    }
+    if (QSqlDatabase::contains(connectionName))
+        close(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
     const Credentials c = Credentials::current();
     db.setDatabaseName(isServerPath(path) ? path : QFileInfo(path).absoluteFilePath());
@@ -250,8 +348,10 @@ QSqlDatabase open(const QString &connectionName, const QString &path)
     QSqlDatabase db = declare(connectionName, path);
     if (!db.isValid())
         throw DbError(QStringLiteral("El controlador de Firebird (QIBASE) no está instalado"));
+    const GateTurn turn(path);
     if (!db.open())
         throw errorOf(db.lastError());
+    EngineGate::instance().holdAtExit();
     return db;
 }
 
@@ -259,7 +359,11 @@ void close(const QString &connectionName)
 {
     if (!QSqlDatabase::contains(connectionName))
         return;
-    QSqlDatabase::database(connectionName, false).close();
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        const GateTurn turn(db.databaseName());
+        db.close();
+    }
     QSqlDatabase::removeDatabase(connectionName);
 }
 

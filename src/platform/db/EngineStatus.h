@@ -15,5 +15,8 @@ DbError statusError(const ISC_STATUS *status, const QString &context = {});
 // An attachment through the C API with the current credentials; `extra` is
 // appended to its parameter block. Throws DbError.
 isc_db_handle attachRaw(const QString &path, const QByteArray &extra = {});
+// Ends an attachment of attachRaw(); false with the engine's words in
+// `status` (when given) if the engine refused.
+bool detachRaw(isc_db_handle &db, ISC_STATUS *status = nullptr);
 
 } // namespace Db
