@@ -221,6 +221,8 @@ int VoucherWriter::crear(const Voucher &v)
                 throw Db::DbError(QStringLiteral("Ya existe el comprobante %1 %2").arg(v.tipo).arg(numero), -803);
             escribirCabecera(v, numero);
             escribirLineas(v.compania, v.tipo, numero, v.fecha, v.lineas, 1);
+            if (tambien)
+                tambien(numero);
             t.commit();
             return numero;
         } catch (const Db::DbError &e) {
@@ -250,6 +252,8 @@ void VoucherWriter::reemplazar(const Voucher &v)
             antesDeEscribir();
         escribirCabecera(v, v.numero);
         escribirLineas(v.compania, v.tipo, v.numero, v.fecha, v.lineas, 1);
+        if (tambien)
+            tambien(v.numero);
         t.commit();
     });
 }
@@ -262,6 +266,8 @@ void VoucherWriter::agregarLineas(const QString &compania, const QString &tipo, 
         lockType(compania, tipo);
         escribirLineas(compania, tipo, numero, fecha, lineas, maxItem(compania, tipo, numero) + 1);
         escribirTotales(compania, tipo, numero);
+        if (tambien)
+            tambien(numero);
         t.commit();
     });
 }
@@ -384,6 +390,8 @@ int VoucherWriter::anular(const QString &compania, const QString &tipo, int nume
         // Each reversal keeps the date of the line it voids (the voucher's date).
         escribirLineas(compania, tipo, numero, v.fecha, reversas, maxItem(compania, tipo, numero) + 1);
         escribirTotales(compania, tipo, numero);
+        if (tambien)
+            tambien(numero);
         t.commit();
         return int(reversas.size());
     });

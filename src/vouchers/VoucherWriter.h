@@ -136,6 +136,14 @@ public:
     // The line as it is stored: side mirrored, texts cut to their columns.
     static VoucherLine normalizada(VoucherLine l);
 
+    // Changes of the caller that belong with the voucher (the payment a
+    // voucher records, the counter it advances): crear(), reemplazar(),
+    // agregarLineas() and anular() call it inside their transaction, after
+    // the lines and before the commit, with the voucher's number. A throw
+    // undoes the voucher too; after a lost turn it runs again in the new
+    // attempt, so it reads what it needs inside the transaction.
+    std::function<void(int numero)> tambien;
+
     // The hook between deleting and writing, for tests that need a failure half-way.
     std::function<void()> antesDeEscribir;
     // Called in each locking transaction just before it takes the type's

@@ -3,6 +3,7 @@
 #include "BalanceSchema.h"
 #include "CoreSchema.h"
 #include "MasterDataSchema.h"
+#include "TreasurySchema.h"
 #include "VehiclesSchema.h"
 #include "VoucherSchema.h"
 
@@ -13,6 +14,7 @@ Db::SchemaRegistry accountingSchema()
     registerMasterDataSchema(r);
     registerBalanceSchema(r);
     registerVoucherSchema(r);
+    registerTreasurySchema(r);
     return r;
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+#include "Schema.h"
+
+// The treasury's tables:
+//   CUENTABANCARIA   the company's bank accounts and their cheque counter
+//                    (CHEQUEFINAL: the last cheque used);
+//   CXP              payables, one per company and CONSECUTIVO;
+//   CXPDETALLE       the distribution of a payable;
+//   CXPABONOS        the instalments paid on a payable (the authorisation
+//                    that paid each one in SOLICITUDCHEQUE);
+//   CXPPENDIENTES    the payables as the authorisation window edits them (a
+//                    view over CXP: an edit through it is an edit of CXP);
+//   SOLICITUDCHEQUE  payment authorisations, STATUS "N" pending, "D" pending
+//                    for transfer, "S" on an egress (EGRESO its number);
+//   EGRESOS          one row per egress (the disbursement voucher's number);
+//   MOVIMIENTOCONTABLE_TES  movement lines some cheque layouts print.
+void registerTreasurySchema(Db::SchemaRegistry &registry);
