@@ -38,5 +38,7 @@ QList<CliCommand> balanceCommands();
 QList<CliCommand> benchCommands();
 QList<CliCommand> informeCommands();   // CliInformes.cpp: reports register by name
 QList<CliCommand> voucherCommands();   // CliVouchers.cpp
+QList<CliCommand> payablesCommands();  // CliPayables.cpp: authorisations
+QList<CliCommand> egressCommands();    // CliEgresos.cpp: egresses, cheques, bank files
 QList<CliCommand> extraCommands();   // all groups, in the order usage lists them
 int runCli(const QStringList &arguments, CliContext &ctx);
