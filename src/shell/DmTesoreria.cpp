@@ -27,12 +27,15 @@ bool TDMTesoreria::open()
     if (!db.isOpen())
         return false;   // already reported by the first data module
     Db::SelfRepair probe(db);
-    for (const char *entry : {"CXP", "EGRESOS", "CUENTABANCARIA"}) {
+    // Start-up's self-repair has made every treasury table; one that is still
+    // missing means the repair was refused, and the treasury cannot open.
+    for (const char *entry : {"CUENTABANCARIA", "CXP", "CXPDETALLE", "CXPABONOS", "CXPPENDIENTES", "SOLICITUDCHEQUE",
+                              "EGRESOS", "MOVIMIENTOCONTABLE_TES"}) {
         const QString name = QString::fromLatin1(entry);
-        // The treasury tables come with the treasury programs; a database
-        // without them simply has no treasury yet.
-        if (!probe.relationExists(name))
-            continue;
+        if (!probe.relationExists(name)) {
+            ErrorDisplay::show(QStringLiteral("Falta la tabla %1 de tesorería; corra la reparación de la base.").arg(name));
+            return false;
+        }
         auto *model = new QSqlTableModel(this, db);
         model->setTable(name);
         model->setEditStrategy(QSqlTableModel::OnManualSubmit);
