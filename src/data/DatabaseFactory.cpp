@@ -110,10 +110,13 @@ QString buildingPath(const QString &path)
 
 void createAccountingDatabase(const QString &path, const Db::SchemaRegistry &schema, bool demo)
 {
-    build(path, schema, [demo](QSqlDatabase db) {
+    build(path, schema, [demo, &schema](QSqlDatabase db) {
         seedNewDatabase(db);
-        if (demo)
-            loadDemoData(db);
+        if (!demo)
+            return;
+        loadDemoData(db);
+        for (const Db::SchemaRegistry::DemoLoader &load : schema.demos())
+            load(db);
     });
 }
 

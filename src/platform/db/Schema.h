@@ -40,8 +40,16 @@ public:
     void add(const SchemaObject &o) { m_objects.append(o); }
     const QVector<SchemaObject> &objects() const { return m_objects; }
 
+    // Demonstration rows of a subsystem, loaded (in the order added) after
+    // the core's demonstration data when a demo database is made (a failure
+    // fails the whole creation, which leaves no database behind).
+    using DemoLoader = std::function<void(QSqlDatabase)>;
+    void addDemo(DemoLoader loader) { m_demos.append(std::move(loader)); }
+    const QVector<DemoLoader> &demos() const { return m_demos; }
+
 private:
     QVector<SchemaObject> m_objects;
+    QVector<DemoLoader> m_demos;
 };
 
 // Probes objects through the system tables and creates the missing ones.
