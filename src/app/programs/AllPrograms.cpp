@@ -3,6 +3,7 @@
 #include "BalancePrograms.h"
 #include "DataPrograms.h"
 #include "ShellPrograms.h"
+#include "TreasuryPrograms.h"
 #include "VoucherPrograms.h"
 
 void registerAllPrograms()
@@ -11,4 +12,5 @@ void registerAllPrograms()
     registerDataPrograms();
     registerBalancePrograms();
     registerVoucherPrograms();
+    registerTreasuryPrograms();
 }

@@ -1,0 +1,8 @@
+#include "TreasuryPrograms.h"
+
+void registerTreasuryPrograms()
+{
+    registerPayablesPrograms();
+    registerEgressPrograms();
+    registerBankPrograms();
+}

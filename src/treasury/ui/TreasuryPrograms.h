@@ -1,0 +1,9 @@
+#pragma once
+
+// Registers the treasury windows with the dispatcher.
+void registerTreasuryPrograms();
+
+// Each group of windows registers its own programs (its own file).
+void registerPayablesPrograms();     // 61 "Autorización de Pagos"
+void registerEgressPrograms();       // 54 and 55 "Generacion de Egresos"
+void registerBankPrograms();         // 19 "Cuentas Bancarias" and the dispersion
