@@ -60,11 +60,10 @@ int autorizar(const QStringList &args, CliContext &ctx)
     const ResultadoCxp r = cxp.autorizarDocumento(d, s);
     if (!r)
         return rechazo(ctx, r.causa.isEmpty() ? r.mensaje : QStringLiteral("%1: %2").arg(r.mensaje, r.causa));
-    ctx.out << QStringLiteral("Autorización %1: %2 de la cuenta por pagar %3%4; queda pendiente %5\n")
+    ctx.out << QStringLiteral("Autorización %1: %2 de la cuenta por pagar %3; queda pendiente %4\n")
                    .arg(r.numero)
                    .arg(monto(r.valor))
                    .arg(r.cxp)
-                   .arg(r.creada ? QStringLiteral(" (creada)") : QString())
                    .arg(monto(r.pendiente));
     return 0;
 }
