@@ -440,21 +440,29 @@ void TstPayables::consecutiveAcrossPayables()
 
 void TstPayables::twoUsersAtOnce_data()
 {
+    QTest::addColumn<bool>("mismaCxp");
     QTest::addColumn<double>("valorA");
     QTest::addColumn<double>("valorB");
-    QTest::addColumn<QString>("mensajeB");
-    QTest::newRow("both the whole balance") << 1000.0 << 1000.0 << QStringLiteral("La cuenta por pagar %1 ya está pagada");
-    QTest::newRow("600 each of 1,000") << 600.0 << 600.0 << QStringLiteral("El Valor Digitado es mayor al Saldo Pendiente");
+    QTest::addColumn<QString>("mensajeB");   // "": B's authorisation is written too
+    QTest::newRow("both the whole balance") << true << 1000.0 << 1000.0
+                                            << QStringLiteral("La cuenta por pagar %1 ya está pagada");
+    QTest::newRow("600 each of 1,000") << true << 600.0 << 600.0
+                                       << QStringLiteral("El Valor Digitado es mayor al Saldo Pendiente");
+    QTest::newRow("two payables: numbers one after the other") << false << 1000.0 << 1000.0 << QString();
 }
 
 void TstPayables::twoUsersAtOnce()
 {
+    QFETCH(bool, mismaCxp);
     QFETCH(double, valorA);
     QFETCH(double, valorB);
     QFETCH(QString, mensajeB);
-    // User A holds the payable, checked and locked, while user B starts the
-    // same authorisation; B started before A wrote, so B meets A's locks.
-    const int cxp = conLedger(1000);
+    // User A holds the rows, checked and locked, while user B starts an
+    // authorisation of the same company; B started before A wrote, so B
+    // meets A's locks and starts again with what A wrote.
+    const int cxpA = conLedger(1000);
+    const int cxpB = mismaCxp ? cxpA : conLedger(1000);
+    const int antes = maxSolicitud();
     QSemaphore aTieneLaFila, bEmpezo;
     ResultadoCxp ra, rb;
     std::atomic<bool> aEsperoDeMas{false}, bEsperoDeMas{false};
@@ -471,7 +479,7 @@ void TstPayables::twoUsersAtOnce()
                     if (!bEmpezo.tryAcquire(1, 60000))
                         aEsperoDeMas = true;
                 };
-                ra = p.autorizar(pago(cxp, valorA));
+                ra = p.autorizar(pago(cxpA, valorA));
             } else {
                 p.alEmpezar = [&] {
                     ++intentosB;
@@ -481,7 +489,7 @@ void TstPayables::twoUsersAtOnce()
                         bEsperoDeMas = true;
                     bEmpezo.release();
                 };
-                rb = p.autorizar(pago(cxp, valorB));
+                rb = p.autorizar(pago(cxpB, valorB));
             }
         }
         Db::close(nombre);
@@ -492,15 +500,18 @@ void TstPayables::twoUsersAtOnce()
     QVERIFY(!aEsperoDeMas);
     QVERIFY(!bEsperoDeMas);
     QVERIFY2(ra.ok, qPrintable(ra.mensaje + QLatin1Char(' ') + ra.causa));
-    QVERIFY(!rb.ok);
+    QCOMPARE(ra.numero, antes + 1);
     QVERIFY(intentosB.load() >= 2);   // B met A's lock and started again with A's rows
-    QCOMPARE(rb.mensaje, mensajeB.contains(QLatin1String("%1")) ? mensajeB.arg(cxp) : mensajeB);
-    QCOMPARE(solicitudes(cxp), 1);
+    QCOMPARE(rb.mensaje, mensajeB.contains(QLatin1String("%1")) ? mensajeB.arg(cxpB) : mensajeB);
+    QCOMPARE(rb.ok, mensajeB.isEmpty());
+    if (rb.ok)
+        QCOMPARE(rb.numero, antes + 2);
+    QCOMPARE(maxSolicitud(), rb.ok ? antes + 2 : antes + 1);
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT SUM(VALOR) FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND "
                                              "CXP = ?"),
-                        {kCia, cxp})
+                        {kCia, cxpA})
                  .toDouble(),
-             valorA);
+             mismaCxp ? valorA : 1000.0);
 }
 
 void TstPayables::createPayable()
