@@ -162,6 +162,25 @@ double CuentasPorPagar::saldoContable(const QString &compania, int consecutivo) 
     return saldoContable(DocumentoPorPagar{c->compania, c->nit, c->cuentaCausada, c->numeroDocumento});
 }
 
+QVector<LineaCxp> CuentasPorPagar::lineasContables(const QString &compania, int consecutivo) const
+{
+    QVector<LineaCxp> lineas;
+    const std::optional<CuentaPorPagar> c = leer(compania, consecutivo);
+    if (!c)
+        return lineas;
+    QSqlQuery q = Db::exec(m_db,
+                           QStringLiteral("SELECT M.FECHA, M.CODIGOTIPOCOMPROBANTE, M.NUMEROCOMPROBANTE, M.DOCUMENTO, "
+                                          "M.DETALLE, M.VALORDEBITO, M.VALORCREDITO, M.NIT, (SELECT T.RAZONSOCIAL FROM "
+                                          "TERCEROS T WHERE T.NIT = M.NIT) ")
+                               + kLineasDocumento
+                               + QStringLiteral(" ORDER BY M.CODIGOCOMPANIA, M.FECHA, M.DOCUMENTO, M.TIPO, M.ITEM"),
+                           claveDocumento(DocumentoPorPagar{c->compania, c->nit, c->cuentaCausada, c->numeroDocumento}));
+    while (Db::next(q))
+        lineas.append({q.value(0).toDateTime(), Db::text(q, 1), q.value(2).toInt(), Db::text(q, 3), Db::text(q, 4),
+                       Db::number(q, 5), Db::number(q, 6), Db::number(q, 7), Db::text(q, 8)});
+    return lineas;
+}
+
 double CuentasPorPagar::escribirRefresco(const QString &compania, int consecutivo, bool soloConSaldo)
 {
     const double saldo = Fmt::Round2(saldoContable(compania, consecutivo));

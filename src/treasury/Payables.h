@@ -85,6 +85,20 @@ struct AbonoCxp
     QString empresa;             // CODIGOEMPRESAINTER
 };
 
+// One ledger line of a payable, as the review ("Cartera Cxp") lists it.
+struct LineaCxp
+{
+    QDateTime fecha;
+    QString tipoComprobante;
+    int numeroComprobante = 0;
+    QString documento;
+    QString detalle;
+    double debito = 0;
+    double credito = 0;
+    double nit = 0;
+    QString nombre;              // the third party's RAZONSOCIAL
+};
+
 // What an authorisation (or the creation of a payable) came to.
 struct ResultadoCxp
 {
@@ -120,6 +134,8 @@ public:
     // party do not count). 0 for a payable that does not exist.
     double saldoContable(const QString &compania, int consecutivo) const;
     double saldoContable(const DocumentoPorPagar &d) const;
+    // The lines that balance is made of, by date, document, side and item.
+    QVector<LineaCxp> lineasContables(const QString &compania, int consecutivo) const;
 
     // Refreshes the payable from the ledger: a credit balance makes it pending
     // (VALORCUOTA = SALDO = balance, PAGADO "N"); none makes it paid

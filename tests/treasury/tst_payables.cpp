@@ -185,29 +185,31 @@ void TstPayables::ledgerBalance_data()
 {
     QTest::addColumn<QVector<Mov>>("movs");
     QTest::addColumn<double>("balance");
+    QTest::addColumn<int>("lineas");   // the lines the review lists
     QTest::addColumn<double>("valorCuota");
     QTest::addColumn<double>("saldoCxp");
     QTest::addColumn<QString>("pagadoCxp");
-    QTest::newRow("a credit: pending") << QVector<Mov>{{'C', 1000, kProveedor}} << 1000.0 << 1000.0 << 1000.0
+    QTest::newRow("a credit: pending") << QVector<Mov>{{'C', 1000, kProveedor}} << 1000.0 << 1 << 1000.0 << 1000.0
                                        << "N";
-    QTest::newRow("partly paid") << QVector<Mov>{{'C', 1000, kProveedor}, {'D', 300, kProveedor}} << 700.0 << 700.0
+    QTest::newRow("partly paid") << QVector<Mov>{{'C', 1000, kProveedor}, {'D', 300, kProveedor}} << 700.0 << 2 << 700.0
                                  << 700.0 << "N";
     QTest::newRow("a NIT that is no third party does not count")
-        << QVector<Mov>{{'C', 1000, kProveedor}, {'C', 500, kNoTercero}, {'D', 800, kNoTercero}} << 1000.0 << 1000.0
+        << QVector<Mov>{{'C', 1000, kProveedor}, {'C', 500, kNoTercero}, {'D', 800, kNoTercero}} << 1000.0 << 1 << 1000.0
         << 1000.0 << "N";
     QTest::newRow("another third party and another account do not count")
         << QVector<Mov>{{'C', 1000, kProveedor}, {'C', 50, kOtroTercero}, {'C', 70, kProveedor, QStringLiteral("23354001")}}
-        << 1000.0 << 1000.0 << 1000.0 << "N";
+        << 1000.0 << 1 << 1000.0 << 1000.0 << "N";
     QTest::newRow("netting to zero: paid") << QVector<Mov>{{'C', 1000, kProveedor}, {'D', 1000, kProveedor}} << 0.0
-                                           << 0.0 << 0.0 << "S";
+                                           << 2 << 0.0 << 0.0 << "S";
     QTest::newRow("a debit: paid, the instalment negative")
-        << QVector<Mov>{{'C', 1000, kProveedor}, {'D', 1200, kProveedor}} << -200.0 << -200.0 << 0.0 << "S";
+        << QVector<Mov>{{'C', 1000, kProveedor}, {'D', 1200, kProveedor}} << -200.0 << 2 << -200.0 << 0.0 << "S";
 }
 
 void TstPayables::ledgerBalance()
 {
     QFETCH(QVector<Mov>, movs);
     QFETCH(double, balance);
+    QFETCH(int, lineas);
     QFETCH(double, valorCuota);
     QFETCH(double, saldoCxp);
     QFETCH(QString, pagadoCxp);
@@ -217,6 +219,13 @@ void TstPayables::ledgerBalance()
     CuentasPorPagar p(db(), 1);
     QCOMPARE(p.saldoContable(kCia, cxp), balance);
     QCOMPARE(p.saldoContable(DocumentoPorPagar{kCia, kProveedor, kCuentaCxp, doc}), balance);
+    const QVector<LineaCxp> l = p.lineasContables(kCia, cxp);
+    QCOMPARE(l.size(), lineas);
+    QCOMPARE(l.at(0).credito, 1000.0);
+    QCOMPARE(l.at(0).nit, kProveedor);
+    QCOMPARE(l.at(0).nombre, QStringLiteral("LLANTAS Y RINES DEL CENTRO S.A.S."));
+    QCOMPARE(l.at(0).documento, doc);
+    QCOMPARE(l.at(0).tipoComprobante, QStringLiteral("CG"));
     const std::optional<CuentaPorPagar> c = p.leer(kCia, cxp);
     QVERIFY(c);
     QCOMPARE(c->valorCuota, valorCuota);
