@@ -616,7 +616,7 @@ void TstPayables::cliCreatesAndAuthorises()
     CliRun r = runCorvelaCli(base + QStringList{"--valor", "400", "--banco", kBanco});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
-    QCOMPARE(r.out, QStringLiteral("Autorización %1: 400.00 de la cuenta por pagar %2; queda pendiente 600.00\n")
+    QCOMPARE(r.out, QStringLiteral("Autorización %1: 400,00 de la cuenta por pagar %2; queda pendiente 600,00\n")
                         .arg(antes + 1)
                         .arg(cxp));
     QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT NUMERODOCUMENTO, NIT, CUENTACAUSADA, CODIGOTIPODOCUMENTO, "
@@ -642,7 +642,7 @@ void TstPayables::cliCreatesAndAuthorises()
     // The second run finds the payable; the rest pays it; then nothing is left.
     r = runCorvelaCli(base + QStringList{"--valor", "600,00", "--dispersion"});
     QCOMPARE(r.err, QString());
-    QCOMPARE(r.out, QStringLiteral("Autorización %1: 600.00 de la cuenta por pagar %2; queda pendiente 0.00\n")
+    QCOMPARE(r.out, QStringLiteral("Autorización %1: 600,00 de la cuenta por pagar %2; queda pendiente 0,00\n")
                         .arg(antes + 2)
                         .arg(cxp));
     QCOMPARE(pagado(cxp), QStringLiteral("S"));

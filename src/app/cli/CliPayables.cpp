@@ -10,7 +10,7 @@ namespace {
 // The command line authorises as the administrator (USUARIOS code 1).
 constexpr int kUsuarioCli = 1;
 
-QString monto(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00"), v, Fmt::Separators::fixedPoint()); }
+QString monto(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00"), v); }
 
 int rechazo(CliContext &ctx, const QString &mensaje)
 {
