@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace Egresos {
 
 const QString kTipoNoDefinido = QStringLiteral(
@@ -159,7 +161,10 @@ Resultado Generador::girar(const Pedido &p)
     if (p.solicitudes.isEmpty()) {
         solicitudes = pendientes(p.compania, p.beneficiario, p.cuentaBancaria);
     } else {
-        for (int consecutivo : p.solicitudes) {
+        QVector<int> elegidas = p.solicitudes;   // each one once
+        std::sort(elegidas.begin(), elegidas.end());
+        elegidas.erase(std::unique(elegidas.begin(), elegidas.end()), elegidas.end());
+        for (int consecutivo : elegidas) {
             QSqlQuery q = Db::exec(m_db,
                                    QStringLiteral("SELECT %1 FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND "
                                                   "CONSECUTIVO = ?")
@@ -178,8 +183,6 @@ Resultado Generador::girar(const Pedido &p)
                                    .arg(nitTexto(p.beneficiario), p.cuentaBancaria));
             solicitudes.append(s);
         }
-        std::sort(solicitudes.begin(), solicitudes.end(),
-                  [](const Solicitud &a, const Solicitud &b) { return a.consecutivo < b.consecutivo; });
     }
 
     // The value paid and the lines written come from the same authorisations:
@@ -430,6 +433,32 @@ Cheque Generador::consultaCheque(const QString &compania, const QString &cuentaB
     c.valor = q.value(4).toDouble();
     c.cheque = q.value(5).toInt();
     return c;
+}
+
+QVector<LineaSinEgreso> Generador::comprobantesSinEgreso(const QString &compania) const
+{
+    QVector<LineaSinEgreso> r;
+    QSqlQuery q = Db::exec(
+        m_db,
+        QStringLiteral("SELECT M.CODIGOTIPOCOMPROBANTE, M.NUMEROCOMPROBANTE, M.FECHA, M.ITEM, M.VALOR, M.CUENTA, M.NIT "
+                       "FROM MOVIMIENTOCONTABLE M JOIN TIPOCOMPROBANTE T ON T.CODIGOCOMPANIA = M.CODIGOCOMPANIA AND "
+                       "T.CODIGOTIPOCOMPROBANTE = M.CODIGOTIPOCOMPROBANTE WHERE M.CODIGOCOMPANIA = ? AND T.TIPO = '2' "
+                       "AND M.CUENTA STARTING WITH '11' AND NOT EXISTS (SELECT 1 FROM EGRESOS E WHERE "
+                       "E.CODIGOCOMPANIA = M.CODIGOCOMPANIA AND E.NUMEROEGRESO = M.NUMEROCOMPROBANTE) "
+                       "ORDER BY M.CODIGOTIPOCOMPROBANTE, M.NUMEROCOMPROBANTE, M.ITEM"),
+        {compania});
+    while (Db::next(q)) {
+        LineaSinEgreso l;
+        l.tipo = Db::text(q, 0).trimmed();
+        l.numero = q.value(1).toInt();
+        l.fecha = q.value(2).toDate();
+        l.item = q.value(3).toInt();
+        l.valor = q.value(4).toDouble();
+        l.cuenta = Db::text(q, 5).trimmed();
+        l.nit = q.value(6).toDouble();
+        r.append(l);
+    }
+    return r;
 }
 
 Resultado Generador::desdeComprobante(const QString &compania, const QString &tipo, int numero, int item,

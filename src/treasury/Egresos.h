@@ -104,6 +104,18 @@ struct Cheque
     int cheque = 0;
 };
 
+// A line on an "11" account of a disbursement voucher that has no egress yet.
+struct LineaSinEgreso
+{
+    QString tipo;
+    int numero = 0;
+    QDate fecha;
+    int item = 0;
+    double valor = 0;
+    QString cuenta;
+    double nit = 0;
+};
+
 class Generador
 {
 public:
@@ -126,6 +138,10 @@ public:
 
     Relacion relacion(const QString &compania, const QDate &desde, const QDate &hasta, Orden orden) const;
     Cheque consultaCheque(const QString &compania, const QString &cuentaBancaria, int cheque) const;
+
+    // The lines an egress for a ledger voucher can be made from: of every
+    // voucher of a disbursement type (TIPO "2") whose number has no egress.
+    QVector<LineaSinEgreso> comprobantesSinEgreso(const QString &compania) const;
 
     // An egress for a disbursement voucher entered in the ledger: its line
     // `item` (on an "11" account) moves to the bank account's ledger account

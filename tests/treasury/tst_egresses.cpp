@@ -4,7 +4,11 @@
 #include "TestDb.h"
 #include "VoucherWriter.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
+
+#include <thread>
 
 // Egresses: paying the authorisations of one beneficiary and bank account
 // with the next cheque, voiding, the daily list, the cheque query and the
@@ -39,11 +43,13 @@ private slots:
     void girar();
     void numeroTecleadoYaUsado_data();
     void numeroTecleadoYaUsado();
+    void solicitudesElegidas();
     void anula();
     void anulaRechazos_data();
     void anulaRechazos();
     void mismaAutorizacionAlMismoTiempo();
     void dosEgresosUnaCuentaAlMismoTiempo();
+    void dosProcesosUnaCuenta();
     void relacionDiaria();
     void consultaCheque();
     void egresoDeComprobante();
@@ -340,6 +346,33 @@ void TstEgresses::numeroTecleadoYaUsado()
              QStringLiteral("N0"));
 }
 
+void TstEgresses::solicitudesElegidas()
+{
+    const int s1 = solicitud(100), s2 = solicitud(200), s3 = solicitud(400);
+    const int ajena = solicitud(50, false, QStringLiteral("N"), QStringLiteral("N"), kOtroBeneficiario);
+    Egresos::Pedido p = pedido();
+    p.solicitudes = {s2, s1, s2};   // one named twice is paid once
+    const Egresos::Resultado r = Egresos::Generador(db(), 1).girar(p);
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.valor, 300.0);
+    QCOMPARE(lineas(kTipo, r.numero), QStringLiteral("51359501 D 100.00 F-%1 Pago factura %1\n"
+                                                     "51359501 D 200.00 F-%2 Pago factura %2\n"
+                                                     "11100501 C 300.00 1043 Pago factura %2")
+                                          .arg(s1)
+                                          .arg(s2));
+    p.solicitudes = {s3, ajena};
+    QCOMPARE(Egresos::Generador(db(), 1).girar(p).mensaje,
+             QStringLiteral("La autorización %1 no es del beneficiario 800100300 con la cuenta bancaria 001-45871-2")
+                 .arg(ajena));
+    p.solicitudes = {s1};
+    QCOMPARE(Egresos::Generador(db(), 1).girar(p).mensaje,
+             QStringLiteral("La autorización %1 ya fue pagada en el egreso %2").arg(s1).arg(r.numero));
+    QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT STATUS FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? "
+                                                           "AND CONSECUTIVO = ?"),
+                                      {kCia, s3})),
+             QStringLiteral("N"));
+}
+
 void TstEgresses::anula()
 {
     // Payable A was paid in part by an earlier egress; this egress pays the
@@ -505,6 +538,53 @@ void TstEgresses::dosEgresosUnaCuentaAlMismoTiempo()
              QStringLiteral("220505 D 200.00 F-%1 Pago factura %1\n11100501 C 200.00 1043 Pago factura %1").arg(dos));
 }
 
+void TstEgresses::dosProcesosUnaCuenta()
+{
+    // Two programs post egresses on one bank account at the same time, each
+    // egress a separate corvela-cli run for a beneficiary of its own.
+    constexpr int kCada = 4;
+    auto beneficiario = [](int k, int i) { return 800300001.0 + k * kCada + i; };
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < kCada; ++i) {
+            Db::exec(db(), QStringLiteral("INSERT INTO TERCEROS (NIT, RAZONSOCIAL) VALUES (?, 'BENEFICIARIO EN PARALELO')"),
+                     {beneficiario(k, i)});
+            solicitud(10 + i, false, QStringLiteral("N"), QStringLiteral("N"), beneficiario(k, i));
+        }
+    QVector<CliRun> runs[2];
+    auto corrida = [&](int k) {
+        for (int i = 0; i < kCada; ++i)
+            runs[k].append(runCorvelaCli({QStringLiteral("egreso"), m_path, QStringLiteral("--compania"), kCia,
+                                          QStringLiteral("--tipo"), kTipo, QStringLiteral("--nit"),
+                                          QString::number(qint64(beneficiario(k, i))), QStringLiteral("--banco"), kBanco,
+                                          QStringLiteral("--fecha"), QDate(m_ano, 10, 1).toString(Qt::ISODate)},
+                                         120000));
+    };
+    std::thread a(corrida, 0), b(corrida, 1);
+    a.join();
+    b.join();
+    const QRegularExpression patron(QStringLiteral("^Egreso (\\d+): cheque (\\d+), valor 1[0-3]\\.00\n$"));
+    QSet<int> cheques, egresos;
+    for (const QVector<CliRun> &rs : runs)
+        for (const CliRun &r : rs) {
+            QVERIFY2(r.status == 0, qPrintable(QStringLiteral("estado %1: %2").arg(r.status).arg(r.err)));
+            const QRegularExpressionMatch m = patron.match(r.out);
+            QVERIFY2(m.hasMatch(), qPrintable(r.out));
+            egresos.insert(m.captured(1).toInt());
+            cheques.insert(m.captured(2).toInt());
+        }
+    QCOMPARE(egresos.size(), 2 * kCada);
+    QSet<int> esperados;
+    for (int c = 1043; c <= 1050; ++c)
+        esperados.insert(c);
+    QCOMPARE(cheques, esperados);
+    QCOMPARE(entero(db(), QStringLiteral("SELECT CHEQUEFINAL FROM CUENTABANCARIA WHERE CUENTABANCARIA = ?"), {kBanco}),
+             1050);
+    QCOMPARE(entero(db(), QStringLiteral("SELECT COUNT(*) FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND STATUS IN "
+                                         "('N', 'D')"),
+                    {kCia}),
+             0);
+}
+
 void TstEgresses::relacionDiaria()
 {
     // Egresses of a year no other case uses.
@@ -574,6 +654,13 @@ void TstEgresses::egresoDeComprobante()
     v.lineas << gasto << caja;
     const int n = VoucherWriter(db(), 1).crear(v);
     Egresos::Generador g(db(), 1);
+    auto listada = [&] {
+        for (const Egresos::LineaSinEgreso &l : g.comprobantesSinEgreso(kCia))
+            if (l.tipo == kOtroTipo && l.numero == n)
+                return QStringLiteral("%1 %2 %3 %4").arg(l.item).arg(l.cuenta).arg(l.valor).arg(l.fecha.toString(Qt::ISODate));
+        return QString();
+    };
+    QCOMPARE(listada(), QStringLiteral("2 11050501 250 %1").arg(QDate(m_ano, 8, 3).toString(Qt::ISODate)));
     const Egresos::Resultado r = g.desdeComprobante(kCia, kOtroTipo, n, 2, kBanco2);
     QVERIFY2(r.ok, qPrintable(r.mensaje));
     QCOMPARE(r.cheque, 501);
@@ -589,6 +676,7 @@ void TstEgresses::egresoDeComprobante()
     QCOMPARE(e.value(4).toDate(), QDate(m_ano, 8, 3));
     QCOMPARE(entero(db(), QStringLiteral("SELECT CHEQUEFINAL FROM CUENTABANCARIA WHERE CUENTABANCARIA = ?"), {kBanco2}),
              501);
+    QCOMPARE(listada(), QString());
     QCOMPARE(g.desdeComprobante(kCia, kOtroTipo, n, 2, kBanco2).mensaje, QStringLiteral("Egreso Ya Generado"));
     QCOMPARE(entero(db(), QStringLiteral("SELECT CHEQUEFINAL FROM CUENTABANCARIA WHERE CUENTABANCARIA = ?"), {kBanco2}),
              501);
