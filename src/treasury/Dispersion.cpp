@@ -123,8 +123,12 @@ ResultadoPlano planoBanco(const QSqlDatabase &db, const QString &compania, int d
     return r;
 }
 
-ResultadoComprobante comprobante(const QSqlDatabase &db, int usuario, const QString &compania, const QString &tipo,
-                                 int numero, int desde, int hasta, const QDate &fecha)
+namespace {
+
+// The voucher of "4. Comprobante" (authorisations pending dispersion) or of
+// "Generar cheques" (authorisations pending payment, credit notes aside).
+ResultadoComprobante contabilizar(const QSqlDatabase &db, int usuario, const QString &compania, const QString &tipo,
+                                  int numero, int desde, int hasta, const QDate &fecha, bool cheques)
 {
     ResultadoComprobante r;
     r.numero = numero;
@@ -148,6 +152,7 @@ ResultadoComprobante comprobante(const QSqlDatabase &db, int usuario, const QStr
     if (writer.existe(compania, tipo, numero))
         return rechaza(yaExiste);
 
+    const QChar estado = cheques ? QLatin1Char('N') : QLatin1Char('D');
     struct Pago
     {
         int consecutivo;
@@ -163,9 +168,11 @@ ResultadoComprobante comprobante(const QSqlDatabase &db, int usuario, const QStr
                                           "S.CODIGOCENTROCOSTO, B.CUENTACONTABLE, T.RAZONSOCIAL, S.CUENTABANCARIA FROM "
                                           "SOLICITUDCHEQUE S LEFT JOIN CUENTABANCARIA B ON B.CUENTABANCARIA = "
                                           "S.CUENTABANCARIA AND B.CODIGOCOMPANIA = S.CODIGOCOMPANIA LEFT JOIN TERCEROS T "
-                                          "ON T.NIT = S.NIT WHERE S.CODIGOCOMPANIA = ? AND S.STATUS = 'D' AND "
-                                          "S.CONSECUTIVO BETWEEN ? AND ? ORDER BY S.CUENTABANCARIA, S.NIT, S.CONSECUTIVO"),
-                           {compania, desde, hasta});
+                                          "ON T.NIT = S.NIT WHERE S.CODIGOCOMPANIA = ? AND S.STATUS = ? AND "
+                                          "S.CONSECUTIVO BETWEEN ? AND ? %1 ORDER BY S.CUENTABANCARIA, S.NIT, "
+                                          "S.CONSECUTIVO")
+                               .arg(cheques ? QLatin1String("AND (S.NC IS NULL OR S.NC <> 'S')") : QLatin1String("")),
+                           {compania, QString(estado), desde, hasta});
     while (Db::next(q)) {
         Pago p;
         p.consecutivo = q.value(0).toInt();
@@ -189,7 +196,10 @@ ResultadoComprobante comprobante(const QSqlDatabase &db, int usuario, const QStr
     }
     q.finish();
     if (pagos.isEmpty())
-        return rechaza(QStringLiteral("No hay autorizaciones pendientes de dispersión entre %1 y %2").arg(desde).arg(hasta));
+        return rechaza(QStringLiteral("No hay autorizaciones pendientes %1 entre %2 y %3")
+                           .arg(cheques ? QStringLiteral("de pago") : QStringLiteral("de dispersión"))
+                           .arg(desde)
+                           .arg(hasta));
     for (Pago &p : pagos)
         p.recibeTercero = Db::valueText(Db::scalar(db,
                                                    QStringLiteral("SELECT RECIBETERCERO FROM PLANUNICOCUENTAS WHERE "
@@ -203,8 +213,19 @@ ResultadoComprobante comprobante(const QSqlDatabase &db, int usuario, const QStr
     v.tipo = tipo;
     v.numero = numero;
     v.fecha = QDateTime(fecha, QTime(0, 0));
-    v.descripcion = QStringLiteral("Dispersion de fondos");
+    v.descripcion = cheques ? QStringLiteral("Generacion de cheques") : QStringLiteral("Dispersion de fondos");
     for (const Pago &p : pagos) {
+        if (cheques) {
+            VoucherLine l = VoucherLine::debito(p.cuenta, p.valor, p.concepto);
+            l.documento = p.documento;
+            l.centroCosto = p.centro;
+            l.nit = p.nit;
+            VoucherLine b = l;
+            b.cuenta = p.cuentaBanco;
+            b.tipo = QLatin1Char('C');
+            v.lineas << l << b;
+            continue;
+        }
         VoucherLine l = p.nc ? VoucherLine::credito(p.cuenta, p.valor, p.concepto)
                              : VoucherLine::debito(p.cuenta, p.valor, p.concepto);
         l.documento = p.documento;
@@ -223,7 +244,7 @@ ResultadoComprobante comprobante(const QSqlDatabase &db, int usuario, const QStr
                                    QStringLiteral("SELECT STATUS, VALOR, NC FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = "
                                                   "? AND CONSECUTIVO = ? WITH LOCK"),
                                    {compania, p.consecutivo});
-            if (!Db::next(s) || Db::text(s, 0).trimmed() != QLatin1String("D") || !Fmt::sameAmount(s.value(1).toDouble(), p.valor)
+            if (!Db::next(s) || Db::text(s, 0).trimmed() != QString(estado) || !Fmt::sameAmount(s.value(1).toDouble(), p.valor)
                 || (Db::text(s, 2).trimmed() == QLatin1String("S")) != p.nc)
                 throw rechazo(QStringLiteral("La autorización %1 fue pagada o modificada por otro usuario; vuelva a "
                                              "generar el comprobante")
@@ -248,6 +269,20 @@ ResultadoComprobante comprobante(const QSqlDatabase &db, int usuario, const QStr
     r.lineas = int(v.lineas.size());
     r.solicitudes = int(pagos.size());
     return r;
+}
+
+} // namespace
+
+ResultadoComprobante comprobante(const QSqlDatabase &db, int usuario, const QString &compania, const QString &tipo,
+                                 int numero, int desde, int hasta, const QDate &fecha)
+{
+    return contabilizar(db, usuario, compania, tipo, numero, desde, hasta, fecha, false);
+}
+
+ResultadoComprobante generarCheques(const QSqlDatabase &db, int usuario, const QString &compania, const QString &tipo,
+                                    int numero, int desde, int hasta, const QDate &fecha)
+{
+    return contabilizar(db, usuario, compania, tipo, numero, desde, hasta, fecha, true);
 }
 
 } // namespace Dispersion

@@ -75,4 +75,14 @@ struct ResultadoComprobante
 ResultadoComprobante comprobante(const QSqlDatabase &db, int usuario, const QString &compania, const QString &tipo,
                                  int numero, int desde, int hasta, const QDate &fecha);
 
+// "Generar cheques": the voucher of the authorisations pending payment
+// (STATUS "N", credit notes aside) with number from `desde` to `hasta`: per
+// authorisation a debit on its account and a credit on its bank account's
+// ledger account. The payment is posted here, so the authorisations get
+// STATUS "S" (not "D") and EGRESO = the voucher number: neither the bank
+// file nor the dispersion voucher takes them again. Refused when the typed
+// voucher exists. One transaction.
+ResultadoComprobante generarCheques(const QSqlDatabase &db, int usuario, const QString &compania, const QString &tipo,
+                                    int numero, int desde, int hasta, const QDate &fecha);
+
 } // namespace Dispersion

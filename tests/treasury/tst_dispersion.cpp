@@ -40,6 +40,7 @@ private slots:
     void beneficiarioSinCuenta();
     void comprobante();
     void lineaDeComandos();
+    void generarCheques();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -295,6 +296,53 @@ void TstDispersion::lineaDeComandos()
     const CliRun malo = runCorvelaCli(alReves);
     QCOMPARE(malo.status, 2);
     QVERIFY2(malo.err.startsWith(QStringLiteral("Error: --hasta (399) es menor que --desde (400)")), qPrintable(malo.err));
+}
+
+void TstDispersion::generarCheques()
+{
+    solicitud(401, kUno, 100, QStringLiteral("Cheque A"), kBanco, QStringLiteral("N"), false, QStringLiteral("N"));
+    solicitud(402, kUno, 30, QStringLiteral("Nota A"), kBanco, QStringLiteral("N"), true, QStringLiteral("N"));
+    solicitud(403, kDos, 70, QStringLiteral("Ya en dispersion"), kBanco);
+    solicitud(404, kDos, 200, QStringLiteral("Cheque B"), kBanco2, QStringLiteral("51359501"), false,
+              QStringLiteral("N"));
+    const Dispersion::ResultadoComprobante r =
+        Dispersion::generarCheques(db(), 1, kCia, QStringLiteral("DF"), 20, 400, 499, QDate(m_ano, 7, 1));
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.solicitudes, 2);
+    QStringList lineas;
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT ITEM, CUENTA, TIPO, VALOR, DOCUMENTO, DETALLE, NIT FROM "
+                                                "MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = "
+                                                "'DF' AND NUMEROCOMPROBANTE = 20 ORDER BY ITEM"),
+                           {kCia});
+    while (Db::next(q))
+        lineas << QStringLiteral("%1 %2 %3 %4 %5 | %6 | %7")
+                      .arg(q.value(0).toInt())
+                      .arg(Db::text(q, 1), Db::text(q, 2))
+                      .arg(q.value(3).toDouble(), 0, 'f', 2)
+                      .arg(Db::text(q, 4), Db::text(q, 5))
+                      .arg(qint64(q.value(6).toDouble()));
+    QCOMPARE(lineas, QStringList({
+                         "1 220505 D 100.00 F-401 | Cheque A | 800200100",
+                         "2 11100501 C 100.00 F-401 | Cheque A | 800200100",
+                         "3 51359501 D 200.00 F-404 | Cheque B | 800200200",
+                         "4 11100502 C 200.00 F-404 | Cheque B | 800200200",
+                     }));
+    QStringList estados;
+    QSqlQuery s = Db::exec(db(), QStringLiteral("SELECT CONSECUTIVO, STATUS, EGRESO FROM SOLICITUDCHEQUE WHERE "
+                                                "CODIGOCOMPANIA = ? AND CONSECUTIVO BETWEEN 400 AND 499 ORDER BY 1"),
+                           {kCia});
+    while (Db::next(s))
+        estados << QStringLiteral("%1 %2 %3").arg(s.value(0).toInt()).arg(Db::text(s, 1)).arg(s.value(2).toInt());
+    QCOMPARE(estados, QStringList({"401 S 20", "402 N 0", "403 D 0", "404 S 20"}));
+    // Paid here, they are not sent to the bank again.
+    const QString dir = carpeta(QStringLiteral("cheques"));
+    const Dispersion::ResultadoPlano plano = Dispersion::planoBanco(db(), kCia, 400, 499, dir);
+    QVERIFY2(plano.ok, qPrintable(plano.mensaje));
+    QCOMPARE(plano.archivos.size(), 1);
+    QCOMPARE(plano.archivos[0].lineas, 1);
+    QCOMPARE(plano.archivos[0].total, 70.0);
+    QCOMPARE(Dispersion::generarCheques(db(), 1, kCia, QStringLiteral("DF"), 20, 400, 499, QDate(m_ano, 7, 1)).mensaje,
+             QStringLiteral("El comprobante DF 20 ya existe"));
 }
 
 QTEST_GUILESS_MAIN(TstDispersion)
