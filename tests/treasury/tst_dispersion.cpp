@@ -1,0 +1,349 @@
+#include "CliRunner.h"
+#include "Database.h"
+#include "Dispersion.h"
+#include "TestDb.h"
+
+#include <QDir>
+#include <QtTest>
+
+// The dispersion of funds: the bank's transfer line, one file per paying
+// account, the dispersion voucher and the plano-banco command.
+namespace {
+
+const QString kCia = QStringLiteral("01");
+const QString kBanco = QStringLiteral("001-45871-2");    // ledger 11100501
+const QString kBanco2 = QStringLiteral("204-98713-5");   // ledger 11100502
+constexpr double kUno = 800200100;    // account 0011223344556677, type 01
+constexpr double kDos = 800200200;    // account 998877, type 02
+constexpr double kSinCuenta = 800200300;
+
+QByteArray leer(const QString &ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("(no existe)");
+    return f.readAll();
+}
+
+} // namespace
+
+class TstDispersion : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void linea_data();
+    void linea();
+    void lineaQueNoCabe_data();
+    void lineaQueNoCabe();
+    void dosCuentasDosArchivos();
+    void beneficiarioSinCuenta();
+    void comprobante();
+    void lineaDeComandos();
+    void generarCheques();
+
+private:
+    QSqlDatabase db() const { return m_c->db(); }
+    void solicitud(int n, double nit1, double valor, const QString &concepto, const QString &banco,
+                   const QString &cuenta = QStringLiteral("N"), bool nc = false, const QString &status = QStringLiteral("D"));
+    QString carpeta(const QString &nombre) const;
+
+    QString m_path;
+    std::unique_ptr<TestDb::Connection> m_c;
+    int m_ano = 0;
+};
+
+void TstDispersion::initTestCase()
+{
+    m_path = TestDb::newAccounting(QStringLiteral("dispersion.fdb"), true);
+    m_c = std::make_unique<TestDb::Connection>(m_path);
+    m_ano = Db::scalar(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
+    QVERIFY(m_ano > 0);
+    Db::exec(db(), QStringLiteral("INSERT INTO TERCEROS (NIT, RAZONSOCIAL, BCOTERCERO, CTBTERCERO, TCTTERCERO) VALUES "
+                                  "(?, 'BENEFICIARIO UNO', '07', '0011223344556677', '01')"),
+             {kUno});
+    Db::exec(db(), QStringLiteral("INSERT INTO TERCEROS (NIT, RAZONSOCIAL, BCOTERCERO, CTBTERCERO, TCTTERCERO) VALUES "
+                                  "(?, 'BENEFICIARIO DOS', '51', '998877', '02')"),
+             {kDos});
+    Db::exec(db(), QStringLiteral("INSERT INTO TERCEROS (NIT, RAZONSOCIAL) VALUES (?, 'SIN CUENTA')"), {kSinCuenta});
+    for (auto [banco, cuenta] : {std::pair{kBanco, "11100501"}, std::pair{kBanco2, "11100502"}})
+        Db::exec(db(), QStringLiteral("INSERT INTO CUENTABANCARIA (CUENTABANCARIA, CODIGOCOMPANIA, NITBANCO, NITTITULAR, "
+                                      "CUENTACONTABLE, CODIGOCIUDAD, CHEQUEFINAL, ESTADO) VALUES (?, ?, 860034313, "
+                                      "900417238, ?, 11001, 100, 'A')"),
+                 {banco, kCia, QString::fromLatin1(cuenta)});
+    Db::exec(db(), QStringLiteral("UPDATE PLANUNICOCUENTAS SET RECIBETERCERO = 'S' WHERE CUENTA = '220505'"));
+    Db::exec(db(), QStringLiteral("UPDATE PLANUNICOCUENTAS SET RECIBETERCERO = 'N' WHERE CUENTA = '51359501'"));
+    Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, TIPO) "
+                                  "VALUES (?, 'DF', 'DISPERSION', '2')"),
+             {kCia});
+}
+
+void TstDispersion::solicitud(int n, double nit1, double valor, const QString &concepto, const QString &banco,
+                              const QString &cuenta, bool nc, const QString &status)
+{
+    Db::exec(db(), QStringLiteral("INSERT INTO SOLICITUDCHEQUE (CODIGOCOMPANIA, CONSECUTIVO, NIT, NIT1, FECHA, VALOR, "
+                                  "CONCEPTO, STATUS, CUENTA, EGRESO, DOCUMENTO, NC, CUENTABANCARIA) VALUES "
+                                  "(?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"),
+             {kCia, n, nit1, nit1, QDateTime(QDate(m_ano, 6, 1), QTime(0, 0)), valor, concepto, status, cuenta,
+              QStringLiteral("F-%1").arg(n), nc ? QStringLiteral("S") : QStringLiteral("N"), banco});
+}
+
+QString TstDispersion::carpeta(const QString &nombre) const
+{
+    const QString c = TestDb::tarvoDir() + QLatin1Char('/') + nombre;
+    QDir().mkpath(c);
+    return c;
+}
+
+void TstDispersion::linea_data()
+{
+    QTest::addColumn<double>("nit");
+    QTest::addColumn<QString>("concepto");
+    QTest::addColumn<QString>("tipoCuenta");
+    QTest::addColumn<QString>("cuenta");
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<QString>("linea");
+    QTest::newRow("valor con decimales, separador punto")
+        << 900345127.0 << "Pago factura 77" << "01" << "12345678901" << 1234567.5
+        << "200900345127Pago factura 77                         01123456789010001234567.500000";
+    QTest::newRow("cuenta de 16 cortada a 11")
+        << 900345127.0 << "Pago factura 77" << "02" << "1234567890123456" << 100.0
+        << "200900345127Pago factura 77                         02123456789010000000100.000000";
+    QTest::newRow("concepto largo cortado a 40")
+        << 8301234.0 << "Anticipo contrato de transporte escolar del mes de junio" << "01" << "4455" << 50000.05
+        << "200008301234Anticipo contrato de transporte escolar 014455       0000050000.050000";
+    QTest::newRow("nit corto con ceros, campos cortos con blancos")
+        << 1234.0 << "x" << "2" << "987" << 0.0
+        << "200000001234x                                       2 987        0000000000.000000";
+}
+
+void TstDispersion::linea()
+{
+    QFETCH(double, nit);
+    QFETCH(QString, concepto);
+    QFETCH(QString, tipoCuenta);
+    QFETCH(QString, cuenta);
+    QFETCH(double, valor);
+    QFETCH(QString, linea);
+    QString error;
+    const QString l = Dispersion::lineaPlano({nit, concepto, tipoCuenta, cuenta, valor}, &error);
+    QCOMPARE(error, QString());
+    QCOMPARE(l, linea);
+    QCOMPARE(l.size(), 82);
+}
+
+void TstDispersion::lineaQueNoCabe_data()
+{
+    QTest::addColumn<double>("nit");
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("nit de 12 digitos") << 123456789012.0 << 10.0
+                                       << "El NIT 123456789012 no cabe en las 11 posiciones del archivo del banco";
+    QTest::newRow("valor de 11 digitos") << 900345127.0 << 12345678901.0
+                                         << "El valor 12.345.678.901,00 no cabe en el archivo del banco";
+}
+
+void TstDispersion::lineaQueNoCabe()
+{
+    QFETCH(double, nit);
+    QFETCH(double, valor);
+    QFETCH(QString, error);
+    QString e;
+    QCOMPARE(Dispersion::lineaPlano({nit, QStringLiteral("x"), QStringLiteral("01"), QStringLiteral("1"), valor}, &e),
+             QString());
+    QCOMPARE(e, error);
+}
+
+void TstDispersion::dosCuentasDosArchivos()
+{
+    solicitud(101, kUno, 1234567.5, QStringLiteral("Pago factura A"), kBanco);
+    solicitud(102, kDos, 200, QStringLiteral("Pago factura B"), kBanco, QStringLiteral("51359501"));
+    solicitud(103, kUno, 50, QStringLiteral("Nota credito A"), kBanco, QStringLiteral("51359501"), true);
+    solicitud(104, kUno, 300.25, QStringLiteral("Pago factura C"), kBanco2);
+    solicitud(105, kDos, 999, QStringLiteral("Pendiente de cheque"), kBanco, QStringLiteral("N"), false,
+              QStringLiteral("N"));
+    solicitud(250, kDos, 888, QStringLiteral("Fuera del rango"), kBanco);
+    const QString dir = carpeta(QStringLiteral("planos"));
+    // A file of an earlier run is replaced whole.
+    {
+        QFile viejo(dir + QStringLiteral("/") + kBanco);
+        QVERIFY(viejo.open(QIODevice::WriteOnly));
+        viejo.write("linea vieja que es mas larga que el archivo nuevo\r\n");
+    }
+    const Dispersion::ResultadoPlano r = Dispersion::planoBanco(db(), kCia, 100, 199, dir);
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.notasCreditoOmitidas, 1);
+    QCOMPARE(r.archivos.size(), 2);
+    QCOMPARE(r.archivos[0].cuentaBancaria, kBanco);
+    QCOMPARE(r.archivos[0].lineas, 2);
+    QCOMPARE(r.archivos[0].total, 1234767.5);
+    QCOMPARE(r.archivos[1].cuentaBancaria, kBanco2);
+    QCOMPARE(r.archivos[1].lineas, 1);
+    QCOMPARE(leer(dir + QStringLiteral("/001-45871-2")),
+             QByteArray("200800200100Pago factura A                          0100112233445"
+                        "0001234567.500000\r\n"
+                        "200800200200Pago factura B                          02998877     "
+                        "0000000200.000000\r\n"));
+    QCOMPARE(leer(dir + QStringLiteral("/204-98713-5")),
+             QByteArray("200800200100Pago factura C                          0100112233445"
+                        "0000000300.250000\r\n"));
+    QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList({"001-45871-2", "204-98713-5"}));
+
+    // The authorisations stay pending dispersion until their voucher.
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND "
+                                             "STATUS = 'D' AND CONSECUTIVO BETWEEN 100 AND 199"),
+                        {kCia})
+                 .toInt(),
+             4);
+}
+
+void TstDispersion::beneficiarioSinCuenta()
+{
+    solicitud(150, kSinCuenta, 75, QStringLiteral("Sin cuenta"), kBanco);
+    auto quitar = qScopeGuard([this] {
+        Db::exec(db(), QStringLiteral("DELETE FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = 150"), {kCia});
+    });
+    const QString dir = carpeta(QStringLiteral("sin-cuenta"));
+    const Dispersion::ResultadoPlano r = Dispersion::planoBanco(db(), kCia, 150, 150, dir);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.mensaje, QStringLiteral("La autorización 150: el beneficiario 800200300 no tiene cuenta bancaria asignada "
+                                       "(1. Asignar Cuentas A Terceros)"));
+    QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList());
+
+    // Nothing pending in the range: no file, no refusal.
+    const Dispersion::ResultadoPlano vacio = Dispersion::planoBanco(db(), kCia, 5000, 6000, dir);
+    QVERIFY(vacio.ok);
+    QCOMPARE(vacio.archivos.size(), 0);
+    QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList());
+}
+
+void TstDispersion::comprobante()
+{
+    // The authorisations 101 to 104 of dosCuentasDosArchivos.
+    const QDate fecha(m_ano, 6, 30);
+    const Dispersion::ResultadoComprobante r =
+        Dispersion::comprobante(db(), 1, kCia, QStringLiteral("DF"), 7, 100, 199, fecha);
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.solicitudes, 4);
+    QCOMPARE(r.lineas, 8);
+    QStringList lineas;
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT ITEM, CUENTA, TIPO, VALOR, DOCUMENTO, DETALLE, NIT, FECHA FROM "
+                                                "MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = "
+                                                "'DF' AND NUMEROCOMPROBANTE = 7 ORDER BY ITEM"),
+                           {kCia});
+    while (Db::next(q)) {
+        QCOMPARE(q.value(7).toDate(), fecha);
+        lineas << QStringLiteral("%1 %2 %3 %4 %5 | %6 | %7")
+                      .arg(q.value(0).toInt())
+                      .arg(Db::text(q, 1), Db::text(q, 2))
+                      .arg(q.value(3).toDouble(), 0, 'f', 2)
+                      .arg(Db::text(q, 4), Db::text(q, 5))
+                      .arg(qint64(q.value(6).toDouble()));
+    }
+    QCOMPARE(lineas, QStringList({
+                         "1 220505 D 1234567.50 F-101 | Pago factura A | 800200100",
+                         "2 11100501 C 1234567.50 F-101 | F-101 BENEFICIARIO UNO | 800200100",
+                         "3 51359501 C 50.00 F-103 | Nota credito A | 0",
+                         "4 11100501 D 50.00 F-103 | F-103 BENEFICIARIO UNO | 0",
+                         "5 51359501 D 200.00 F-102 | Pago factura B | 0",
+                         "6 11100501 C 200.00 F-102 | F-102 BENEFICIARIO DOS | 0",
+                         "7 220505 D 300.25 F-104 | Pago factura C | 800200100",
+                         "8 11100502 C 300.25 F-104 | F-104 BENEFICIARIO UNO | 800200100",
+                     }));
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND "
+                                             "STATUS = 'S' AND EGRESO = 7 AND CONSECUTIVO BETWEEN 101 AND 104"),
+                        {kCia})
+                 .toInt(),
+             4);
+
+    // The typed number is taken: refused, nothing added.
+    solicitud(160, kUno, 10, QStringLiteral("Otra"), kBanco);
+    const Dispersion::ResultadoComprobante otra =
+        Dispersion::comprobante(db(), 1, kCia, QStringLiteral("DF"), 7, 100, 199, fecha);
+    QCOMPARE(otra.mensaje, QStringLiteral("El comprobante DF 7 ya existe"));
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                             "CODIGOTIPOCOMPROBANTE = 'DF' AND NUMEROCOMPROBANTE = 7"),
+                        {kCia})
+                 .toInt(),
+             8);
+    QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT STATUS FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? "
+                                                           "AND CONSECUTIVO = 160"),
+                                      {kCia})),
+             QStringLiteral("D"));
+    Db::exec(db(), QStringLiteral("DELETE FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = 160"), {kCia});
+}
+
+void TstDispersion::lineaDeComandos()
+{
+    solicitud(301, kDos, 4500, QStringLiteral("Transporte julio"), kBanco2);
+    solicitud(302, kDos, 500, QStringLiteral("Devolucion"), kBanco2, QStringLiteral("N"), true);
+    const QString dir = carpeta(QStringLiteral("cli"));
+    const QStringList args = {QStringLiteral("plano-banco"), m_path, QStringLiteral("--compania"), kCia,
+                              QStringLiteral("--desde"), QStringLiteral("300"), QStringLiteral("--hasta"),
+                              QStringLiteral("399"), QStringLiteral("--carpeta"), dir};
+    const CliRun r = runCorvelaCli(args);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("Cuenta 204-98713-5: 1 transferencias, total 4500.00 en %1/204-98713-5\n"
+                                   "Notas crédito no enviadas al banco: 1\n"
+                                   "Termino Correctamente\n")
+                        .arg(dir));
+    QCOMPARE(leer(dir + QStringLiteral("/204-98713-5")),
+             QByteArray("200800200200Transporte julio                        02998877     0000004500.000000\r\n"));
+
+    QStringList alReves = args;
+    alReves[5] = QStringLiteral("400");
+    const CliRun malo = runCorvelaCli(alReves);
+    QCOMPARE(malo.status, 2);
+    QVERIFY2(malo.err.startsWith(QStringLiteral("Error: --hasta (399) es menor que --desde (400)")), qPrintable(malo.err));
+}
+
+void TstDispersion::generarCheques()
+{
+    solicitud(401, kUno, 100, QStringLiteral("Cheque A"), kBanco, QStringLiteral("N"), false, QStringLiteral("N"));
+    solicitud(402, kUno, 30, QStringLiteral("Nota A"), kBanco, QStringLiteral("N"), true, QStringLiteral("N"));
+    solicitud(403, kDos, 70, QStringLiteral("Ya en dispersion"), kBanco);
+    solicitud(404, kDos, 200, QStringLiteral("Cheque B"), kBanco2, QStringLiteral("51359501"), false,
+              QStringLiteral("N"));
+    const Dispersion::ResultadoComprobante r =
+        Dispersion::generarCheques(db(), 1, kCia, QStringLiteral("DF"), 20, 400, 499, QDate(m_ano, 7, 1));
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.solicitudes, 2);
+    QStringList lineas;
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT ITEM, CUENTA, TIPO, VALOR, DOCUMENTO, DETALLE, NIT FROM "
+                                                "MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = "
+                                                "'DF' AND NUMEROCOMPROBANTE = 20 ORDER BY ITEM"),
+                           {kCia});
+    while (Db::next(q))
+        lineas << QStringLiteral("%1 %2 %3 %4 %5 | %6 | %7")
+                      .arg(q.value(0).toInt())
+                      .arg(Db::text(q, 1), Db::text(q, 2))
+                      .arg(q.value(3).toDouble(), 0, 'f', 2)
+                      .arg(Db::text(q, 4), Db::text(q, 5))
+                      .arg(qint64(q.value(6).toDouble()));
+    QCOMPARE(lineas, QStringList({
+                         "1 220505 D 100.00 F-401 | Cheque A | 800200100",
+                         "2 11100501 C 100.00 F-401 | Cheque A | 800200100",
+                         "3 51359501 D 200.00 F-404 | Cheque B | 800200200",
+                         "4 11100502 C 200.00 F-404 | Cheque B | 800200200",
+                     }));
+    QStringList estados;
+    QSqlQuery s = Db::exec(db(), QStringLiteral("SELECT CONSECUTIVO, STATUS, EGRESO FROM SOLICITUDCHEQUE WHERE "
+                                                "CODIGOCOMPANIA = ? AND CONSECUTIVO BETWEEN 400 AND 499 ORDER BY 1"),
+                           {kCia});
+    while (Db::next(s))
+        estados << QStringLiteral("%1 %2 %3").arg(s.value(0).toInt()).arg(Db::text(s, 1)).arg(s.value(2).toInt());
+    QCOMPARE(estados, QStringList({"401 S 20", "402 N 0", "403 D 0", "404 S 20"}));
+    // Paid here, they are not sent to the bank again.
+    const QString dir = carpeta(QStringLiteral("cheques"));
+    const Dispersion::ResultadoPlano plano = Dispersion::planoBanco(db(), kCia, 400, 499, dir);
+    QVERIFY2(plano.ok, qPrintable(plano.mensaje));
+    QCOMPARE(plano.archivos.size(), 1);
+    QCOMPARE(plano.archivos[0].lineas, 1);
+    QCOMPARE(plano.archivos[0].total, 70.0);
+    QCOMPARE(Dispersion::generarCheques(db(), 1, kCia, QStringLiteral("DF"), 20, 400, 499, QDate(m_ano, 7, 1)).mensaje,
+             QStringLiteral("El comprobante DF 20 ya existe"));
+}
+
+QTEST_GUILESS_MAIN(TstDispersion)
+#include "tst_dispersion.moc"
