@@ -60,10 +60,12 @@ TFrmTesAutorizaCreaCxp::TFrmTesAutorizaCreaCxp(const QString &compania, int cxp,
     });
 
     protegerBd([this] {
-        // The payable accounts offered: the company's accounts kept by third
-        // party and document.
+        // The payable accounts offered: the posting accounts kept by third
+        // party and document, of the shared chart or of the company.
         QSqlQuery q = Db::exec(m_db, QStringLiteral("SELECT CUENTA, DESCRIPCION FROM PLANUNICOCUENTAS WHERE "
-                                                    "CODIGOCOMPANIA = ? AND TIPOAUXILIAR = 'A' ORDER BY CUENTA"),
+                                                    "TIPOAUXILIAR = 'A' AND MOVIMIENTO = 'S' AND (CODIGOCOMPANIA "
+                                                    "IS NULL OR TRIM(CODIGOCOMPANIA) = '' OR CODIGOCOMPANIA = ?) "
+                                                    "ORDER BY CUENTA"),
                                {m_compania});
         while (Db::next(q))
             m_cuenta->addItem(Db::text(q, 0) + QStringLiteral(" - ") + Db::text(q, 1), Db::text(q, 0));
