@@ -47,6 +47,15 @@ QPushButton *boton(QWidget *w, const QString &texto)
     return nullptr;
 }
 
+// Keeps a picture of the window once it is shown and its grids are fitted.
+void foto(QWidget *w, const QString &nombre)
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QApplication::processEvents();
+    GuiHelper::keepScreenshot(w, nombre);
+}
+
 } // namespace
 
 class TstPayablesWindows : public QObject
@@ -512,25 +521,18 @@ void TstPayablesWindows::screenshots()
     const int cxp = nuevaCxp(1234.5);
     TFrmTesAutorizaPagos w;
     w.seleccionarCompania(kCia);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    GuiHelper::keepScreenshot(&w, QStringLiteral("autorizapagos"));
+    foto(&w, QStringLiteral("autorizapagos"));
     TFrmTesAutorizaPagos1 f(kCia, cxp);
-    f.show();
-    GuiHelper::keepScreenshot(&f, QStringLiteral("autorizapagos1"));
+    foto(&f, QStringLiteral("autorizapagos1"));
     TFrmTesAutorizaPagos2 p(kCia, cxp, kBanco);
-    p.show();
-    GuiHelper::keepScreenshot(&p, QStringLiteral("autorizapagos2"));
+    foto(&p, QStringLiteral("autorizapagos2"));
     const auto c = CuentasPorPagar(db(), 1).leer(kCia, cxp);
     TFrmTesAutorizaPagosCartera r(*c);
-    r.show();
-    GuiHelper::keepScreenshot(&r, QStringLiteral("carteracxp"));
+    foto(&r, QStringLiteral("carteracxp"));
     TFrmTesAutorizaCreaCxp n(kCia, 99999);
-    n.show();
-    GuiHelper::keepScreenshot(&n, QStringLiteral("creacxp"));
+    foto(&n, QStringLiteral("creacxp"));
     TFrmTesAutorizaAbonos a(kCia, cxp);
-    a.show();
-    GuiHelper::keepScreenshot(&a, QStringLiteral("abonos"));
+    foto(&a, QStringLiteral("abonos"));
     r.hide();   // nothing changed: closing it writes nothing
     QVERIFY(m_mensajes.isEmpty() && m_errores.isEmpty());
 }

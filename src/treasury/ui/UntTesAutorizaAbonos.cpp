@@ -25,6 +25,8 @@ TFrmTesAutorizaAbonos::TFrmTesAutorizaAbonos(const QString &compania, int cxp, Q
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
+    m_grid->setWordWrap(false);
+    ajustarColumnas(m_grid);
     layout->addWidget(m_grid, 1);
     auto *botones = new QHBoxLayout;
     auto *borrar = new QPushButton(QStringLiteral("Borra Abono"), this);
@@ -60,7 +62,6 @@ void TFrmTesAutorizaAbonos::leer()
     }
     if (m_grid->rowCount() > 0)
         m_grid->setCurrentCell(0, 0);
-    ajustarColumnas(m_grid);
 }
 
 void TFrmTesAutorizaAbonos::borrarAbono()

@@ -63,6 +63,8 @@ TFrmTesAutorizaPagos::TFrmTesAutorizaPagos(QWidget *parent) : QDialog(parent), m
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
     m_grid->setToolTip(QStringLiteral("Doble Click Para Contra Pagos"));
+    m_grid->setWordWrap(false);
+    ajustarColumnas(m_grid);
     listaLayout->addWidget(m_grid);
     layout->addWidget(lista, 1);
 
@@ -197,7 +199,6 @@ void TFrmTesAutorizaPagos::leer()
     }
     if (m_grid->rowCount() > 0)
         m_grid->setCurrentCell(seleccion, 0);
-    ajustarColumnas(m_grid);
     mostrarResumen();
 }
 

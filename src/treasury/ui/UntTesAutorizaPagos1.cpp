@@ -29,6 +29,8 @@ TFrmTesAutorizaPagos1::TFrmTesAutorizaPagos1(const QString &compania, int cxp, Q
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
+    m_grid->setWordWrap(false);
+    ajustarColumnas(m_grid);
     layout->addWidget(m_grid, 1);
 
     auto *botones = new QHBoxLayout;
@@ -66,7 +68,6 @@ void TFrmTesAutorizaPagos1::leer()
     }
     if (m_grid->rowCount() > 0)
         m_grid->setCurrentCell(0, 0);
-    ajustarColumnas(m_grid);
 }
 
 QString TFrmTesAutorizaPagos1::cuentaActual() const

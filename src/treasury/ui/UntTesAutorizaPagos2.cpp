@@ -43,6 +43,7 @@ TFrmTesAutorizaPagos2::TFrmTesAutorizaPagos2(const QString &compania, int cxp, c
     layout->addLayout(form);
     m_dispersion = new QCheckBox(QStringLiteral("Por Dispersión de Fondos"), this);
     layout->addWidget(m_dispersion);
+    layout->addStretch();
 
     auto *botones = new QHBoxLayout;
     auto *cancelar = new QPushButton(QStringLiteral("<< &Cancelar"), this);
@@ -59,7 +60,7 @@ TFrmTesAutorizaPagos2::TFrmTesAutorizaPagos2(const QString &compania, int cxp, c
     protegerBd([this] {
         CuentasPorPagar cxp(m_db, UsuarioActual);
         const double pendiente = cxp.pendiente(m_compania, m_cxp);
-        m_saldo->setText(TesAutoriza::monto(pendiente));
+        m_saldo->setText(Fmt::formatFloat(QStringLiteral("###,###.00."), pendiente));
         m_valor->setText(Fmt::formatFloat(QStringLiteral("#,##0.00"), pendiente));
         if (const auto c = cxp.leer(m_compania, m_cxp)) {
             m_beneficiario->setText(TesAutoriza::nit(c->nit));

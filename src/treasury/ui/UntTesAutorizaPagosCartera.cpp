@@ -70,6 +70,8 @@ TFrmTesAutorizaPagosCartera::TFrmTesAutorizaPagosCartera(const CuentaPorPagar &c
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->verticalHeader()->hide();
+    m_grid->setWordWrap(false);
+    ajustarColumnas(m_grid);
     layout->addWidget(m_grid, 1);
 
     auto *botones = new QHBoxLayout;
@@ -115,8 +117,7 @@ void TFrmTesAutorizaPagosCartera::contabilidad()
                 m_grid->setItem(fila, c, item);
             }
         }
-        ajustarColumnas(m_grid);
-    });
+        });
 }
 
 void TFrmTesAutorizaPagosCartera::saldo()

@@ -32,7 +32,7 @@ QString companiaInicial(QSqlDatabase db)
 
 QString monto(double valor)
 {
-    return Fmt::formatFloat(QStringLiteral("###,###.00."), valor);
+    return Fmt::formatFloat(QStringLiteral("#,##0.00"), valor);
 }
 
 QString nit(double valor)

@@ -18,7 +18,7 @@ extern std::function<bool(QWidget *, const QString &)> confirmar;
 QSqlDatabase db();
 // The current company of the accounting module, or the first one.
 QString companiaInicial(QSqlDatabase db);
-QString monto(double valor);                       // "###,###.00."
+QString monto(double valor);                       // "1.234,50", "0,00"
 QString nit(double valor);                         // digits only
 QString nombreTercero(QSqlDatabase db, double nit);
 // Payable, document, third party, balance and due date on one line.
