@@ -67,6 +67,7 @@ private slots:
     void authoriseThroughTheWindows_data();
     void authoriseThroughTheWindows();
     void boxKeysMoveAndFilter();
+    void nextOnPayableTheLedgerDoesNotOwe();
     void reviewOfMissingPayable_data();
     void reviewOfMissingPayable();
     void reviewSavesCorrections_data();
@@ -261,6 +262,10 @@ void TstPayablesWindows::authoriseThroughTheWindows()
             QCOMPARE(m_mensajes.first(), mensaje);
         QCOMPARE(cajaLeida, cajaDespues);
         QCOMPARE(solicitudes(cxp), 0);
+        // "<< &Cancelar" left its log row.
+        QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT FIRST 1 ACCION FROM LOG WHERE ACCION STARTING "
+                                                               "WITH 'Cancela Pago ' ORDER BY FECHA DESC"))),
+                 QStringLiteral("Cancela Pago 01-%1-900398765-Honorarios marzo").arg(cajaDespues));
     }
     QCOMPARE(pagado(cxp), pagadoCxp);
     QCOMPARE(w.grid()->rowCount(), filasDespues);
@@ -293,6 +298,36 @@ void TstPayablesWindows::boxKeysMoveAndFilter()
     QVERIFY(w.isVisible());                  // Escape in the box does not close the window
     QCOMPARE(w.grid()->rowCount(), filas);
     QVERIFY(m_mensajes.isEmpty());
+}
+
+void TstPayablesWindows::nextOnPayableTheLedgerDoesNotOwe()
+{
+    // A payable nobody posted: pending in CXP, nothing in the ledger.
+    NuevaCuentaPorPagar n;
+    n.compania = kCia;
+    n.nit = kProveedor;
+    n.documento = QStringLiteral("SIN-LIBRO");
+    n.vencimiento = QDateTime(QDate(m_ano, 4, 10), QTime(0, 0));
+    n.cuenta = kCuentaCxp;
+    n.tipoDocumento = QStringLiteral("CG");
+    n.valor = 800;
+    const ResultadoCxp r = CuentasPorPagar(db(), 1).crear(n);
+    QVERIFY(r);
+    QCOMPARE(pagado(r.cxp), QStringLiteral("N"));
+    TFrmTesAutorizaPagos w;
+    w.seleccionarCompania(kCia);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.consecutivo()->setText(QString::number(r.cxp));
+    w.localizar();
+    QCOMPARE(w.cxpActual(), r.cxp);
+    QTest::mouseClick(w.botonSiguiente(), Qt::LeftButton);   // no fund window: nothing to pay
+    QCOMPARE(m_mensajes, QStringList{QStringLiteral("La cuenta por pagar %1 no tiene saldo en la contabilidad: está "
+                                                    "pagada")
+                                         .arg(r.cxp)});
+    QCOMPARE(pagado(r.cxp), QStringLiteral("S"));
+    QCOMPARE(w.grid()->rowCount(), 0);
+    QVERIFY(w.isVisible());
 }
 
 void TstPayablesWindows::reviewOfMissingPayable_data()
@@ -336,6 +371,8 @@ void TstPayablesWindows::reviewOfMissingPayable()
             vioCrear = true;
             QCOMPARE(c->windowTitle(), QStringLiteral("Crear Cuenta Por Pagar"));
             c->cliente()->setText(QStringLiteral("900398765"));
+            QTest::mouseClick(boton(c, QStringLiteral("&Grabar")), Qt::LeftButton);
+            QVERIFY(c->isVisible());   // refused: no document yet
             c->documento()->setText(doc);
             c->ponerVencimiento(QDate(m_ano, 5, 31));
             c->cuenta()->setCurrentIndex(c->cuenta()->findData(kCuentaCxp));
@@ -346,7 +383,8 @@ void TstPayablesWindows::reviewOfMissingPayable()
     QTest::mouseClick(w.botonCartera(), Qt::LeftButton);
     QCOMPARE(m_preguntas, QStringList{QStringLiteral("Factura No Existe.  Crear Documento?")});
     QCOMPARE(vioCrear, crear);
-    QVERIFY2(m_mensajes.isEmpty() && m_errores.isEmpty(), qPrintable((m_mensajes + m_errores).join(QLatin1Char('\n'))));
+    QCOMPARE(m_mensajes, crear ? QStringList{QStringLiteral("Falta el número del documento")} : QStringList());
+    QVERIFY2(m_errores.isEmpty(), qPrintable(m_errores.join(QLatin1Char('\n'))));
     QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT NIT, NUMERODOCUMENTO, CUENTACAUSADA, SALDO, PAGADO, "
                                                 "CODIGOTIPODOCUMENTO, FECHAVENCIMIENTO FROM CXP WHERE "
                                                 "CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),

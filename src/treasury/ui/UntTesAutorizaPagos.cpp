@@ -2,6 +2,7 @@
 
 #include "AjusteGrid.h"
 #include "Database.h"
+#include "DmContabilidad.h"
 #include "Format.h"
 #include "Payables.h"
 #include "ProtegerBd.h"
@@ -119,6 +120,9 @@ TFrmTesAutorizaPagos::TFrmTesAutorizaPagos(QWidget *parent) : QDialog(parent), m
             m_companias << Db::text(q, 0);
         seleccionarCompania(TesAutoriza::companiaInicial(m_db));
     });
+    if (DmContabilidad)
+        connect(DmContabilidad, &TDmContabilidad::companiaCambiada, this,
+                [this](const QString &codigo) { seleccionarCompania(codigo); });
     resize(900, 600);
 }
 
