@@ -297,6 +297,22 @@ void TstPayablesWindows::boxKeysMoveAndFilter()
     QTest::keyClick(w.consecutivo(), Qt::Key_Escape);
     QVERIFY(w.isVisible());                  // Escape in the box does not close the window
     QCOMPARE(w.grid()->rowCount(), filas);
+
+    // A double click on the box reviews the payable typed in it.
+    w.consecutivo()->setText(QString::number(b));
+    QString titulo;
+    int lineas = -1;
+    GuiHelper::onNextModal([&](QWidget *m) {
+        auto *r = qobject_cast<TFrmTesAutorizaPagosCartera *>(m);
+        QVERIFY(r);
+        titulo = r->windowTitle();
+        lineas = r->grid()->rowCount();
+        QCOMPARE(r->documento()->text(), QStringLiteral("VW-%1").arg(m_doc));
+        QTest::mouseClick(boton(r, QStringLiteral("Salir")), Qt::LeftButton);
+    });
+    QTest::mouseDClick(w.consecutivo(), Qt::LeftButton);
+    QCOMPARE(titulo, QStringLiteral("Cartera Cxp"));
+    QCOMPARE(lineas, 1);
     QVERIFY(m_mensajes.isEmpty());
 }
 

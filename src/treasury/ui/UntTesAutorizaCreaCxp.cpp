@@ -93,6 +93,12 @@ bool TFrmTesAutorizaCreaCxp::grabar()
         m_cliente->setFocus();
         return false;
     }
+    if (m_tipoComprobante.isEmpty()) {
+        TesAutoriza::mostrar(this, QStringLiteral("La compañía %1 no tiene el tipo de comprobante de las cuentas por "
+                                                  "pagar")
+                                       .arg(m_compania));
+        return false;
+    }
     n.documento = m_documento->text().trimmed();
     n.vencimiento = m_fecha;
     n.cuenta = m_cuenta->currentData().toString();

@@ -114,6 +114,13 @@ void TFrmTesAutorizaPagos2::abonar()
 
 void TFrmTesAutorizaPagos2::cancelar()
 {
+    reject();
+}
+
+void TFrmTesAutorizaPagos2::reject()
+{
+    // "<< &Cancelar", Escape or the window's close button: the log keeps what
+    // was on the screen.
     SolicitudPago s;
     s.compania = m_compania;
     s.cxp = m_cxp;
@@ -122,7 +129,7 @@ void TFrmTesAutorizaPagos2::cancelar()
     QString error;
     validarNit(m_beneficiario->text().trimmed(), &error, &s.beneficiario);   // for the log; unreadable: 0
     protegerBd([&] { CuentasPorPagar(m_db, UsuarioActual).cancelar(s); });
-    reject();
+    QDialog::reject();
 }
 
 bool TFrmTesAutorizaPagos2::eventFilter(QObject *watched, QEvent *event)

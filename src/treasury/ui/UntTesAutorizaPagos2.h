@@ -26,6 +26,9 @@ public:
     void abonar();
     void cancelar();
 
+public slots:
+    void reject() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
