@@ -294,6 +294,28 @@ ResultadoCxp CuentasPorPagar::crear(const NuevaCuentaPorPagar &n)
     });
 }
 
+ResultadoCxp CuentasPorPagar::guardarCambios(const QString &compania, int consecutivo, const CambiosCxp &c)
+{
+    return enTransaccion([&](ResultadoCxp &r) {
+        r.cxp = consecutivo;
+        if (!esTercero(c.nit))
+            throw Rechazo{QStringLiteral("El NIT %1 no está registrado en Terceros").arg(textoNit(c.nit))};
+        if (c.documento.trimmed().isEmpty())
+            throw Rechazo{QStringLiteral("Falta el número del documento")};
+        if (c.cuenta.trimmed().isEmpty())
+            throw Rechazo{QStringLiteral("Falta la cuenta de la cuenta por pagar")};
+        if (c.pagado != QLatin1String("S") && c.pagado != QLatin1String("N"))
+            throw Rechazo{QStringLiteral("Pagado debe ser Si o No")};
+        QSqlQuery q = Db::exec(m_db,
+                               QStringLiteral("UPDATE CXP SET NIT = ?, NUMERODOCUMENTO = ?, CUENTACAUSADA = ?, PAGADO = ? "
+                                              "WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                               {c.nit, c.documento.trimmed().left(kDocumento), c.cuenta.trimmed().left(kCuentaCxp),
+                                c.pagado, compania.trimmed(), consecutivo});
+        if (q.numRowsAffected() < 1)
+            throw Rechazo{QStringLiteral("No existe la cuenta por pagar %1").arg(consecutivo)};
+    });
+}
+
 void CuentasPorPagar::abonar(const SolicitudPago &s, ResultadoCxp &r)
 {
     const QString compania = s.compania.trimmed();

@@ -99,6 +99,15 @@ struct LineaCxp
     QString nombre;              // the third party's RAZONSOCIAL
 };
 
+// What the review ("Cartera Cxp") lets the user change on a payable.
+struct CambiosCxp
+{
+    double nit = 0;
+    QString documento;           // NUMERODOCUMENTO
+    QString cuenta;              // CUENTACAUSADA
+    QString pagado;              // "S" or "N"
+};
+
 // What an authorisation (or the creation of a payable) came to.
 struct ResultadoCxp
 {
@@ -162,6 +171,10 @@ public:
 
     // "Crear Cuenta Por Pagar". Returns the payable's number in cxp.
     ResultadoCxp crear(const NuevaCuentaPorPagar &n);
+
+    // The review's changes, written together: the NIT must be a third party,
+    // the document and the account may not be empty, PAGADO is "S" or "N".
+    ResultadoCxp guardarCambios(const QString &compania, int consecutivo, const CambiosCxp &c);
 
     // "ABONOS": the payable's instalments by number; "Borra Abono".
     QVector<AbonoCxp> abonos(const QString &compania, int consecutivo) const;
