@@ -1,5 +1,7 @@
 #include "TreasurySchema.h"
 
+#include "TreasuryDemo.h"
+
 namespace {
 
 // The columns of CXP, in order; CXPPENDIENTES shows exactly these.
@@ -13,6 +15,7 @@ const char *const kColumnasCxp =
 
 void registerTreasurySchema(Db::SchemaRegistry &r)
 {
+    r.addDemo(loadTreasuryDemo);
     r.addTable(QStringLiteral("CUENTABANCARIA"), QStringLiteral(
         "CREATE TABLE CUENTABANCARIA (\n"
         "  CUENTABANCARIA CHAR(15) NOT NULL,\n"

@@ -57,6 +57,9 @@ void TstDispersion::initTestCase()
 {
     m_path = TestDb::newAccounting(QStringLiteral("dispersion.fdb"), true);
     m_c = std::make_unique<TestDb::Connection>(m_path);
+    // The demo's own treasury goes: these tests build theirs.
+    for (const char *tabla : {"CXPABONOS", "SOLICITUDCHEQUE", "EGRESOS", "CXP", "CUENTABANCARIA"})
+        Db::exec(db(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabla)));
     m_ano = Db::scalar(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
     QVERIFY(m_ano > 0);
     Db::exec(db(), QStringLiteral("INSERT INTO TERCEROS (NIT, RAZONSOCIAL, BCOTERCERO, CTBTERCERO, TCTTERCERO) VALUES "
@@ -284,7 +287,7 @@ void TstDispersion::lineaDeComandos()
     const CliRun r = runCorvelaCli(args);
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
-    QCOMPARE(r.out, QStringLiteral("Cuenta 204-98713-5: 1 transferencias, total 4500.00 en %1/204-98713-5\n"
+    QCOMPARE(r.out, QStringLiteral("Cuenta 204-98713-5: 1 transferencias, total 4.500,00 en %1/204-98713-5\n"
                                    "Notas crédito no enviadas al banco: 1\n"
                                    "Termino Correctamente\n")
                         .arg(dir));

@@ -82,6 +82,9 @@ void TstEgresses::initTestCase()
 {
     m_path = TestDb::newAccounting(QStringLiteral("egresos.fdb"), true);
     m_c = std::make_unique<TestDb::Connection>(m_path);
+    // The demo's own treasury goes: these tests build theirs.
+    for (const char *tabla : {"CXPABONOS", "SOLICITUDCHEQUE", "EGRESOS", "CXP", "CUENTABANCARIA"})
+        Db::exec(db(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabla)));
     m_ano = entero(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia});
     QVERIFY(m_ano > 0);
     QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT TIPO FROM TIPOCOMPROBANTE WHERE CODIGOCOMPANIA = ? "
@@ -562,7 +565,7 @@ void TstEgresses::dosProcesosUnaCuenta()
     std::thread a(corrida, 0), b(corrida, 1);
     a.join();
     b.join();
-    const QRegularExpression patron(QStringLiteral("^Egreso (\\d+): cheque (\\d+), valor 1[0-3]\\.00\n$"));
+    const QRegularExpression patron(QStringLiteral("^Egreso (\\d+): cheque (\\d+), valor 1[0-3],00\n$"));
     QSet<int> cheques, egresos;
     for (const QVector<CliRun> &rs : runs)
         for (const CliRun &r : rs) {
@@ -693,7 +696,7 @@ void TstEgresses::lineaDeComandos()
                                                       QStringLiteral("--descuento"), QStringLiteral("100")});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
-    QCOMPARE(r.out, QStringLiteral("Egreso %1: cheque 1043, valor 900.00\n").arg(antes + 1));
+    QCOMPARE(r.out, QStringLiteral("Egreso %1: cheque 1043, valor 900,00\n").arg(antes + 1));
 
     const CliRun nada = runCorvelaCli(base);
     QCOMPARE(nada.status, 1);

@@ -30,7 +30,7 @@ QDate fecha(const QString &texto, const QString &opcion)
 }
 
 // Amounts printed with a point, as the other systems that read this output expect.
-QString valor(double v) { return Fmt::formatFloat(QStringLiteral("0.00"), v, Fmt::Separators::fixedPoint()); }
+QString valor(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00"), v); }
 
 const QString kUsoEgreso = QStringLiteral(
     "egreso BASE --compania C --tipo T --nit BENEFICIARIO --banco CUENTABANCARIA [--fecha AAAA-MM-DD] [--numero N] "
