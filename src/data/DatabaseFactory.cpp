@@ -86,7 +86,7 @@ void build(const QString &path, const Db::SchemaRegistry &schema, const std::fun
         throw Db::DbError(QStringLiteral("La base de datos ya existe: %1").arg(path));
     QDir().mkpath(target.absolutePath());
     const QString building = buildingPath(path);
-    QFile::remove(building);   // left by a run that was killed
+    Db::removeLeftover(building);   // left by a run that was killed
     Db::createDatabase(building);
     try {
         fillDatabase(building, schema, fill, false);

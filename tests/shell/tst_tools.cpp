@@ -434,9 +434,14 @@ void TstTools::killedRestoreLeavesNoHalfDatabase()
     Db::backupDatabase(m_demo, copy);
     QTemporaryDir targetFolder;
     const QString target = targetFolder.filePath(QStringLiteral("restaurada.fdb"));
+    // Killed at once, and while it writes the database's pages. (Not while
+    // the engine sets the new database up: a process killed inside the
+    // engine's shared user-mapping table leaves it locked for every later
+    // process of the same lock folder, an engine limitation.)
+    const QString building = targetFolder.filePath(QStringLiteral(".restaurada.fdb.restaurando"));
     const QList<CliMoment> moments{
         [](qint64) { return true; },
-        [&](qint64 pid) { return processWritesIn(pid, targetFolder.path()); },
+        [&](qint64) { return QFileInfo(building).size() > 1024 * 1024; },
     };
     for (const CliMoment &moment : moments) {
         QVERIFY(killCorvelaCliWhen({QStringLiteral("restaurar"), copy, target}, moment));

@@ -307,11 +307,11 @@ void restoreDatabase(const QString &copyFile, const QString &databasePath, const
             throw DbError(QStringLiteral("La base de datos ya existe: %1").arg(databasePath));
         QDir().mkpath(target.absolutePath());
         building = target.absoluteDir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".restaurando"));
-        QFile::remove(building);   // left by a restore that was killed
+        removeLeftover(building);   // left by a restore that was killed
     }
     auto discard = [&] {
         if (!server) {
-            QFile::remove(building);
+            removeLeftover(building);
             return;
         }
         try {

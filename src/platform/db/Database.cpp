@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <ibase.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Db {
@@ -284,6 +285,34 @@ bool detachRaw(isc_db_handle &db, ISC_STATUS *status)
     ISC_STATUS_ARRAY own{};
     const GateTurn turn(QString{});
     return isc_detach_database(status ? status : own, &db) == 0;
+}
+
+void removeLeftover(const QString &path)
+{
+    prepareEngine();
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &st) != 0)
+        return;
+    // The engine names the shared tables of a database file (locks, monitor,
+    // events) after the file's device and inode, each as eight bytes in
+    // memory order. A process killed while it held such a table can leave it
+    // locked for good; the next file given the same inode would inherit it
+    // and hang. They go with the file.
+    auto bytes = [](quint64 v) {
+        QByteArray b(8, '\0');
+        for (int i = 0; i < 8; ++i)
+            b[i] = char((v >> (8 * i)) & 0xff);
+        return b.toHex();
+    };
+    const QString suffix = QLatin1Char('_') + QString::fromLatin1(bytes(quint64(st.st_dev)) + bytes(quint64(st.st_ino)));
+    const GateTurn turn(path);
+    const QDir lock(QFile::decodeName(qgetenv("FIREBIRD_LOCK")));
+    if (!lock.path().isEmpty())
+        for (const QString &entry : lock.entryList(QDir::Files | QDir::Hidden))
+            if (entry.endsWith(suffix))
+                QFile::remove(lock.filePath(entry));
+    QFile::remove(path);
 }
 
 void asyncWrites(const QString &path)

@@ -53,6 +53,10 @@ bool databaseExists(const QString &path);   // embedded: file exists; server: ca
 // Removes a database (file or server database); nobody may be connected to
 // it. Throws DbError.
 void dropDatabase(const QString &path);
+// Removes an embedded database file that a killed process left behind (a
+// half-built or half-restored one) together with the engine's shared tables
+// of that file. Nobody may be attached to it.
+void removeLeftover(const QString &path);
 // Turns the database's synchronous writes off (for throw-away databases:
 // benchmarks, test models). Throws DbError.
 void asyncWrites(const QString &path);
