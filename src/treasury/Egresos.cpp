@@ -22,6 +22,7 @@ const QString kYaAnulado = QStringLiteral("Comprobante ya Anulado");
 const QString kNoSentado = QStringLiteral("Comprobante no sentado en contabilidad");
 const QString kSolicitudNoExiste = QStringLiteral("Solicitud No existe");
 const QString kChequeNoExiste = QStringLiteral("Cheque no existe!");
+const QString kSolicitudPagada = QStringLiteral("La Autorizacion ya esta en un Egreso: no se puede borrar");
 
 namespace {
 
@@ -523,6 +524,51 @@ Resultado Generador::desdeComprobante(const QString &compania, const QString &ti
     r.valor = valor;
     r.lineas = 1;
     return r;
+}
+
+} // namespace Egresos
+
+namespace Egresos {
+
+int Generador::siguienteNumero(const QString &compania, const QString &tipo) const
+{
+    return Db::scalar(m_db,
+                      QStringLiteral("SELECT COALESCE(MAX(NUMEROCOMPROBANTE), 0) FROM COMPROBANTECONTABLE WHERE "
+                                     "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ?"),
+                      {compania, tipo})
+               .toInt()
+           + 1;
+}
+
+Resultado Generador::borrarSolicitud(const QString &compania, int consecutivo)
+{
+    Resultado r;
+    for (int intento = 0;; ++intento) {
+        try {
+            Db::Transaction t(m_db);
+            QSqlQuery q = Db::exec(m_db,
+                                   QStringLiteral("SELECT STATUS, COALESCE(EGRESO, 0) FROM SOLICITUDCHEQUE WHERE "
+                                                  "CODIGOCOMPANIA = ? AND CONSECUTIVO = ? WITH LOCK"),
+                                   {compania, consecutivo});
+            if (!Db::next(q)) {
+                r.mensaje = kSolicitudNoExiste;
+                return r;
+            }
+            const QString status = Db::text(q, 0).trimmed();
+            if ((status != QLatin1String("N") && status != QLatin1String("D")) || q.value(1).toInt() != 0) {
+                r.mensaje = kSolicitudPagada;
+                return r;
+            }
+            Db::exec(m_db, QStringLiteral("DELETE FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                     {compania, consecutivo});
+            t.commit();
+            r.ok = true;
+            return r;
+        } catch (const Db::DbError &e) {
+            if (!Db::isConflict(e) || intento >= 3)
+                throw;
+        }
+    }
 }
 
 } // namespace Egresos

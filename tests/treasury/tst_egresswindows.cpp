@@ -1,0 +1,391 @@
+#include "Database.h"
+#include "Egresos.h"
+#include "ErrorDisplay.h"
+#include "GuiHelper.h"
+#include "Session.h"
+#include "TestDb.h"
+#include "UntTesChequesEnt1.h"
+#include "UntTesEgresos.h"
+#include "UntTesEgresosAnula.h"
+#include "UntTesEgresosPaso1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+// The egress windows on the demo database: an egress built and posted from
+// the list of authorisations, a refusal that keeps the builder open, the
+// reprint of a demo cheque, voiding, and deleting a pending authorisation.
+namespace {
+
+const QString kCia = QStringLiteral("01");
+const QString kBanco = QStringLiteral("001-45871-2");   // the demo's first bank account
+
+QPushButton *boton(QWidget *w, const QString &texto)
+{
+    for (QPushButton *b : w->findChildren<QPushButton *>())
+        if (b->text() == texto)
+            return b;
+    qFatal("no hay botón %s", qPrintable(texto));
+    return nullptr;
+}
+
+void foto(QWidget *w, const QString &nombre)
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QApplication::processEvents();
+    GuiHelper::keepScreenshot(w, nombre);
+}
+
+} // namespace
+
+class TstEgressWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void postAnEgressFromTheList();
+    void builderRefusalKeepsItOpen_data();
+    void builderRefusalKeepsItOpen();
+    void reprintADemoCheque();
+    void voidRefusals_data();
+    void voidRefusals();
+    void deleteAnAuthorisation();
+    void screenshots();
+
+private:
+    QSqlDatabase db() const { return m_c->db(); }
+    // A pending authorisation of the demo on the first bank account.
+    int nuevaSolicitud(double valor);
+    QVariant uno(const QString &sql, const QVariantList &v = {}) const { return Db::scalar(db(), sql, v); }
+
+    QString m_path;
+    std::unique_ptr<TestDb::Connection> m_c;
+    int m_ano = 0;
+    QString m_tipo;
+    int m_egresoGirado = 0;
+    QStringList m_mensajes;
+    QStringList m_preguntas;
+    bool m_respuesta = false;
+    QStringList m_errores;
+    int m_informes = 0;
+    int m_registros = 0;
+};
+
+void TstEgressWindows::initTestCase()
+{
+    m_path = TestDb::newAccounting(QStringLiteral("egrwin.fdb"), true);
+    Db::open(Db::kMain, m_path);
+    m_c = std::make_unique<TestDb::Connection>(m_path);
+    m_ano = uno(QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
+    QVERIFY(m_ano > 2000);
+    m_tipo = Db::valueText(uno(QStringLiteral("SELECT TIPEGRESOS FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia})).trimmed();
+    QVERIFY(!m_tipo.isEmpty());
+    UsuarioActual = 1;
+    ErrorDisplay::setHandler([this](const QString &m) { m_errores << m; });
+    TesEgresos::mostrar = [this](QWidget *, const QString &m) { m_mensajes << m; };
+    TesEgresos::confirmar = [this](QWidget *, const QString &m) {
+        m_preguntas << m;
+        return m_respuesta;
+    };
+    TesEgresos::pedirTexto = [](QWidget *, const QString &, const QString &, QString *) { return false; };
+    TesEgresos::mostrarInforme = [this](QWidget *, const Rpt::Report &, std::unique_ptr<Rpt::RecordSource> s) {
+        ++m_informes;
+        m_registros = 0;
+        while (s && s->next())
+            ++m_registros;
+    };
+}
+
+void TstEgressWindows::init()
+{
+    m_mensajes.clear();
+    m_preguntas.clear();
+    m_errores.clear();
+    m_respuesta = false;
+    m_informes = 0;
+    m_registros = 0;
+}
+
+int TstEgressWindows::nuevaSolicitud(double valor)
+{
+    const int n = uno(QStringLiteral("SELECT COALESCE(MAX(CONSECUTIVO), 0) + 1 FROM SOLICITUDCHEQUE WHERE "
+                                     "CODIGOCOMPANIA = ?"),
+                      {kCia})
+                      .toInt();
+    const double nit = uno(QStringLiteral("SELECT FIRST 1 NIT FROM TERCEROS WHERE NIT > 100 ORDER BY NIT")).toDouble();
+    Db::exec(db(),
+             QStringLiteral("INSERT INTO SOLICITUDCHEQUE (CODIGOCOMPANIA, CONSECUTIVO, NIT, NIT1, FECHA, VALOR, "
+                            "CONCEPTO, STATUS, CUENTA, EGRESO, DOCUMENTO, CXP, NC, CUENTABANCARIA) VALUES (?, ?, ?, ?, ?, "
+                            "?, 'Pago de prueba', 'N', 'N', 0, 'PR-1', 0, 'N', ?)"),
+             {kCia, n, nit, nit, QDateTime(QDate(m_ano, 12, 1), QTime(0, 0)), valor, kBanco});
+    return n;
+}
+
+void TstEgressWindows::postAnEgressFromTheList()
+{
+    const int solicitud = nuevaSolicitud(2500000);
+    const int chequeAntes =
+        uno(QStringLiteral("SELECT CHEQUEFINAL FROM CUENTABANCARIA WHERE CUENTABANCARIA = ? AND CODIGOCOMPANIA = ?"),
+            {kBanco, kCia})
+            .toInt();
+    TFrmTesEgresos w;
+    w.seleccionarCompania(kCia);
+    w.elegirTipo(m_tipo);
+    QCOMPARE(w.tipo(), m_tipo);
+    w.seleccionarSolicitud(solicitud);
+    QCOMPARE(w.solicitudActual(), solicitud);
+
+    bool vioPaso1 = false, vioPaso2 = false, refusoAbierto = false;
+    QString valorVacio, valorUno, banco;
+    int lineas = 0;
+    GuiHelper::onNextModal([&](QWidget *m) {
+        auto *p = qobject_cast<TFrmTesEgresosPaso1 *>(m);
+        QVERIFY(p);
+        vioPaso1 = true;
+        QCOMPARE(p->windowTitle(), QStringLiteral("Autorizaciones  Del Mismo Nit"));
+        banco = p->textoBanco();
+        int fila = -1;
+        for (int f = 0; f < p->grid()->rowCount(); ++f)
+            if (p->grid()->item(f, 1)->text().toInt() == solicitud)
+                fila = f;
+        QVERIFY(fila >= 0);
+        p->fechaEgreso()->setDate(QDate(m_ano, 12, 15));
+        p->fechaCheque()->setDate(QDate(m_ano, 12, 15));
+        valorVacio = p->textoValor();
+        QTest::mouseClick(boton(p, QStringLiteral(">> &Gira Pago")), Qt::LeftButton);
+        refusoAbierto = p->isVisible();
+        p->alternar(fila);
+        p->alternar(fila);
+        p->alternar(fila);
+        valorUno = p->textoValor();
+        GuiHelper::onNextModal([&](QWidget *m2) {
+            auto *c = qobject_cast<TFrmTesEgresosPaso2 *>(m2);
+            QVERIFY(c);
+            vioPaso2 = true;
+            QCOMPARE(c->windowTitle(), QStringLiteral("Contabilización Automatica"));
+            lineas = c->grid()->rowCount();
+            QVERIFY(!boton(c, QStringLiteral("Proceso Terminado"))->isEnabled());
+            c->accept();
+        });
+        QTest::mouseClick(boton(p, QStringLiteral(">> &Gira Pago")), Qt::LeftButton);
+    });
+    QTest::mouseClick(boton(&w, QStringLiteral(">> &Siguente")), Qt::LeftButton);
+    QVERIFY(vioPaso1);
+    QVERIFY(vioPaso2);
+    QVERIFY(refusoAbierto);
+    QVERIFY(m_errores.isEmpty());
+    QCOMPARE(m_mensajes, QStringList{Egresos::kNadaAsignado});
+    QCOMPARE(valorVacio, QStringLiteral("0,00"));
+    QCOMPARE(valorUno, QStringLiteral("2.500.000,00"));
+    QVERIFY2(banco.contains(QStringLiteral(" Suc: CENTRO Ch.Egr ")), qPrintable(banco));
+    QVERIFY2(banco.endsWith(QStringLiteral(" Ch.Ant %1").arg(chequeAntes)), qPrintable(banco));
+    QCOMPARE(m_preguntas.size(), 1);
+    const QRegularExpressionMatch pregunta =
+        QRegularExpression(QStringLiteral("^Numero de Egreso que Sigue \\[(\\d+)\\] Cambiamos\\?$")).match(m_preguntas.first());
+    QVERIFY2(pregunta.hasMatch(), qPrintable(m_preguntas.first()));
+    const int numero = pregunta.captured(1).toInt();
+    QCOMPARE(lineas, 2);   // the authorisation and the bank
+    QVERIFY(uno(QStringLiteral("SELECT 1 FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE "
+                               "= ? AND NUMEROCOMPROBANTE = ?"),
+                {kCia, m_tipo, numero})
+                .isValid());
+    QCOMPARE(uno(QStringLiteral("SELECT NUMEROCHEQUE FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"),
+                 {kCia, numero})
+                 .toInt(),
+             chequeAntes + 1);
+    QCOMPARE(uno(QStringLiteral("SELECT CHEQUEFINAL FROM CUENTABANCARIA WHERE CUENTABANCARIA = ? AND CODIGOCOMPANIA = ?"),
+                 {kBanco, kCia})
+                 .toInt(),
+             chequeAntes + 1);
+    QCOMPARE(Db::valueText(uno(QStringLiteral("SELECT STATUS FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND "
+                                              "CONSECUTIVO = ?"),
+                               {kCia, solicitud})),
+             QStringLiteral("S"));
+    // The posted authorisation has left the list.
+    w.seleccionarSolicitud(solicitud);
+    QVERIFY(w.solicitudActual() != solicitud);
+    m_egresoGirado = numero;
+
+    // Voiding it: "Buscar" enables "Anular"; afterwards the egress is worth 0
+    // and a second search says it is already void.
+    TFrmTesEgresosAnula a(kCia, m_tipo);
+    a.numero()->setText(QString::number(numero));
+    QTest::mouseClick(boton(&a, QStringLiteral("Buscar")), Qt::LeftButton);
+    QVERIFY(a.botonAnular()->isEnabled());
+    QTest::mouseClick(a.botonAnular(), Qt::LeftButton);
+    QVERIFY(!a.botonAnular()->isEnabled());
+    QCOMPARE(uno(QStringLiteral("SELECT VALOR FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"), {kCia, numero})
+                 .toDouble(),
+             0.0);
+    QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND DETALLE STARTING WITH "
+                                "'Anulacion '"),
+                 {kCia, m_tipo, numero})
+                 .toInt(),
+             2);
+    m_mensajes.clear();
+    QTest::mouseClick(boton(&a, QStringLiteral("Buscar")), Qt::LeftButton);
+    QCOMPARE(m_mensajes, QStringList{Egresos::kYaAnulado});
+    QVERIFY(!a.botonAnular()->isEnabled());
+}
+
+void TstEgressWindows::builderRefusalKeepsItOpen_data()
+{
+    QTest::addColumn<QString>("descuento");
+    QTest::addColumn<QString>("mensaje");   // "*": any parser message
+    QTest::newRow("discount as large as the egress") << "1000" << Egresos::kEgresoEnCero;
+    QTest::newRow("discount not an amount") << "1.2.3" << "*";
+}
+
+void TstEgressWindows::builderRefusalKeepsItOpen()
+{
+    QFETCH(QString, descuento);
+    QFETCH(QString, mensaje);
+    const int solicitud = nuevaSolicitud(1000);
+    const double nit = uno(QStringLiteral("SELECT NIT1 FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                           {kCia, solicitud})
+                           .toDouble();
+    const int numero = Egresos::Generador(db(), 1).siguienteNumero(kCia, m_tipo);
+    TFrmTesEgresosPaso1 p(kCia, m_tipo, numero, nit, kBanco);
+    p.show();
+    p.fechaEgreso()->setDate(QDate(m_ano, 12, 15));
+    for (int f = 0; f < p.grid()->rowCount(); ++f)
+        if (p.grid()->item(f, 1)->text().toInt() == solicitud)
+            p.alternar(f);
+    p.descuento()->setText(descuento);
+    QTest::mouseClick(boton(&p, QStringLiteral(">> &Gira Pago")), Qt::LeftButton);
+    QVERIFY(p.isVisible());
+    QCOMPARE(p.result(), 0);
+    QCOMPARE(m_mensajes.size(), 1);
+    if (mensaje != QLatin1String("*"))
+        QCOMPARE(m_mensajes.first(), mensaje);
+    QVERIFY(!uno(QStringLiteral("SELECT 1 FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE "
+                                "= ? AND NUMEROCOMPROBANTE = ?"),
+                 {kCia, m_tipo, numero})
+                 .isValid());
+    QCOMPARE(Db::valueText(uno(QStringLiteral("SELECT STATUS FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND "
+                                              "CONSECUTIVO = ?"),
+                               {kCia, solicitud})),
+             QStringLiteral("N"));
+    Db::exec(db(), QStringLiteral("DELETE FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+             {kCia, solicitud});
+}
+
+void TstEgressWindows::reprintADemoCheque()
+{
+    const int egreso = uno(QStringLiteral("SELECT MIN(NUMEROEGRESO) FROM EGRESOS WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
+    QVERIFY(egreso > 0);
+    TFrmTesChequesEnt1 w(kCia, QString(), 0);
+    QCOMPARE(w.formato()->currentText(), QStringLiteral("Hoja sin Logo Cheque"));
+    QVERIFY(w.actualizado()->isChecked());
+    w.numero()->setText(QStringLiteral("987654"));
+    QTest::keyClick(w.numero(), Qt::Key_Return);
+    QCOMPARE(m_mensajes, QStringList{QStringLiteral("Egreso No Existe")});
+    w.numero()->setText(QString::number(egreso));
+    QTest::keyClick(w.numero(), Qt::Key_Return);
+    QCOMPARE(m_mensajes.size(), 1);
+    QVERIFY2(w.textoGirado().startsWith(QStringLiteral("Girado a: ")) && w.textoGirado().contains(QStringLiteral(" Nit : ")),
+             qPrintable(w.textoGirado()));
+    QTest::mouseClick(boton(&w, QStringLiteral("OK Reimprimir")), Qt::LeftButton);
+    QCOMPARE(m_informes, 1);
+    QVERIFY(m_registros >= 2);   // the voucher's lines, at least the bank and the counterpart
+    QTest::mouseClick(boton(&w, QStringLiteral("Comprobante")), Qt::LeftButton);
+    QCOMPARE(m_informes, 2);
+    QVERIFY(m_registros >= 2);
+    QVERIFY(m_errores.isEmpty());
+}
+
+void TstEgressWindows::voidRefusals_data()
+{
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("no such egress") << "987654" << Egresos::kEgresoNoExiste;
+    // The demo's egresses come from ledger vouchers: no authorisation is on them.
+    QTest::newRow("egress without authorisations") << "demo" << Egresos::kSolicitudNoExiste;
+}
+
+void TstEgressWindows::voidRefusals()
+{
+    QFETCH(QString, numero);
+    QFETCH(QString, mensaje);
+    if (numero == QLatin1String("demo"))
+        numero = QString::number(
+            uno(QStringLiteral("SELECT MIN(NUMEROEGRESO) FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND STATUS = 'N'"), {kCia})
+                .toInt());
+    TFrmTesEgresosAnula a(kCia, m_tipo);
+    a.numero()->setText(numero);
+    QTest::mouseClick(boton(&a, QStringLiteral("Buscar")), Qt::LeftButton);
+    QCOMPARE(m_mensajes, QStringList{mensaje});
+    QVERIFY(!a.botonAnular()->isEnabled());
+}
+
+void TstEgressWindows::deleteAnAuthorisation()
+{
+    const int solicitud = nuevaSolicitud(700);
+    TFrmTesEgresos w;
+    w.seleccionarCompania(kCia);
+    w.seleccionarSolicitud(solicitud);
+    const int fila = w.grid()->currentRow();
+    m_respuesta = false;
+    w.borrarActual();
+    QCOMPARE(m_preguntas, QStringList{QStringLiteral("Esta seguro(a) De Borrar La Autorizacion ?")});
+    QVERIFY(uno(QStringLiteral("SELECT 1 FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                {kCia, solicitud})
+                .isValid());
+    m_respuesta = true;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.grid()->scrollToItem(w.grid()->item(fila, 0));
+    const QPoint celda = w.grid()->visualItemRect(w.grid()->item(fila, 0)).center();
+    QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, celda);
+    QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {},
+                       w.grid()->visualItemRect(w.grid()->item(fila, 0)).center());
+    QCOMPARE(m_preguntas.size(), 2);
+    QCOMPARE(m_mensajes, QStringList());
+    QVERIFY(!uno(QStringLiteral("SELECT 1 FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                 {kCia, solicitud})
+                 .isValid());
+    // One already on an egress is refused.
+    QVERIFY(m_egresoGirado > 0);
+    const int pagada = uno(QStringLiteral("SELECT MIN(CONSECUTIVO) FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND "
+                                          "EGRESO = ?"),
+                           {kCia, m_egresoGirado})
+                           .toInt();
+    const Egresos::Resultado r = Egresos::Generador(db(), 1).borrarSolicitud(kCia, pagada);
+    QVERIFY(!r);
+    QCOMPARE(r.mensaje, Egresos::kSolicitudPagada);
+    QVERIFY(m_errores.isEmpty());
+}
+
+void TstEgressWindows::screenshots()
+{
+    const int solicitud = nuevaSolicitud(1500);
+    const double nit = uno(QStringLiteral("SELECT NIT1 FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                           {kCia, solicitud})
+                           .toDouble();
+    TFrmTesEgresos w;
+    w.seleccionarCompania(kCia);
+    foto(&w, QStringLiteral("egresos"));
+    TFrmTesEgresosPaso1 p(kCia, m_tipo, 999, nit, kBanco);
+    p.alternar(0);
+    foto(&p, QStringLiteral("egresospaso1"));
+    const int egreso = uno(QStringLiteral("SELECT MIN(NUMEROEGRESO) FROM EGRESOS WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
+    TFrmTesChequesEnt1 c(kCia, QString(), egreso);
+    foto(&c, QStringLiteral("reimprimircheques"));
+    TFrmTesEgresosAnula a(kCia, m_tipo);
+    foto(&a, QStringLiteral("anulaegresos"));
+    TFrmTesEgresosPaso2 d(kCia, m_tipo, egreso);
+    foto(&d, QStringLiteral("contabilizacion"));
+    QVERIFY(m_mensajes.isEmpty() && m_errores.isEmpty());
+}
+
+QTEST_MAIN(TstEgressWindows)
+#include "tst_egresswindows.moc"
