@@ -6,7 +6,10 @@
 #include "TestDb.h"
 #include "UntTesChequesEnt1.h"
 #include "UntTesEgresos.h"
+#include "EgresosReport.h"
 #include "UntTesEgresosAnula.h"
+#include "UntTesEgresosCsltaChe.h"
+#include "UntTesEgresosEnt.h"
 #include "UntTesEgresosPaso1.h"
 
 #include <QApplication>
@@ -58,6 +61,9 @@ private slots:
     void voidRefusals_data();
     void voidRefusals();
     void deleteAnAuthorisation();
+    void chequeQuery_data();
+    void chequeQuery();
+    void dailyList();
     void screenshots();
 
 private:
@@ -363,6 +369,61 @@ void TstEgressWindows::deleteAnAuthorisation()
     QVERIFY(!r);
     QCOMPARE(r.mensaje, Egresos::kSolicitudPagada);
     QVERIFY(m_errores.isEmpty());
+}
+
+void TstEgressWindows::chequeQuery_data()
+{
+    QTest::addColumn<bool>("existe");
+    QTest::newRow("a demo cheque") << true;
+    QTest::newRow("a cheque never written") << false;
+}
+
+void TstEgressWindows::chequeQuery()
+{
+    QFETCH(bool, existe);
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT FIRST 1 NUMEROEGRESO, CUENTABANCARIA, NUMEROCHEQUE FROM EGRESOS "
+                                                "WHERE CODIGOCOMPANIA = ? AND STATUS = 'N' ORDER BY NUMEROEGRESO"),
+                           {kCia});
+    QVERIFY(Db::next(q));
+    TFrmTesEgresosCsltaChe w(kCia);
+    w.cuenta()->setCurrentIndex(w.cuenta()->findData(Db::text(q, 1).trimmed()));
+    QVERIFY(w.cuenta()->currentIndex() >= 0);
+    w.cheque()->setText(existe ? QString::number(q.value(2).toInt()) : QStringLiteral("7777777"));
+    QTest::mouseClick(boton(&w, QStringLiteral("Buscar")), Qt::LeftButton);
+    if (existe) {
+        QVERIFY(m_mensajes.isEmpty());
+        QVERIFY2(w.resultado().startsWith(QStringLiteral("Egreso %1\n").arg(q.value(0).toInt())),
+                 qPrintable(w.resultado()));
+    } else {
+        QCOMPARE(m_mensajes, QStringList{QStringLiteral("Cheque no existe!")});
+        QVERIFY(w.resultado().isEmpty());
+    }
+}
+
+void TstEgressWindows::dailyList()
+{
+    QCOMPARE(EgresosReport::fechaDeCorte(QDate(2026, 3, 1), QDate(2026, 3, 1)), QStringLiteral("01/03/2026"));
+    QCOMPARE(EgresosReport::fechaDeCorte(QDate(2026, 3, 1), QDate(2026, 3, 31)),
+             QStringLiteral("01/03/2026 a 31/03/2026"));
+    const int filas = uno(QStringLiteral("SELECT COUNT(*) FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND FECHAEGRESO >= ? AND "
+                                         "FECHAEGRESO < ?"),
+                          {kCia, QDateTime(QDate(m_ano, 1, 1), QTime(0, 0)), QDateTime(QDate(m_ano + 1, 1, 1), QTime(0, 0))})
+                          .toInt();
+    QVERIFY(filas >= 6);
+    TFrmTesEgresosEnt w(kCia);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Informe Diario de Egresos"));
+    w.desde()->setDate(QDate(m_ano, 1, 1));
+    w.hasta()->setDate(QDate(m_ano, 12, 31));
+    for (int orden : {0, 1}) {
+        w.orden()->setCurrentIndex(orden);
+        QTest::mouseClick(boton(&w, QStringLiteral("Aceptar")), Qt::LeftButton);
+        QCOMPARE(m_registros, filas);
+    }
+    QCOMPARE(m_informes, 2);
+    w.hasta()->setDate(QDate(m_ano - 1, 12, 31));
+    QTest::mouseClick(boton(&w, QStringLiteral("Aceptar")), Qt::LeftButton);
+    QCOMPARE(m_informes, 2);
+    QCOMPARE(m_mensajes.size(), 1);
 }
 
 void TstEgressWindows::screenshots()

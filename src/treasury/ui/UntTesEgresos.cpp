@@ -10,6 +10,8 @@
 #include "Session.h"
 #include "UntTesChequesEnt1.h"
 #include "UntTesEgresosAnula.h"
+#include "UntTesEgresosCsltaChe.h"
+#include "UntTesEgresosEnt.h"
 #include "UntTesEgresosPaso1.h"
 
 #include <QComboBox>
@@ -130,10 +132,7 @@ TFrmTesEgresos::TFrmTesEgresos(QWidget *parent) : QDialog(parent), m_db(TesEgres
     QPushButton *dispersion = nuevo(QStringLiteral(">> Disperciòn de Fondos"));
     caja->setEnabled(false);
     dispersion->setEnabled(false);
-    // Not built yet in this module: the query of cheques, the daily list and
-    // the change of an authorisation's data.
-    consulta->setEnabled(false);
-    relacion->setEnabled(false);
+    // Not built yet in this module: the change of an authorisation's data.
     cambio->setEnabled(false);
     botones->addWidget(reimprimir, 0, 0);
     botones->addWidget(consulta, 0, 1);
@@ -150,6 +149,8 @@ TFrmTesEgresos::TFrmTesEgresos(QWidget *parent) : QDialog(parent), m_db(TesEgres
     connect(terminar, &QPushButton::clicked, this, &QDialog::accept);
     connect(reimprimir, &QPushButton::clicked, this, [this] { this->reimprimir(); });
     connect(anula, &QPushButton::clicked, this, [this] { this->anula(); });
+    connect(consulta, &QPushButton::clicked, this, [this] { consultaCheques(); });
+    connect(relacion, &QPushButton::clicked, this, [this] { this->relacion(); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { borrarActual(); });
 
     protegerBd([this] {
@@ -164,7 +165,7 @@ TFrmTesEgresos::TFrmTesEgresos(QWidget *parent) : QDialog(parent), m_db(TesEgres
     if (DmContabilidad)
         connect(DmContabilidad, &TDmContabilidad::companiaCambiada, this,
                 [this](const QString &codigo) { seleccionarCompania(codigo); });
-    resize(980, 560);
+    resize(1180, 560);
 }
 
 QString TFrmTesEgresos::compania() const
@@ -254,7 +255,7 @@ void TFrmTesEgresos::leer()
                                     TesEgresos::nit(q.value(2).toDouble()),
                                     Db::text(q, 3).trimmed().left(40),
                                     TesEgresos::monto(q.value(4).toDouble()),
-                                    Db::text(q, 5).trimmed(),
+                                    Db::text(q, 5).trimmed().left(30),
                                     Db::text(q, 6).trimmed(),
                                     Db::text(q, 7).trimmed(),
                                     Db::text(q, 8).trimmed()};
@@ -354,6 +355,15 @@ void TFrmTesEgresos::anula()
     protegerBd([this] { leer(); });
 }
 
-void TFrmTesEgresos::consultaCheques() {}
-void TFrmTesEgresos::relacion() {}
+void TFrmTesEgresos::consultaCheques()
+{
+    TFrmTesEgresosCsltaChe w(compania(), this);
+    w.exec();
+}
+
+void TFrmTesEgresos::relacion()
+{
+    TFrmTesEgresosEnt w(compania(), this);
+    w.exec();
+}
 void TFrmTesEgresos::cambioDatos() {}

@@ -60,7 +60,7 @@ TFrmTesEgresosPaso1::TFrmTesEgresosPaso1(const QString &compania, const QString 
     auto *datos = new QGroupBox(this);
     auto *form = new QFormLayout(datos);
     m_valor = new QLabel(datos);
-    m_valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_valor->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_valor->setMinimumWidth(140);
     form->addRow(QStringLiteral("Valor Egreso"), m_valor);
     m_descuento = new QLineEdit(datos);
@@ -77,7 +77,9 @@ TFrmTesEgresosPaso1::TFrmTesEgresosPaso1(const QString &compania, const QString 
     for (QDateEdit *d : {m_fechaCheque, m_fechaEgreso}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setMaximumWidth(140);
     }
+    m_detalleDescuento->setMaximumWidth(320);
     form->addRow(QStringLiteral("Fecha Cheque"), m_fechaCheque);
     form->addRow(QStringLiteral("Fecha Egreso"), m_fechaEgreso);
     layout->addWidget(datos);
