@@ -7,6 +7,7 @@
 #include "UntTesChequesEnt1.h"
 #include "UntTesEgresos.h"
 #include "EgresosReport.h"
+#include "Engine.h"
 #include "UntTesEgresosAnula.h"
 #include "UntTesEgresosCsltaChe.h"
 #include "UntTesEgresosEnt.h"
@@ -83,6 +84,7 @@ private:
     QStringList m_errores;
     int m_informes = 0;
     int m_registros = 0;
+    QString m_texto;   // the last report, as text
 };
 
 void TstEgressWindows::initTestCase()
@@ -102,10 +104,21 @@ void TstEgressWindows::initTestCase()
         return m_respuesta;
     };
     TesEgresos::pedirTexto = [](QWidget *, const QString &, const QString &, QString *) { return false; };
-    TesEgresos::mostrarInforme = [this](QWidget *, const Rpt::Report &, std::unique_ptr<Rpt::RecordSource> s) {
+    // A report "shown" is written as text, then its records are counted.
+    TesEgresos::mostrarInforme = [this](QWidget *, const Rpt::Report &r, std::unique_ptr<Rpt::RecordSource> s) {
         ++m_informes;
         m_registros = 0;
-        while (s && s->next())
+        m_texto.clear();
+        QVERIFY(s);
+        QTemporaryDir dir;
+        const QString archivo = dir.filePath(QStringLiteral("informe.txt"));
+        QString error;
+        QVERIFY2(Rpt::renderToFile(r, *s, archivo, &error), qPrintable(error));
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        m_texto = QString::fromUtf8(f.readAll());
+        QVERIFY(s->rewind());
+        while (s->next())
             ++m_registros;
     };
 }
@@ -303,6 +316,7 @@ void TstEgressWindows::reprintADemoCheque()
     QTest::mouseClick(boton(&w, QStringLiteral("OK Reimprimir")), Qt::LeftButton);
     QCOMPARE(m_informes, 1);
     QVERIFY(m_registros >= 2);   // the voucher's lines, at least the bank and the counterpart
+    QVERIFY2(m_texto.contains(QStringLiteral("COMPROBANTE DE EGRESO No.")), qPrintable(m_texto.left(400)));
     QTest::mouseClick(boton(&w, QStringLiteral("Comprobante")), Qt::LeftButton);
     QCOMPARE(m_informes, 2);
     QVERIFY(m_registros >= 2);
@@ -418,6 +432,9 @@ void TstEgressWindows::dailyList()
         w.orden()->setCurrentIndex(orden);
         QTest::mouseClick(boton(&w, QStringLiteral("Aceptar")), Qt::LeftButton);
         QCOMPARE(m_registros, filas);
+        for (const QString &t : {QStringLiteral("RELACION EGRESOS DIARIOS"), QStringLiteral("Total Egresos"),
+                                 QStringLiteral("3 x1000"), QStringLiteral("Fecha de Corte 01/01/%1 a 31/12/%1").arg(m_ano)})
+            QVERIFY2(m_texto.contains(t), qPrintable(t));
     }
     QCOMPARE(m_informes, 2);
     w.hasta()->setDate(QDate(m_ano - 1, 12, 31));
