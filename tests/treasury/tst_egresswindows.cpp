@@ -9,6 +9,7 @@
 #include "EgresosReport.h"
 #include "Engine.h"
 #include "UntTesEgresosAnula.h"
+#include "UntTesEgresosCambioBanco.h"
 #include "UntTesEgresosCsltaChe.h"
 #include "UntTesEgresosEnt.h"
 #include "UntTesEgresosPaso1.h"
@@ -65,6 +66,8 @@ private slots:
     void chequeQuery_data();
     void chequeQuery();
     void dailyList();
+    void changeAnAuthorisation_data();
+    void changeAnAuthorisation();
     void screenshots();
 
 private:
@@ -441,6 +444,53 @@ void TstEgressWindows::dailyList()
     QTest::mouseClick(boton(&w, QStringLiteral("Aceptar")), Qt::LeftButton);
     QCOMPARE(m_informes, 2);
     QCOMPARE(m_mensajes.size(), 1);
+}
+
+void TstEgressWindows::changeAnAuthorisation_data()
+{
+    QTest::addColumn<QString>("nit1");
+    QTest::addColumn<QString>("cuenta");
+    QTest::addColumn<QString>("mensaje");   // "": saved; "*": a parser message
+    QTest::newRow("to the second bank") << "860034313" << "204-98713-5" << "";
+    QTest::newRow("beneficiary not a third party") << "123456789" << "204-98713-5" << "Nit no Existe en Terceros";
+    QTest::newRow("beneficiary not a number") << "86003431x" << "204-98713-5" << "*";
+}
+
+void TstEgressWindows::changeAnAuthorisation()
+{
+    QFETCH(QString, nit1);
+    QFETCH(QString, cuenta);
+    QFETCH(QString, mensaje);
+    QVERIFY(!uno(QStringLiteral("SELECT 1 FROM TERCEROS WHERE NIT = 123456789")).isValid());
+    const int solicitud = nuevaSolicitud(900);
+    TFrmTesEgresosCambioBanco w(kCia, solicitud);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Cambio de Banco"));
+    QCOMPARE(w.cuenta()->currentData().toString(), kBanco);
+    w.show();
+    w.nit1()->setText(nit1);
+    w.concepto()->setText(QStringLiteral("Pago cambiado"));
+    w.cuenta()->setCurrentIndex(w.cuenta()->findData(cuenta));
+    QTest::mouseClick(boton(&w, QStringLiteral("&Grabar")), Qt::LeftButton);
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT NIT1, CONCEPTO, CUENTABANCARIA FROM SOLICITUDCHEQUE WHERE "
+                                                "CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                           {kCia, solicitud});
+    QVERIFY(Db::next(q));
+    if (mensaje.isEmpty()) {
+        QVERIFY(m_mensajes.isEmpty());
+        QVERIFY(!w.isVisible());
+        QCOMPARE(q.value(0).toLongLong(), 860034313LL);
+        QCOMPARE(Db::text(q, 1).trimmed(), QStringLiteral("Pago cambiado"));
+        QCOMPARE(Db::text(q, 2).trimmed(), cuenta);
+    } else {
+        QCOMPARE(m_mensajes.size(), 1);
+        if (mensaje != QLatin1String("*"))
+            QCOMPARE(m_mensajes.first(), mensaje);
+        QVERIFY(w.isVisible());
+        QCOMPARE(Db::text(q, 1).trimmed(), QStringLiteral("Pago de prueba"));
+        QCOMPARE(Db::text(q, 2).trimmed(), kBanco);
+    }
+    Db::exec(db(), QStringLiteral("DELETE FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+             {kCia, solicitud});
 }
 
 void TstEgressWindows::screenshots()

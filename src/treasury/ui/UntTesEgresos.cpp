@@ -10,6 +10,7 @@
 #include "Session.h"
 #include "UntTesChequesEnt1.h"
 #include "UntTesEgresosAnula.h"
+#include "UntTesEgresosCambioBanco.h"
 #include "UntTesEgresosCsltaChe.h"
 #include "UntTesEgresosEnt.h"
 #include "UntTesEgresosPaso1.h"
@@ -132,8 +133,6 @@ TFrmTesEgresos::TFrmTesEgresos(QWidget *parent) : QDialog(parent), m_db(TesEgres
     QPushButton *dispersion = nuevo(QStringLiteral(">> Disperciòn de Fondos"));
     caja->setEnabled(false);
     dispersion->setEnabled(false);
-    // Not built yet in this module: the change of an authorisation's data.
-    cambio->setEnabled(false);
     botones->addWidget(reimprimir, 0, 0);
     botones->addWidget(consulta, 0, 1);
     botones->addWidget(relacion, 0, 2);
@@ -149,6 +148,7 @@ TFrmTesEgresos::TFrmTesEgresos(QWidget *parent) : QDialog(parent), m_db(TesEgres
     connect(terminar, &QPushButton::clicked, this, &QDialog::accept);
     connect(reimprimir, &QPushButton::clicked, this, [this] { this->reimprimir(); });
     connect(anula, &QPushButton::clicked, this, [this] { this->anula(); });
+    connect(cambio, &QPushButton::clicked, this, [this] { cambioDatos(); });
     connect(consulta, &QPushButton::clicked, this, [this] { consultaCheques(); });
     connect(relacion, &QPushButton::clicked, this, [this] { this->relacion(); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { borrarActual(); });
@@ -366,4 +366,14 @@ void TFrmTesEgresos::relacion()
     TFrmTesEgresosEnt w(compania(), this);
     w.exec();
 }
-void TFrmTesEgresos::cambioDatos() {}
+void TFrmTesEgresos::cambioDatos()
+{
+    const int n = solicitudActual();
+    if (n == 0)
+        return;
+    {
+        TFrmTesEgresosCambioBanco w(compania(), n, this);
+        w.exec();
+    }
+    protegerBd([this] { leer(); });
+}
