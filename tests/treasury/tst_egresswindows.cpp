@@ -12,6 +12,7 @@
 #include "UntTesEgresosCambioBanco.h"
 #include "UntTesEgresosCsltaChe.h"
 #include "UntTesEgresosEnt.h"
+#include "UntTesEgresosXg.h"
 #include "UntTesEgresosPaso1.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ private slots:
     void dailyList();
     void changeAnAuthorisation_data();
     void changeAnAuthorisation();
+    void egressForALedgerVoucher();
     void screenshots();
 
 private:
@@ -493,6 +495,49 @@ void TstEgressWindows::changeAnAuthorisation()
              {kCia, solicitud});
 }
 
+void TstEgressWindows::egressForALedgerVoucher()
+{
+    TFrmTesEgresosXg w;
+    w.seleccionarCompania(kCia);
+    QVERIFY(w.lineas()->rowCount() > 0);
+    QVERIFY(!w.botonGenera()->isEnabled());
+    const QString tipo = w.lineas()->item(0, 0)->text();
+    const int numero = w.lineas()->item(0, 1)->text().toInt();
+    QVERIFY(!uno(QStringLiteral("SELECT 1 FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"), {kCia, numero})
+                 .isValid());
+    int banco = -1;
+    for (int f = 0; f < w.bancos()->rowCount(); ++f)
+        if (w.bancos()->item(f, 0)->text() == kBanco)
+            banco = f;
+    QVERIFY(banco >= 0);
+    const int siguiente = w.bancos()->item(banco, 4)->text().toInt();
+    QCOMPARE(siguiente, uno(QStringLiteral("SELECT CHEQUEFINAL FROM CUENTABANCARIA WHERE CUENTABANCARIA = ? AND "
+                                           "CODIGOCOMPANIA = ?"),
+                            {kBanco, kCia})
+                                .toInt()
+                            + 1);
+    w.bancos()->setCurrentCell(banco, 0);
+    w.elegirLinea(0);
+    QVERIFY(w.botonGenera()->isEnabled());
+    QString girado;
+    GuiHelper::onNextModal([&](QWidget *m) {
+        auto *c = qobject_cast<TFrmTesChequesEnt1 *>(m);
+        QVERIFY(c);
+        girado = c->textoGirado();
+        c->reject();
+    });
+    QTest::mouseClick(w.botonGenera(), Qt::LeftButton);
+    QVERIFY(m_mensajes.isEmpty() && m_errores.isEmpty());
+    QVERIFY2(girado.startsWith(QStringLiteral("Girado a: ")), qPrintable(girado));
+    QCOMPARE(uno(QStringLiteral("SELECT NUMEROCHEQUE FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"),
+                 {kCia, numero})
+                 .toInt(),
+             siguiente);
+    // The voucher is no longer offered.
+    for (int f = 0; f < w.lineas()->rowCount(); ++f)
+        QVERIFY(!(w.lineas()->item(f, 0)->text() == tipo && w.lineas()->item(f, 1)->text().toInt() == numero));
+}
+
 void TstEgressWindows::screenshots()
 {
     const int solicitud = nuevaSolicitud(1500);
@@ -512,6 +557,15 @@ void TstEgressWindows::screenshots()
     foto(&a, QStringLiteral("anulaegresos"));
     TFrmTesEgresosPaso2 d(kCia, m_tipo, egreso);
     foto(&d, QStringLiteral("contabilizacion"));
+    TFrmTesEgresosXg x;
+    x.seleccionarCompania(kCia);
+    foto(&x, QStringLiteral("egresosxg"));
+    TFrmTesEgresosCambioBanco b(kCia, solicitud);
+    foto(&b, QStringLiteral("cambiobanco"));
+    TFrmTesEgresosCsltaChe k(kCia);
+    foto(&k, QStringLiteral("consultacheques"));
+    TFrmTesEgresosEnt e(kCia);
+    foto(&e, QStringLiteral("informediario"));
     QVERIFY(m_mensajes.isEmpty() && m_errores.isEmpty());
 }
 
