@@ -1,3 +1,4 @@
+#include "CliRunner.h"
 #include "Database.h"
 #include "Egresos.h"
 #include "ErrorDisplay.h"
@@ -70,6 +71,8 @@ private slots:
     void changeAnAuthorisation_data();
     void changeAnAuthorisation();
     void egressForALedgerVoucher();
+    void dailyListFromTheCommandLine_data();
+    void dailyListFromTheCommandLine();
     void screenshots();
 
 private:
@@ -536,6 +539,45 @@ void TstEgressWindows::egressForALedgerVoucher()
     // The voucher is no longer offered.
     for (int f = 0; f < w.lineas()->rowCount(); ++f)
         QVERIFY(!(w.lineas()->item(f, 0)->text() == tipo && w.lineas()->item(f, 1)->text().toInt() == numero));
+}
+
+void TstEgressWindows::dailyListFromTheCommandLine_data()
+{
+    QTest::addColumn<QString>("desde");
+    QTest::addColumn<QString>("orden");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("dice");   // in the file (0) or on stderr
+    QTest::newRow("by number") << "01-01" << "egresos" << 0 << "RELACION EGRESOS DIARIOS";
+    QTest::newRow("by bank account") << "01-01" << "cuenta" << 0 << "3 x1000";
+    QTest::newRow("a date that is not one") << "02-30" << "egresos" << 2 << "--desde";
+    QTest::newRow("an order that is not one") << "01-01" << "nit" << 2 << "--orden";
+}
+
+void TstEgressWindows::dailyListFromTheCommandLine()
+{
+    QFETCH(QString, desde);
+    QFETCH(QString, orden);
+    QFETCH(int, status);
+    QFETCH(QString, dice);
+    QTemporaryDir dir;
+    const QString txt = dir.filePath(QStringLiteral("relacion.txt"));
+    const CliRun r = runCorvelaCli({QStringLiteral("informe"), QStringLiteral("relacion-egresos"), m_path,
+                                    QStringLiteral("--compania"), kCia, QStringLiteral("--desde"),
+                                    QStringLiteral("%1-%2").arg(m_ano).arg(desde), QStringLiteral("--hasta"),
+                                    QStringLiteral("%1-12-31").arg(m_ano), QStringLiteral("--orden"), orden,
+                                    QStringLiteral("--salida"), txt});
+    if (status == 0) {
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.startsWith(QStringLiteral("Relacion de ")), qPrintable(r.out));
+        QFile f(txt);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(f.readAll());
+        QVERIFY2(texto.contains(dice), qPrintable(texto.left(600)));
+    } else {
+        QVERIFY(r.status != 0);
+        QVERIFY2(r.err.contains(dice), qPrintable(r.err));
+        QVERIFY(!QFile::exists(txt));
+    }
 }
 
 void TstEgressWindows::screenshots()
