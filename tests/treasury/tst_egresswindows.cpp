@@ -59,6 +59,8 @@ private slots:
     void initTestCase();
     void init();
     void postAnEgressFromTheList();
+    void changeTheProposedNumber_data();
+    void changeTheProposedNumber();
     void builderRefusalKeepsItOpen_data();
     void builderRefusalKeepsItOpen();
     void reprintADemoCheque();
@@ -262,6 +264,62 @@ void TstEgressWindows::postAnEgressFromTheList()
     QTest::mouseClick(boton(&a, QStringLiteral("Buscar")), Qt::LeftButton);
     QCOMPARE(m_mensajes, QStringList{Egresos::kYaAnulado});
     QVERIFY(!a.botonAnular()->isEnabled());
+}
+
+void TstEgressWindows::changeTheProposedNumber_data()
+{
+    QTest::addColumn<QString>("tecleado");   // "": the question is cancelled
+    QTest::addColumn<bool>("abre");           // the builder opens
+    QTest::newRow("another number") << "88001" << true;
+    QTest::newRow("not a number") << "88a01" << false;
+    QTest::newRow("cancelled") << "" << false;
+}
+
+void TstEgressWindows::changeTheProposedNumber()
+{
+    QFETCH(QString, tecleado);
+    QFETCH(bool, abre);
+    const int solicitud = nuevaSolicitud(400);
+    m_respuesta = true;
+    QStringList pedidos;
+    TesEgresos::pedirTexto = [&](QWidget *, const QString &titulo, const QString &etiqueta, QString *texto) {
+        pedidos << titulo + QLatin1Char('/') + etiqueta;
+        if (tecleado.isEmpty())
+            return false;
+        *texto = tecleado;
+        return true;
+    };
+    TFrmTesEgresos w;
+    w.seleccionarCompania(kCia);
+    w.elegirTipo(m_tipo);
+    w.seleccionarSolicitud(solicitud);
+    bool abrio = false;
+    QString banco;
+    if (abre)
+        GuiHelper::onNextModal([&](QWidget *m) {
+            auto *p = qobject_cast<TFrmTesEgresosPaso1 *>(m);
+            QVERIFY(p);
+            abrio = true;
+            banco = p->textoBanco();
+            QTest::mouseClick(boton(p, QStringLiteral("<< &No Gira")), Qt::LeftButton);
+        });
+    QTest::mouseClick(boton(&w, QStringLiteral(">> &Siguente")), Qt::LeftButton);
+    TesEgresos::pedirTexto = [](QWidget *, const QString &, const QString &, QString *) { return false; };
+    QCOMPARE(pedidos, QStringList{QStringLiteral("Cambia Consecutivo/Número de Egreso")});
+    QCOMPARE(abrio, abre);
+    if (abre) {
+        QVERIFY2(banco.contains(QStringLiteral(" Ch.Egr 88001 ")), qPrintable(banco));
+        QVERIFY(m_mensajes.isEmpty());
+    } else {
+        QCOMPARE(m_mensajes.size(), tecleado.isEmpty() ? 0 : 1);
+    }
+    QVERIFY(!uno(QStringLiteral("SELECT 1 FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = 88001"), {kCia}).isValid());
+    QCOMPARE(Db::valueText(uno(QStringLiteral("SELECT STATUS FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND "
+                                              "CONSECUTIVO = ?"),
+                               {kCia, solicitud})),
+             QStringLiteral("N"));
+    Db::exec(db(), QStringLiteral("DELETE FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+             {kCia, solicitud});
 }
 
 void TstEgressWindows::builderRefusalKeepsItOpen_data()
