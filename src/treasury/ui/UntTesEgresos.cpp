@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -115,6 +116,24 @@ TFrmTesEgresos::TFrmTesEgresos(QWidget *parent) : QDialog(parent), m_db(TesEgres
     ajustarColumnas(m_grid);
     listaLayout->addWidget(m_grid);
     layout->addWidget(lista, 1);
+
+    auto *localizar = new QHBoxLayout;
+    localizar->addWidget(new QLabel(QStringLiteral("Consecutivo Autorizacion?"), this));
+    auto *consecutivo = new QLineEdit(this);
+    consecutivo->setMaximumWidth(120);
+    localizar->addWidget(consecutivo);
+    localizar->addStretch();
+    layout->addLayout(localizar);
+    connect(consecutivo, &QLineEdit::returnPressed, this, [this, consecutivo] {
+        const Fmt::Parsed n = Fmt::parseInteger(consecutivo->text().trimmed(), 1);
+        if (!n.ok) {
+            TesEgresos::mostrar(this, n.error);
+            return;
+        }
+        seleccionarSolicitud(int(n.value));
+        if (solicitudActual() != int(n.value))
+            TesEgresos::mostrar(this, Egresos::kSolicitudNoExiste);
+    });
 
     auto *botones = new QGridLayout;
     auto nuevo = [this](const QString &texto) {
