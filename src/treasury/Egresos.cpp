@@ -22,6 +22,10 @@ const QString kYaAnulado = QStringLiteral("Comprobante ya Anulado");
 const QString kNoSentado = QStringLiteral("Comprobante no sentado en contabilidad");
 const QString kSolicitudNoExiste = QStringLiteral("Solicitud No existe");
 const QString kChequeNoExiste = QStringLiteral("Cheque no existe!");
+const QString kSolicitudPagada = QStringLiteral("La Autorizacion ya esta en un Egreso: no se puede borrar");
+const QString kSolicitudNoCambia = QStringLiteral("La Autorizacion ya esta en un Egreso: no se puede cambiar");
+const QString kNitNoTercero = QStringLiteral("Nit no Existe en Terceros");
+const QString kCuentaNoExiste = QStringLiteral("La Cuenta Bancaria no existe en la Compañia");
 
 namespace {
 
@@ -523,6 +527,96 @@ Resultado Generador::desdeComprobante(const QString &compania, const QString &ti
     r.valor = valor;
     r.lineas = 1;
     return r;
+}
+
+} // namespace Egresos
+
+namespace Egresos {
+
+int Generador::siguienteNumero(const QString &compania, const QString &tipo) const
+{
+    return Db::scalar(m_db,
+                      QStringLiteral("SELECT COALESCE(MAX(NUMEROCOMPROBANTE), 0) FROM COMPROBANTECONTABLE WHERE "
+                                     "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ?"),
+                      {compania, tipo})
+               .toInt()
+           + 1;
+}
+
+Resultado Generador::borrarSolicitud(const QString &compania, int consecutivo)
+{
+    Resultado r;
+    for (int intento = 0;; ++intento) {
+        try {
+            Db::Transaction t(m_db);
+            QSqlQuery q = Db::exec(m_db,
+                                   QStringLiteral("SELECT STATUS, COALESCE(EGRESO, 0) FROM SOLICITUDCHEQUE WHERE "
+                                                  "CODIGOCOMPANIA = ? AND CONSECUTIVO = ? WITH LOCK"),
+                                   {compania, consecutivo});
+            if (!Db::next(q)) {
+                r.mensaje = kSolicitudNoExiste;
+                return r;
+            }
+            const QString status = Db::text(q, 0).trimmed();
+            if ((status != QLatin1String("N") && status != QLatin1String("D")) || q.value(1).toInt() != 0) {
+                r.mensaje = kSolicitudPagada;
+                return r;
+            }
+            Db::exec(m_db, QStringLiteral("DELETE FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                     {compania, consecutivo});
+            t.commit();
+            r.ok = true;
+            return r;
+        } catch (const Db::DbError &e) {
+            if (!Db::isConflict(e) || intento >= 3)
+                throw;
+        }
+    }
+}
+
+Resultado Generador::cambiarSolicitud(const QString &compania, int consecutivo, double nit, double nit1,
+                                       const QString &concepto, const QString &cuentaBancaria)
+{
+    Resultado r;
+    if (!terceroExiste(m_db, nit) || !terceroExiste(m_db, nit1)) {
+        r.mensaje = kNitNoTercero;
+        return r;
+    }
+    for (int intento = 0;; ++intento) {
+        try {
+            Db::Transaction t(m_db);
+            QSqlQuery q = Db::exec(m_db,
+                                   QStringLiteral("SELECT STATUS, COALESCE(EGRESO, 0) FROM SOLICITUDCHEQUE WHERE "
+                                                  "CODIGOCOMPANIA = ? AND CONSECUTIVO = ? WITH LOCK"),
+                                   {compania, consecutivo});
+            if (!Db::next(q)) {
+                r.mensaje = kSolicitudNoExiste;
+                return r;
+            }
+            const QString status = Db::text(q, 0).trimmed();
+            if ((status != QLatin1String("N") && status != QLatin1String("D")) || q.value(1).toInt() != 0) {
+                r.mensaje = kSolicitudNoCambia;
+                return r;
+            }
+            if (!Db::scalar(m_db,
+                            QStringLiteral("SELECT 1 FROM CUENTABANCARIA WHERE CUENTABANCARIA = ? AND CODIGOCOMPANIA = ?"),
+                            {cuentaBancaria, compania})
+                     .isValid()) {
+                r.mensaje = kCuentaNoExiste;
+                return r;
+            }
+            Db::exec(m_db,
+                     QStringLiteral("UPDATE SOLICITUDCHEQUE SET NIT = ?, NIT1 = ?, CONCEPTO = ?, CUENTABANCARIA = ? "
+                                    "WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                     {nit, nit1, concepto.left(40), cuentaBancaria, compania, consecutivo});
+            t.commit();
+            r.ok = true;
+            return r;
+        } catch (const Db::DbError &e) {
+            if (!Db::isConflict(e) || intento >= 3)
+                throw;
+        }
+    }
 }
 
 } // namespace Egresos

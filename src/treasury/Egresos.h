@@ -23,6 +23,10 @@ extern const QString kYaAnulado;        // "Comprobante ya Anulado"
 extern const QString kNoSentado;        // "Comprobante no sentado en contabilidad"
 extern const QString kSolicitudNoExiste;   // "Solicitud No existe"
 extern const QString kChequeNoExiste;   // "Cheque no existe!"
+extern const QString kSolicitudPagada;  // an authorisation already on an egress
+extern const QString kSolicitudNoCambia;   // the same, when changing its data
+extern const QString kNitNoTercero;     // "Nit no Existe en Terceros"
+extern const QString kCuentaNoExiste;   // a bank account the company does not have
 
 // One payment authorisation as the egress reads it.
 struct Solicitud
@@ -149,6 +153,20 @@ public:
     // the bank account's cheque counter advances. One transaction.
     Resultado desdeComprobante(const QString &compania, const QString &tipo, int numero, int item,
                                const QString &cuentaBancaria);
+
+    // The number the next egress of the type would take: the highest voucher
+    // number of that type plus one (girar takes it again under its lock).
+    int siguienteNumero(const QString &compania, const QString &tipo) const;
+
+    // Deletes a pending authorisation (main list, double click). An
+    // authorisation already on an egress is refused. One transaction.
+    Resultado borrarSolicitud(const QString &compania, int consecutivo);
+
+    // "Cambio de Banco": another third party, beneficiary, concept or bank
+    // account for a pending authorisation. Both NITs must be third parties
+    // and the bank account the company's. One transaction.
+    Resultado cambiarSolicitud(const QString &compania, int consecutivo, double nit, double nit1,
+                               const QString &concepto, const QString &cuentaBancaria);
 
     // For tests: runs inside the posting transaction before the bank account
     // and the authorisations are locked (another user may commit meanwhile).
