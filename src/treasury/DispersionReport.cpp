@@ -42,15 +42,15 @@ Report definicionListado()
     rep.setMargins(10, 8, 10, 8);
     rep.setFont(QStringLiteral("DejaVu Sans"), 8);
     constexpr double kAncho = 259.4;
-    constexpr double kAut = 0, kFecha = 20, kConcepto = 42, kCuenta = 112, kNit = 140, kConsigna = 165,
+    constexpr double kAut = 0, kFecha = 27, kConcepto = 50, kCuenta = 116, kNit = 142, kConsigna = 167,
                      kValor = 222;
 
     Band &t = rep.pageHeader(18);
     t.label(0, 0, kAncho, 7, QStringLiteral("RELACION PAGOS POR DISPERCIÒN")).bold().center().size(12);
     t.pageNumber(kAncho - 40, 0, 40, 5).right();
-    t.label(kAut, 12, 20, 5, QStringLiteral("Autorizaciòn")).bold();
+    t.label(kAut, 12, 24, 5, QStringLiteral("Autorizaciòn")).bold();
     t.label(kFecha, 12, 22, 5, QStringLiteral("Fecha")).bold();
-    t.label(kConcepto, 12, 70, 5, QStringLiteral("Concepto")).bold();
+    t.label(kConcepto, 12, 64, 5, QStringLiteral("Concepto")).bold();
     t.label(kCuenta, 12, 28, 5, QStringLiteral("Cuenta")).bold();
     t.label(kNit, 12, 25, 5, QStringLiteral("Nit")).bold();
     t.label(kConsigna, 12, 57, 5, QStringLiteral("Consigna En")).bold();
@@ -63,11 +63,11 @@ Report definicionListado()
     h.field(42, 1, 150, 5, QStringLiteral("BANCO")).bold();
 
     Band &d = rep.detail(4.6);
-    d.field(kAut, 0, 18, 4.5, QStringLiteral("CONSECUTIVO")).right();
+    d.field(kAut, 0, 20, 4.5, QStringLiteral("CONSECUTIVO")).right();
     d.expr(kFecha, 0, 22, 4.5, [](const Record &r) {
         return r.date(QStringLiteral("FECHA")).toString(QStringLiteral("dd/MM/yyyy"));
     });
-    d.field(kConcepto, 0, 70, 4.5, QStringLiteral("CONCEPTO"));
+    d.field(kConcepto, 0, 64, 4.5, QStringLiteral("CONCEPTO"));
     d.field(kCuenta, 0, 28, 4.5, QStringLiteral("CUENTA"));
     d.field(kNit, 0, 25, 4.5, QStringLiteral("NIT1"), QStringLiteral("###,###."));
     d.field(kConsigna, 0, 57, 4.5, QStringLiteral("CONSIGNA"));

@@ -4,6 +4,7 @@
 #include "Engine.h"
 #include "ErrorDisplay.h"
 #include "GuiHelper.h"
+#include "CliRunner.h"
 #include "Session.h"
 #include "TestDb.h"
 #include "UntTesCuentaBancaria.h"
@@ -64,8 +65,7 @@ void foto(QWidget *w, const QString &archivo)
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QApplication::processEvents();
-    QVERIFY(GuiHelper::screenshot(w, QDir::temp().filePath(archivo)));
-    GuiHelper::keepScreenshot(w, QFileInfo(archivo).baseName());
+    GuiHelper::keepScreenshot(w, archivo);
 }
 
 } // namespace
@@ -84,7 +84,11 @@ private slots:
     void gridSin44();
     void planoBanco();
     void listado();
+    void listadoConNotaCredito();
+    void listadoPorComando();
     void rechazosDelDispersion();
+    void errorDeBaseNoCierra();
+    void comprobanteYEgresos();
     void fotos();
 
 private:
@@ -320,6 +324,10 @@ void TstBankWindows::listado()
         QFile f(ruta);
         QVERIFY(f.open(QIODevice::ReadOnly));
         texto = QString::fromUtf8(f.readAll());
+        // A picture of the first page for looking at it by eye.
+        const QString fotos = qEnvironmentVariable("CORVELA_SCREENSHOTS");
+        if (!fotos.isEmpty() && s->rewind())
+            Rpt::renderToFile(r, *s, QDir(fotos).filePath(QStringLiteral("listado_dispersion.png")));
     };
     teclear(w.solicitudInicial(), QStringLiteral("1"));
     teclear(w.solicitudFinal(), QStringLiteral("999"));
@@ -331,6 +339,66 @@ void TstBankWindows::listado()
     QVERIFY(texto.contains(kBancoDispersion));
     QVERIFY(texto.contains(QStringLiteral("Consigna En")));
     QVERIFY(m_errores.isEmpty());
+}
+
+void TstBankWindows::listadoConNotaCredito()
+{
+    for (auto [n, valor, nc, concepto] : {std::tuple{901, 5000.0, "N", "Pago de prueba"},
+                                          std::tuple{902, 1234.5, "S", "Nota de prueba"}})
+        Db::exec(db(), QStringLiteral("INSERT INTO SOLICITUDCHEQUE (CODIGOCOMPANIA, CONSECUTIVO, NIT, NIT1, FECHA, VALOR, "
+                                      "CONCEPTO, STATUS, CUENTA, NC, CUENTABANCARIA) VALUES (?, ?, ?, ?, ?, ?, ?, 'N', "
+                                      "'22050501', ?, ?)"),
+                 {kCia, n, kBancoNit, kBancoNit, QDateTime(QDate(2020, 3, 2), QTime(0, 0)), valor,
+                  QString::fromLatin1(concepto), QString::fromLatin1(nc), kBancoDispersion});
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    TFrmTesEgresosDispercion w;
+    QStringList mostrado;
+    w.mostrar = [&](QWidget *, const QString &m) { mostrado << m; };
+    QString texto;
+    w.mostrarInforme = [&](QWidget *, const Rpt::Report &r, std::unique_ptr<Rpt::RecordSource> s) {
+        const QString ruta = QDir(dir.path()).filePath(QStringLiteral("nc.txt"));
+        QVERIFY(Rpt::renderToFile(r, *s, ruta));
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        texto = QString::fromUtf8(f.readAll());
+    };
+    teclear(w.solicitudInicial(), QStringLiteral("901"));
+    teclear(w.solicitudFinal(), QStringLiteral("902"));
+    boton(&w, QStringLiteral("2. Listado $"))->click();
+    QVERIFY(mostrado.isEmpty());
+    QVERIFY(texto.contains(QStringLiteral("5.000,00")));
+    QVERIFY(texto.contains(QStringLiteral("1.234,50 ND")));
+    QVERIFY(texto.contains(QStringLiteral("02/03/2020")));
+    // 5.000,00 less the credit note, for the account and for all.
+    QCOMPARE(texto.count(QStringLiteral("3.765,50")), 2);
+    QVERIFY(!texto.contains(QStringLiteral("001-45871-2")));
+    Db::exec(db(), QStringLiteral("DELETE FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO IN (901, 902)"), {kCia});
+}
+
+void TstBankWindows::listadoPorComando()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString salida = QDir(dir.path()).filePath(QStringLiteral("relacion.txt"));
+    const CliRun r = runCorvelaCli({QStringLiteral("informe"), QStringLiteral("dispersion"), m_path,
+                                    QStringLiteral("--compania"), kCia, QStringLiteral("--desde"), QStringLiteral("1"),
+                                    QStringLiteral("--hasta"), QStringLiteral("999"), QStringLiteral("--salida"), salida});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("Relación de pagos por dispersión de las autorizaciones 1 a 999 escrita en %1\n").arg(salida));
+    QFile f(salida);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(f.readAll());
+    QVERIFY(texto.contains(QStringLiteral("TOTAL DISPERCIÒN")));
+    QVERIFY(texto.contains(kBancoDispersion));
+
+    const CliRun vacio = runCorvelaCli({QStringLiteral("informe"), QStringLiteral("dispersion"), m_path,
+                                        QStringLiteral("--compania"), kCia, QStringLiteral("--desde"),
+                                        QStringLiteral("5000"), QStringLiteral("--hasta"), QStringLiteral("5001"),
+                                        QStringLiteral("--salida"), salida});
+    QCOMPARE(vacio.status, 1);
+    QCOMPARE(vacio.err, QStringLiteral("Error: No hay autorizaciones entre la 5000 y la 5001\n"));
 }
 
 void TstBankWindows::rechazosDelDispersion()
@@ -375,20 +443,86 @@ void TstBankWindows::rechazosDelDispersion()
     QVERIFY(m_errores.isEmpty());
 }
 
+void TstBankWindows::errorDeBaseNoCierra()
+{
+    TFrmTesEgresosDispercion w;
+    w.mostrar = [](QWidget *, const QString &) {};
+    w.mostrarInforme = [](QWidget *, const Rpt::Report &, std::unique_ptr<Rpt::RecordSource>) {
+        throw Db::DbError(QStringLiteral("conexión perdida"));
+    };
+    w.show();
+    teclear(w.solicitudInicial(), QStringLiteral("1"));
+    teclear(w.solicitudFinal(), QStringLiteral("999"));
+    boton(&w, QStringLiteral("2. Listado $"))->click();
+    QCOMPARE(m_errores.size(), 1);
+    QVERIFY2(m_errores.first().contains(QStringLiteral("conexión perdida")), qPrintable(m_errores.first()));
+    QVERIFY(w.isVisible());
+    m_errores.clear();
+}
+
+// Last but one: the demo's authorisation pending dispersion is paid.
+void TstBankWindows::comprobanteYEgresos()
+{
+    const QString tipo = Db::valueText(
+        Db::scalar(db(), QStringLiteral("SELECT TIPEGRESOS FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}));
+    QVERIFY(!tipo.isEmpty());
+    const int numero = 880001;
+    QVERIFY(!Db::scalar(db(), QStringLiteral("SELECT 1 FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                             "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                        {kCia, tipo, numero}).isValid());
+    TFrmTesEgresosDispercion w;
+    QStringList mostrado;
+    w.mostrar = [&](QWidget *, const QString &m) { mostrado << m; };
+    QString texto;
+    w.mostrarInforme = [&](QWidget *, const Rpt::Report &r, std::unique_ptr<Rpt::RecordSource> s) {
+        QTemporaryDir dir;
+        const QString ruta = QDir(dir.path()).filePath(QStringLiteral("egresos.txt"));
+        QVERIFY(Rpt::renderToFile(r, *s, ruta));
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        texto = QString::fromUtf8(f.readAll());
+        const QString fotos = qEnvironmentVariable("CORVELA_SCREENSHOTS");
+        if (!fotos.isEmpty() && s->rewind())
+            Rpt::renderToFile(r, *s, QDir(fotos).filePath(QStringLiteral("egresos_dispersion.png")));
+    };
+    teclear(w.solicitudInicial(), QString::number(m_solicitud));
+    teclear(w.solicitudFinal(), QString::number(m_solicitud));
+    teclear(w.tipoComprobante(), tipo);
+    teclear(w.numeroComprobante(), QString::number(numero));
+    boton(&w, QStringLiteral("4. Comprobante"))->click();
+    QCOMPARE(mostrado, QStringList{QStringLiteral("Genero Comprobante de Dispersiòn : 880001")});
+    QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT STATUS FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? "
+                                                            "AND CONSECUTIVO = ?"),
+                                      {kCia, m_solicitud})),
+             QStringLiteral("S"));
+    mostrado.clear();
+    boton(&w, QStringLiteral("4. Comprobante"))->click();   // nothing pending any more
+    QCOMPARE(mostrado.size(), 1);
+    QVERIFY(!mostrado.first().startsWith(QStringLiteral("Genero")));
+
+    mostrado.clear();
+    boton(&w, QStringLiteral("5 Comprobantes Egresos"))->click();
+    QVERIFY2(mostrado.isEmpty(), qPrintable(mostrado.join(QLatin1Char('|'))));
+    for (const char *t : {"COMPROBANTE", "DISPERSION", "Comprobante Egreso No.", "00880001", "FECHA", "BENEFICIARIO",
+                          "NIT", "BANCO", "ELABORO", "REVISO", "RECIBIDO POR", "204-98713-5"})
+        QVERIFY2(texto.contains(QString::fromLatin1(t)), t);
+    QVERIFY(m_errores.isEmpty());
+}
+
 void TstBankWindows::fotos()
 {
     {
         TFrmTesCuentaBancaria w;
         w.buscar(kBancoDispersion);
-        foto(&w, QStringLiteral("cuentas_bancarias.png"));
+        foto(&w, QStringLiteral("cuentas_bancarias"));
     }
     {
         TFrmTesCuentasTerceros w;
-        foto(&w, QStringLiteral("cuentas_terceros.png"));
+        foto(&w, QStringLiteral("cuentas_terceros"));
     }
     {
         TFrmTesEgresosDispercion w;
-        foto(&w, QStringLiteral("dispersion.png"));
+        foto(&w, QStringLiteral("dispersion"));
     }
 }
 

@@ -1,6 +1,5 @@
 #include "UntTesCuentasTerceros.h"
 
-#include "AjusteGrid.h"
 #include "Database.h"
 #include "Format.h"
 #include "ProtegerBd.h"
@@ -108,6 +107,12 @@ TFrmTesCuentasTerceros::TFrmTesCuentasTerceros(QWidget *parent) : QDialog(parent
     m_grid->setItemDelegateForColumn(ColBanco, new ListaDelegate(CuentasBancarias::codigosBanco(), m_grid));
     m_grid->setItemDelegateForColumn(ColTipo, new ListaDelegate(CuentasBancarias::tiposCuenta(), m_grid));
     m_grid->setItemDelegateForColumn(ColCuenta, new CuentaDelegate(m_grid));
+    const int ancho = m_grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    m_grid->setColumnWidth(ColNit, ancho * 15);
+    m_grid->setColumnWidth(ColRazonSocial, ancho * 45);
+    m_grid->setColumnWidth(ColBanco, ancho * 8);
+    m_grid->setColumnWidth(ColCuenta, ancho * 20);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_grid, 1);
 
     auto *pie = new QHBoxLayout;
@@ -125,7 +130,7 @@ TFrmTesCuentasTerceros::TFrmTesCuentasTerceros(QWidget *parent) : QDialog(parent
         if (!m_cargando)
             guardarFila(item->row());
     });
-    resize(820, 600);
+    resize(900, 600);
     leer(0);
 }
 
@@ -161,7 +166,6 @@ void TFrmTesCuentasTerceros::leer(double seleccionar)
             elegida = k;
     }
     m_cargando = false;
-    ajustarColumnas(m_grid);
     irA(elegida);
 }
 

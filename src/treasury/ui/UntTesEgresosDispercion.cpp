@@ -116,6 +116,7 @@ TFrmTesEgresosDispercion::TFrmTesEgresosDispercion(QWidget *parent) : QDialog(pa
     g->addLayout(botones, 3, 0, 1, 3);
     g->setColumnStretch(1, 1);
     layout->addWidget(grupo);
+    layout->addStretch(1);
 
     auto *pie = new QHBoxLayout;
     pie->addStretch();
@@ -135,7 +136,7 @@ TFrmTesEgresosDispercion::TFrmTesEgresosDispercion(QWidget *parent) : QDialog(pa
     connect(b4, &QPushButton::clicked, this, [this] { protegerBd([this] { comprobante(); }); });
     connect(b5, &QPushButton::clicked, this, [this] { protegerBd([this] { comprobantesEgresos(); }); });
     connect(salir, &QPushButton::clicked, this, &QDialog::accept);
-    resize(520, 470);
+    resize(520, 420);
 }
 
 QString TFrmTesEgresosDispercion::compania() const { return m_compania->currentData().toString(); }
