@@ -60,7 +60,7 @@ Report definicionListado()
     Group &g = rep.group(QStringLiteral("CUENTABANCARIA"));
     Band &h = g.header(7);
     h.field(0, 1, 40, 5, QStringLiteral("CUENTABANCARIA")).bold();
-    h.field(42, 1, 150, 5, QStringLiteral("BANCO")).bold();
+    h.field(27, 1, 150, 5, QStringLiteral("BANCO")).bold();
 
     Band &d = rep.detail(4.6);
     d.field(kAut, 0, 20, 4.5, QStringLiteral("CONSECUTIVO")).right();
@@ -174,8 +174,13 @@ Report definicionEgresos()
     d.field(kCuenta, 0, 28, 4.5, QStringLiteral("CUENTA"));
     d.field(kDetalle, 0, 78, 4.5, QStringLiteral("DETALLE"));
     d.field(kDocumento, 0, 24, 4.5, QStringLiteral("DOCUMENTO"));
-    d.field(kDebito, 0, 29, 4.5, QStringLiteral("DEBITO"), kMoneda).right();
-    d.field(kCredito, 0, 30.9, 4.5, QStringLiteral("CREDITO"), kMoneda).right();
+    // A side without value stays blank.
+    d.field(kDebito, 0, 29, 4.5, QStringLiteral("DEBITO"), kMoneda).right().printWhen([](const Record &r) {
+        return r.number(QStringLiteral("DEBITO")) != 0;
+    });
+    d.field(kCredito, 0, 30.9, 4.5, QStringLiteral("CREDITO"), kMoneda).right().printWhen([](const Record &r) {
+        return r.number(QStringLiteral("CREDITO")) != 0;
+    });
 
     Band &f = g.footer(36);
     f.line(kDebito, 0.5, kAncho, 0.5).pen(0.3);

@@ -244,6 +244,11 @@ void TstBankWindows::gridGuardaBanco()
     QCOMPARE(w.modelo()->item(fila, TFrmTesCuentasTerceros::ColBanco)->text(), QStringLiteral("07"));
     QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT BCOTERCERO FROM TERCEROS WHERE NIT = ?"), {m_beneficiario})),
              QStringLiteral("07"));
+    // Up and Down move one row from the search box.
+    QTest::keyClick(w.busqueda(), Qt::Key_Down);
+    QCOMPARE(w.filaActual(), fila + 1);
+    QTest::keyClick(w.busqueda(), Qt::Key_Up);
+    QCOMPARE(w.filaActual(), fila);
     // Enter in the search box closes.
     w.show();
     QTest::keyClick(w.busqueda(), Qt::Key_Return);
