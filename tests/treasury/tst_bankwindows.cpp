@@ -511,6 +511,32 @@ void TstBankWindows::comprobanteYEgresos()
     for (const char *t : {"COMPROBANTE", "DISPERSION", "Comprobante Egreso No.", "00880001", "FECHA", "BENEFICIARIO",
                           "NIT", "BANCO", "ELABORO", "REVISO", "RECIBIDO POR", "204-98713-5"})
         QVERIFY2(texto.contains(QString::fromLatin1(t)), t);
+
+    // "Generar cheques" posts an authorisation pending payment (the demo's
+    // first) under the next number.
+    QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT STATUS FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? "
+                                                            "AND CONSECUTIVO = 1"),
+                                      {kCia})),
+             QStringLiteral("N"));
+    mostrado.clear();
+    teclear(w.solicitudInicial(), QStringLiteral("1"));
+    teclear(w.solicitudFinal(), QStringLiteral("1"));
+    teclear(w.numeroComprobante(), QStringLiteral("880002"));
+    boton(&w, QStringLiteral("Generar cheques"))->click();
+    QCOMPARE(mostrado, QStringList{QStringLiteral("Genero los cheques Correctamente Ultimo Egreso : 880002")});
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT STATUS, EGRESO FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? "
+                                                "AND CONSECUTIVO = 1"),
+                           {kCia});
+    QVERIFY(Db::next(q));
+    QCOMPARE(Db::text(q, 0), QStringLiteral("S"));
+    QCOMPARE(q.value(1).toInt(), 880002);
+    // The same voucher again is refused.
+    mostrado.clear();
+    teclear(w.solicitudInicial(), QStringLiteral("2"));
+    teclear(w.solicitudFinal(), QStringLiteral("2"));
+    boton(&w, QStringLiteral("Generar cheques"))->click();
+    QCOMPARE(mostrado.size(), 1);
+    QVERIFY(!mostrado.first().startsWith(QStringLiteral("Genero")));
     QVERIFY(m_errores.isEmpty());
 }
 
