@@ -10,6 +10,7 @@
 #include "UntTesCuentaBancaria.h"
 #include "UntTesCuentasTerceros.h"
 #include "UntTesEgresosDispercion.h"
+#include "VoucherPickers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -80,6 +81,8 @@ private slots:
     void cuentaNueva_data();
     void cuentaNueva();
     void cuentaUsadaNoSeBorra();
+    void dobleClickBusca();
+    void buscarPorNombre();
     void gridGuardaBanco();
     void gridSin44();
     void planoBanco();
@@ -215,6 +218,47 @@ void TstBankWindows::cuentaUsadaNoSeBorra()
     QVERIFY2(mostrado.first().startsWith(QStringLiteral("La Cuenta Bancaria 204-98713-5 tiene ")), qPrintable(mostrado.first()));
     QVERIFY(mostrado.first().endsWith(QStringLiteral(": no se puede borrar")));
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM CUENTABANCARIA WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt(), 2);
+}
+
+void TstBankWindows::dobleClickBusca()
+{
+    const auto tercero = VoucherPickers::tercero;
+    const auto cuenta = VoucherPickers::cuenta;
+    VoucherPickers::tercero = [](QWidget *, double *nit) {
+        *nit = kBancoNit;
+        return true;
+    };
+    VoucherPickers::cuenta = [](QWidget *, bool, QString *c) {
+        *c = QStringLiteral("11100501");
+        return true;
+    };
+    TFrmTesCuentaBancaria w;
+    w.show();
+    QVERIFY(w.buscar(kBancoDispersion));
+    QTest::mouseDClick(caja(&w, "EdNitBanco"), Qt::LeftButton);
+    QTest::mouseDClick(caja(&w, "EdCuentaContable"), Qt::LeftButton);
+    VoucherPickers::tercero = tercero;
+    VoucherPickers::cuenta = cuenta;
+    QCOMPARE(w.valor(QStringLiteral("NITBANCO")).toDouble(), kBancoNit);
+    QCOMPARE(caja(&w, "EdNitBanco")->text(), QStringLiteral("860034313"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("LblNombreBanco"))->text(), QStringLiteral("BANCO DE PRUEBA DE COLOMBIA S.A."));
+    QCOMPARE(w.texto(QStringLiteral("CUENTACONTABLE")), QStringLiteral("11100501"));
+    QVERIFY(w.hayCambios());
+    w.cancelar();   // the demo's account stays as it was
+    QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT CUENTACONTABLE FROM CUENTABANCARIA WHERE "
+                                                            "CUENTABANCARIA = ?"), {kBancoDispersion})),
+             QStringLiteral("11100502"));
+}
+
+void TstBankWindows::buscarPorNombre()
+{
+    TFrmTesCuentasTerceros w;
+    w.setPorNombre(true);
+    teclear(w.busqueda(), QStringLiteral("banco coop"));
+    QCOMPARE(w.modelo()->item(w.filaActual(), TFrmTesCuentasTerceros::ColRazonSocial)->text(),
+             QStringLiteral("BANCO COOPERATIVO DEL AHORRO S.A."));
+    w.setPorNombre(false);   // the same third party, now among the NITs
+    QCOMPARE(w.modelo()->item(w.filaActual(), TFrmTesCuentasTerceros::ColNit)->text(), QStringLiteral("860.007.738"));
 }
 
 void TstBankWindows::gridGuardaBanco()
