@@ -7,6 +7,8 @@
 
 #include <QSqlQuery>
 
+#include <cmath>
+
 namespace CuentasBancarias {
 
 namespace {
@@ -36,6 +38,11 @@ QString validar(const QSqlDatabase &db, const Datos &d)
         return QStringLiteral("Seleccione la Ciudad de la Cuenta Bancaria");
     if (d.estado != QLatin1String("A") && d.estado != QLatin1String("N"))
         return QStringLiteral("Indique Estado de la Cuenta Bancaria");
+    if (!d.chequeFinal.isNull()) {
+        const double c = d.chequeFinal.toDouble();
+        if (c < 0 || c != std::floor(c))
+            return QStringLiteral("El Cheque Final debe ser un número entero, no negativo");
+    }
     return {};
 }
 

@@ -17,11 +17,13 @@ struct Datos
     QString cuentaContable;    // CUENTACONTABLE
     QVariant ciudad;           // CODIGOCIUDAD
     QString estado;            // ESTADO, "A" or "N"
+    QVariant chequeFinal;      // CHEQUEFINAL, the last cheque used (null: none)
 };
 
 // Why the row cannot be stored, or an empty text when it can: the account
 // number, the bank and the holder (both third parties), the ledger account
-// (in the chart) and the city are required; the state is "A" or "N".
+// (in the chart) and the city are required; the state is "A" or "N"; the
+// last cheque is a whole number, not negative.
 QString validar(const QSqlDatabase &db, const Datos &d);
 
 // Why the company's bank account cannot be deleted (an egress or a payment

@@ -161,6 +161,8 @@ void TstBankWindows::cuentaNueva_data()
     QTest::newRow("cuenta contable que no existe") << "860034313" << "99999999" << "0"
                                                     << "La Cuenta Contable 99999999 no existe";
     QTest::newRow("cheque final ilegible") << "860034313" << "11100501" << "12a" << "*";
+    QTest::newRow("cheque final con decimales") << "860034313" << "11100501" << "12,5"
+                                                << "El Cheque Final debe ser un número entero, no negativo";
     QTest::newRow("completa") << "860034313" << "11100501" << "250" << "";
 }
 

@@ -105,6 +105,7 @@ bool TFrmTesCuentaBancaria::validar(int fila)
     d.cuentaContable = Db::valueText(valorEn(fila, QStringLiteral("CUENTACONTABLE")));
     d.ciudad = valorEn(fila, QStringLiteral("CODIGOCIUDAD"));
     d.estado = Db::valueText(valorEn(fila, QStringLiteral("ESTADO")));
+    d.chequeFinal = valorEn(fila, QStringLiteral("CHEQUEFINAL"));
     QString motivo;
     if (!protegerBd([&] { motivo = CuentasBancarias::validar(Db::database(Db::kMain), d); }))
         return false;
