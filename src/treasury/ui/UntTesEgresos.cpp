@@ -9,6 +9,7 @@
 #include "ProtegerBd.h"
 #include "Session.h"
 #include "UntTesChequesEnt1.h"
+#include "UntTesEgresosDispercion.h"
 #include "UntTesEgresosAnula.h"
 #include "UntTesEgresosCambioBanco.h"
 #include "UntTesEgresosCsltaChe.h"
@@ -150,8 +151,7 @@ TFrmTesEgresos::TFrmTesEgresos(QWidget *parent) : QDialog(parent), m_db(TesEgres
     QPushButton *caja = nuevo(QStringLiteral(">> Egresos de caja"));
     QPushButton *cambio = nuevo(QStringLiteral(">> Cambio datos Autorizaciòn"));
     QPushButton *dispersion = nuevo(QStringLiteral(">> Disperciòn de Fondos"));
-    caja->setEnabled(false);
-    dispersion->setEnabled(false);
+    caja->setEnabled(false);   // the cash disbursement comes with the payment documents
     botones->addWidget(reimprimir, 0, 0);
     botones->addWidget(consulta, 0, 1);
     botones->addWidget(relacion, 0, 2);
@@ -170,6 +170,11 @@ TFrmTesEgresos::TFrmTesEgresos(QWidget *parent) : QDialog(parent), m_db(TesEgres
     connect(cambio, &QPushButton::clicked, this, [this] { cambioDatos(); });
     connect(consulta, &QPushButton::clicked, this, [this] { consultaCheques(); });
     connect(relacion, &QPushButton::clicked, this, [this] { this->relacion(); });
+    connect(dispersion, &QPushButton::clicked, this, [this] {
+        TFrmTesEgresosDispercion ventana(this);
+        ventana.exec();
+        protegerBd([this] { leer(); });
+    });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { borrarActual(); });
 
     protegerBd([this] {
