@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <algorithm>
 
@@ -22,6 +23,7 @@ const QString kYaAnulado = QStringLiteral("Comprobante ya Anulado");
 const QString kNoSentado = QStringLiteral("Comprobante no sentado en contabilidad");
 const QString kSolicitudNoExiste = QStringLiteral("Solicitud No existe");
 const QString kChequeNoExiste = QStringLiteral("Cheque no existe!");
+const QString kValorEgreso = QStringLiteral("El valor del egreso debe ser de un peso o más");
 const QString kSolicitudPagada = QStringLiteral("La Autorizacion ya esta en un Egreso: no se puede borrar");
 const QString kSolicitudNoCambia = QStringLiteral("La Autorizacion ya esta en un Egreso: no se puede cambiar");
 const QString kNitNoTercero = QStringLiteral("Nit no Existe en Terceros");
@@ -463,6 +465,103 @@ QVector<LineaSinEgreso> Generador::comprobantesSinEgreso(const QString &compania
         r.append(l);
     }
     return r;
+}
+
+bool Generador::necesitaValor(const QString &compania, const QString &tipo, int numero) const
+{
+    const QVariant valor = Db::scalar(
+        m_db, QStringLiteral("SELECT VALOR FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"), {compania, numero});
+    if (!valor.isValid())
+        return true;
+    if (valor.toDouble() != 0)
+        return false;
+    const int anulaciones =
+        Db::scalar(m_db,
+                   QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                  "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND DETALLE STARTING WITH 'Anulacion '"),
+                   {compania, tipo, numero})
+            .toInt();
+    return anulaciones == 0;
+}
+
+Resultado Generador::fijarValor(const QString &compania, const QString &tipo, int numero, double valor)
+{
+    Resultado r;
+    r.numero = numero;
+    if (!(valor >= 1)) {
+        r.mensaje = kValorEgreso;
+        return r;
+    }
+    for (int intento = 1;; ++intento) {
+        try {
+            Db::Transaction t(m_db);
+            // The row is read under lock: another user fixing the same
+            // egress waits, then finds it done.
+            QSqlQuery e = Db::exec(m_db,
+                                   QStringLiteral("SELECT VALOR FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ? "
+                                                  "WITH LOCK"),
+                                   {compania, numero});
+            const bool existe = Db::next(e);
+            const double actual = existe ? e.value(0).toDouble() : 0;
+            e.finish();
+            if (existe && actual != 0) {
+                r.ok = true;
+                r.valor = actual;
+                return r;
+            }
+            if (existe) {
+                if (!necesitaValor(compania, tipo, numero)) {
+                    r.mensaje = kYaAnulado;
+                    return r;
+                }
+                Db::exec(m_db, QStringLiteral("UPDATE EGRESOS SET VALOR = ? WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"),
+                         {valor, compania, numero});
+            } else {
+                QSqlQuery l = Db::exec(
+                    m_db,
+                    QStringLiteral("SELECT FIRST 1 M.CUENTA, M.FECHA, M.NIT, M.DOCUMENTO, B.CUENTABANCARIA "
+                                   "FROM MOVIMIENTOCONTABLE M LEFT JOIN CUENTABANCARIA B ON B.CODIGOCOMPANIA = "
+                                   "M.CODIGOCOMPANIA AND B.CUENTACONTABLE = M.CUENTA WHERE M.CODIGOCOMPANIA = ? AND "
+                                   "M.CODIGOTIPOCOMPROBANTE = ? AND M.NUMEROCOMPROBANTE = ? "
+                                   "ORDER BY CASE WHEN B.CUENTABANCARIA IS NULL THEN 1 ELSE 0 END, M.ITEM"),
+                    {compania, tipo, numero});
+                if (!Db::next(l)) {
+                    r.mensaje = kNoSentado;
+                    return r;
+                }
+                const QString banco = Db::text(l, 4);
+                if (banco.isEmpty()) {
+                    r.mensaje = QStringLiteral("El comprobante %1 %2 no tiene una línea de una cuenta bancaria de la "
+                                               "compañía")
+                                    .arg(tipo)
+                                    .arg(numero);
+                    return r;
+                }
+                const Fmt::Parsed cheque = Fmt::parseInteger(Db::text(l, 3), 1);
+                r.cheque = cheque.ok ? int(cheque.value) : 1;
+                const QVariant fecha = l.value(1);
+                const QVariant nit = l.value(2);
+                l.finish();
+                Db::exec(m_db,
+                         QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, FECHA, FECHAEGRESO, "
+                                        "NUMEROCHEQUE, VALOR, STATUS, ELABORADO, CUENTABANCARIA, NIT) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, 'N', 'ADMIN', ?, ?)"),
+                         {numero, compania, fecha, fecha, r.cheque, valor, banco, nit});
+            }
+            t.commit();
+            r.ok = true;
+            r.valor = valor;
+            return r;
+        } catch (const Db::DbError &e) {
+            if (!Db::isConflict(e) && e.sqlCode() != -803)
+                throw;
+            if (intento >= 5)
+                throw Db::DbError::forUser(QStringLiteral("Otro usuario está modificando este egreso; intente de nuevo en "
+                                                          "un momento."),
+                                           e.sqlCode());
+            QThread::msleep(50 * intento);
+        }
+    }
 }
 
 Resultado Generador::desdeComprobante(const QString &compania, const QString &tipo, int numero, int item,

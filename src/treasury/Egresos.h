@@ -23,6 +23,7 @@ extern const QString kYaAnulado;        // "Comprobante ya Anulado"
 extern const QString kNoSentado;        // "Comprobante no sentado en contabilidad"
 extern const QString kSolicitudNoExiste;   // "Solicitud No existe"
 extern const QString kChequeNoExiste;   // "Cheque no existe!"
+extern const QString kValorEgreso;      // an egress's value must be 1 or more
 extern const QString kSolicitudPagada;  // an authorisation already on an egress
 extern const QString kSolicitudNoCambia;   // the same, when changing its data
 extern const QString kNitNoTercero;     // "Nit no Existe en Terceros"
@@ -167,6 +168,18 @@ public:
     // and the bank account the company's. One transaction.
     Resultado cambiarSolicitud(const QString &compania, int consecutivo, double nit, double nit1,
                                const QString &concepto, const QString &cuentaBancaria);
+
+    // The printing of a disbursement voucher from the voucher browser hands
+    // over to the cheque reprint, which needs the voucher's EGRESOS row with
+    // a value. `necesitaValor` tells whether the user must be asked for it:
+    // no row yet, or a row whose value is 0 on a voucher that was never
+    // voided (a voided egress keeps its 0). `fijarValor` stores the value
+    // typed: into the row, or into a new row built from the voucher's bank
+    // line (the first line on a bank account's ledger account, else the first
+    // line): bank account, dates, third party, cheque number = its document
+    // (1 when that is not a number). One transaction.
+    bool necesitaValor(const QString &compania, const QString &tipo, int numero) const;
+    Resultado fijarValor(const QString &compania, const QString &tipo, int numero, double valor);
 
     // For tests: runs inside the posting transaction before the bank account
     // and the authorisations are locked (another user may commit meanwhile).

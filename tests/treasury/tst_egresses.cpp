@@ -53,6 +53,7 @@ private slots:
     void relacionDiaria();
     void consultaCheque();
     void egresoDeComprobante();
+    void valorParaImprimir();
     void lineaDeComandos();
 
 private:
@@ -683,6 +684,58 @@ void TstEgresses::egresoDeComprobante()
     QCOMPARE(g.desdeComprobante(kCia, kOtroTipo, n, 2, kBanco2).mensaje, QStringLiteral("Egreso Ya Generado"));
     QCOMPARE(entero(db(), QStringLiteral("SELECT CHEQUEFINAL FROM CUENTABANCARIA WHERE CUENTABANCARIA = ?"), {kBanco2}),
              501);
+}
+
+void TstEgresses::valorParaImprimir()
+{
+    // Printing a disbursement voucher from the browser: a voucher without an
+    // egress gets one from its bank line with the value typed; an egress of
+    // value 0 gets the value; a voided one keeps its 0.
+    Voucher v;
+    v.compania = kCia;
+    v.tipo = kOtroTipo;
+    v.fecha = QDateTime(QDate(m_ano, 9, 14), QTime(0, 0));
+    VoucherLine gasto = VoucherLine::debito(QStringLiteral("51359501"), 320, QStringLiteral("Fletes"));
+    gasto.nit = kBeneficiario;
+    VoucherLine banco = VoucherLine::credito(QStringLiteral("11100502"), 320, QStringLiteral("Fletes"));
+    banco.nit = kBeneficiario;
+    banco.documento = QStringLiteral("777");
+    v.lineas << gasto << banco;
+    const int n = VoucherWriter(db(), 1).crear(v);
+    Egresos::Generador g(db(), 1);
+    QVERIFY(g.necesitaValor(kCia, kOtroTipo, n));
+    QCOMPARE(g.fijarValor(kCia, kOtroTipo, n, 0.5).mensaje, Egresos::kValorEgreso);
+    Egresos::Resultado r = g.fijarValor(kCia, kOtroTipo, n, 320);
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QSqlQuery e = Db::exec(db(), QStringLiteral("SELECT NUMEROCHEQUE, VALOR, NIT, CUENTABANCARIA, FECHAEGRESO FROM "
+                                                "EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"),
+                           {kCia, n});
+    QVERIFY(e.next());
+    QCOMPARE(e.value(0).toInt(), 777);
+    QCOMPARE(e.value(1).toDouble(), 320.0);
+    QCOMPARE(e.value(2).toDouble(), kBeneficiario);
+    QCOMPARE(Db::text(e, 3), kBanco2);
+    QCOMPARE(e.value(4).toDate(), QDate(m_ano, 9, 14));
+    e.finish();
+    QVERIFY(!g.necesitaValor(kCia, kOtroTipo, n));
+
+    Db::exec(db(), QStringLiteral("UPDATE EGRESOS SET VALOR = 0 WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"), {kCia, n});
+    QVERIFY(g.necesitaValor(kCia, kOtroTipo, n));
+    QVERIFY(g.fijarValor(kCia, kOtroTipo, n, 300).ok);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT VALOR FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"),
+                        {kCia, n})
+                 .toDouble(),
+             300.0);
+
+    // Voided: the reversal lines are there and the value is 0 again.
+    VoucherWriter(db(), 1).anular(kCia, kOtroTipo, n);
+    Db::exec(db(), QStringLiteral("UPDATE EGRESOS SET VALOR = 0 WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"), {kCia, n});
+    QVERIFY(!g.necesitaValor(kCia, kOtroTipo, n));
+    QCOMPARE(g.fijarValor(kCia, kOtroTipo, n, 300).mensaje, Egresos::kYaAnulado);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT VALOR FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"),
+                        {kCia, n})
+                 .toDouble(),
+             0.0);
 }
 
 void TstEgresses::lineaDeComandos()

@@ -313,13 +313,27 @@ bool TFrmContabilizar::buscarNumero(int numero)
     return false;
 }
 
+std::function<bool(QWidget *, QSqlDatabase, const QString &, const QString &, int)> TFrmContabilizar::imprimirEgreso;
+
 void TFrmContabilizar::imprimirActual()
 {
     const int numero = numeroActual();
     if (numero <= 0)
         return;
     // Disbursement vouchers are reprinted with their cheque by the
-    // disbursement program; until it is installed they print as vouchers.
+    // disbursement program.
+    if (imprimirEgreso) {
+        bool egreso = false;
+        protegerBd([&] {
+            egreso = Db::valueText(Db::scalar(m_db,
+                                              QStringLiteral("SELECT TIPO FROM TIPOCOMPROBANTE WHERE CODIGOCOMPANIA = ? "
+                                                             "AND CODIGOTIPOCOMPROBANTE = ?"),
+                                              {compania(), tipo()}))
+                     == QLatin1String("2");
+        });
+        if (egreso && imprimirEgreso(this, m_db, compania(), tipo(), numero))
+            return;
+    }
     VoucherReport::Seleccion s;
     s.compania = compania();
     s.tipo = tipo();

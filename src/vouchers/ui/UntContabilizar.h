@@ -51,6 +51,12 @@ public:
     std::function<void(QWidget *, const QString &)> mostrar;
     std::function<bool(QWidget *, const QString &)> confirmar;
     std::function<bool(QWidget *, const QString &titulo, const QString &etiqueta, int *numero)> pedirNumero;
+    // Prints a disbursement voucher (type "2") with its cheque; set by the
+    // disbursement windows when they are part of the program. True when it
+    // took the print; unset or false, the voucher prints as any other.
+    static std::function<bool(QWidget *parent, QSqlDatabase db, const QString &compania, const QString &tipo,
+                              int numero)>
+        imprimirEgreso;
     // Opens the editor modally on a voucher.
     std::function<void(QWidget *, const QString &compania, const QString &tipo, int numero, const QDate &fecha)> abrirEditor;
 
