@@ -467,6 +467,58 @@ QVector<LineaSinEgreso> Generador::comprobantesSinEgreso(const QString &compania
     return r;
 }
 
+Resultado Generador::siguienteCheque(const QString &compania, const QString &cuentaBancaria, int siguiente)
+{
+    Resultado r;
+    if (siguiente < 1) {
+        r.mensaje = QStringLiteral("El número de cheque debe ser mayor que cero");
+        return r;
+    }
+    Db::Transaction t(m_db);
+    QSqlQuery q = Db::exec(m_db,
+                           QStringLiteral("UPDATE CUENTABANCARIA SET CHEQUEFINAL = ? WHERE CUENTABANCARIA = ? AND "
+                                          "CODIGOCOMPANIA = ?"),
+                           {siguiente - 1, cuentaBancaria, compania});
+    if (q.numRowsAffected() != 1) {
+        r.mensaje = kCuentaNoExiste;
+        return r;
+    }
+    t.commit();
+    r.ok = true;
+    r.cheque = siguiente;
+    return r;
+}
+
+Resultado Generador::modificarEgreso(const QString &compania, int numero)
+{
+    Resultado r;
+    r.numero = numero;
+    Db::Transaction t(m_db);
+    QSqlQuery e = Db::exec(m_db,
+                           QStringLiteral("SELECT VALOR FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ? WITH LOCK"),
+                           {compania, numero});
+    if (!Db::next(e)) {
+        r.mensaje = kEgresoNoExiste;
+        return r;
+    }
+    e.finish();
+    const int pagadas = Db::scalar(m_db,
+                                   QStringLiteral("SELECT COUNT(*) FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND "
+                                                  "EGRESO = ? AND STATUS = 'S'"),
+                                   {compania, numero})
+                            .toInt();
+    if (pagadas > 0) {
+        r.mensaje = QStringLiteral("El egreso %1 pagó %2 autorización(es): anúlelo en lugar de modificarlo")
+                        .arg(numero)
+                        .arg(pagadas);
+        return r;
+    }
+    Db::exec(m_db, QStringLiteral("DELETE FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"), {compania, numero});
+    t.commit();
+    r.ok = true;
+    return r;
+}
+
 bool Generador::necesitaValor(const QString &compania, const QString &tipo, int numero) const
 {
     const QVariant valor = Db::scalar(

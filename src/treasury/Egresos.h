@@ -169,6 +169,14 @@ public:
     Resultado cambiarSolicitud(const QString &compania, int consecutivo, double nit, double nit1,
                                const QString &concepto, const QString &cuentaBancaria);
 
+    // Program 55's corrections. The next cheque of a bank account becomes
+    // `siguiente` (CHEQUEFINAL = siguiente - 1). " &Modifica Egreso" deletes an
+    // egress row so that its voucher is listed again for a new cheque; an
+    // egress that paid authorisations is refused (it is voided instead: its
+    // payables must be reopened). One transaction each.
+    Resultado siguienteCheque(const QString &compania, const QString &cuentaBancaria, int siguiente);
+    Resultado modificarEgreso(const QString &compania, int numero);
+
     // The printing of a disbursement voucher from the voucher browser hands
     // over to the cheque reprint, which needs the voucher's EGRESOS row with
     // a value. `necesitaValor` tells whether the user must be asked for it:

@@ -129,6 +129,8 @@ void TstCatalogos::companiaConservaCierreDiciembre()
     Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREDICIEMBRE = ?, TIPOCIERREDATOS = NULL WHERE CODIGOCOMPANIA = '01'"),
              {diciembre});
     const int logs = Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt();
+    const QString accion = QStringLiteral("Varian y salvan parametros de Compañia 01");
+    const int suyos = Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ACCION = ?"), {accion}).toInt();
     Ventana<TFrmCompania> v;
     QVERIFY(v.w.buscar(QStringLiteral("01")));
     auto *cb = v.w.findChild<QComboBox *>(QStringLiteral("CbTipoCierre"));
@@ -144,8 +146,8 @@ void TstCatalogos::companiaConservaCierreDiciembre()
     QCOMPARE(texto(QStringLiteral("SELECT DIRECCION FROM COMPANIA WHERE CODIGOCOMPANIA = '01'")), QStringLiteral("CALLE 1"));
     // One log row before the save, and the data module reads the row again.
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), logs + 1);
-    QCOMPARE(texto(QStringLiteral("SELECT FIRST 1 ACCION FROM LOG ORDER BY FECHA DESC")),
-             QStringLiteral("Varian y salvan parametros de Compañia 01"));
+    // (Found by its text: rows of other programs may carry any time.)
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ACCION = ?"), {accion}).toInt(), suyos + 1);
     QCOMPARE(Db::valueText(m_dm->TabCompania->record(0).value(QStringLiteral("DIRECCION"))), QStringLiteral("CALLE 1"));
 }
 

@@ -54,6 +54,7 @@ private slots:
     void consultaCheque();
     void egresoDeComprobante();
     void valorParaImprimir();
+    void correccionesDeComprobantes();
     void lineaDeComandos();
 
 private:
@@ -736,6 +737,52 @@ void TstEgresses::valorParaImprimir()
                         {kCia, n})
                  .toDouble(),
              0.0);
+}
+
+void TstEgresses::correccionesDeComprobantes()
+{
+    // The next cheque of an account is set by hand; an egress of a ledger
+    // voucher is deleted so that the voucher is listed again; an egress that
+    // paid authorisations is not.
+    Egresos::Generador g(db(), 1);
+    QVERIFY(g.siguienteCheque(kCia, kBanco2, 800).ok);
+    QCOMPARE(entero(db(), QStringLiteral("SELECT CHEQUEFINAL FROM CUENTABANCARIA WHERE CUENTABANCARIA = ?"), {kBanco2}),
+             799);
+    QCOMPARE(g.siguienteCheque(kCia, QStringLiteral("NO-EXISTE"), 5).mensaje, Egresos::kCuentaNoExiste);
+    QVERIFY(!g.siguienteCheque(kCia, kBanco2, 0).ok);
+
+    Voucher v;
+    v.compania = kCia;
+    v.tipo = kOtroTipo;
+    v.fecha = QDateTime(QDate(m_ano, 10, 6), QTime(0, 0));
+    VoucherLine gasto = VoucherLine::debito(QStringLiteral("51359501"), 90, QStringLiteral("Papeleria"));
+    gasto.nit = kBeneficiario;
+    VoucherLine caja = VoucherLine::credito(QStringLiteral("11050501"), 90, QStringLiteral("Papeleria"));
+    caja.nit = kBeneficiario;
+    v.lineas << gasto << caja;
+    const int n = VoucherWriter(db(), 1).crear(v);
+    const Egresos::Resultado hecho = g.desdeComprobante(kCia, kOtroTipo, n, 2, kBanco2);
+    QVERIFY2(hecho.ok, qPrintable(hecho.mensaje));
+    QCOMPARE(hecho.cheque, 800);
+    auto listado = [&] {
+        for (const Egresos::LineaSinEgreso &l : g.comprobantesSinEgreso(kCia))
+            if (l.tipo == kOtroTipo && l.numero == n)
+                return true;
+        return false;
+    };
+    QVERIFY(!listado());
+    QVERIFY(g.modificarEgreso(kCia, n).ok);
+    QVERIFY(listado());
+    QCOMPARE(g.modificarEgreso(kCia, n).mensaje, QStringLiteral("Egreso No existe"));
+
+    // An egress of the builder paid an authorisation: it is voided, not modified.
+    const int s = solicitud(400);
+    Egresos::Pedido p = pedido();
+    p.solicitudes = {s};
+    const Egresos::Resultado pagado = g.girar(p);
+    QVERIFY2(pagado.ok, qPrintable(pagado.mensaje));
+    QCOMPARE(g.modificarEgreso(kCia, pagado.numero).mensaje,
+             QStringLiteral("El egreso %1 pagó 1 autorización(es): anúlelo en lugar de modificarlo").arg(pagado.numero));
 }
 
 void TstEgresses::lineaDeComandos()

@@ -365,9 +365,10 @@ void TstPayables::authorisationRow()
     QCOMPARE(Db::text(q, 11), QStringLiteral("N"));
     QCOMPARE(Db::text(q, 12), kBanco);
     QCOMPARE(Db::text(q, 13), QStringLiteral("ABC123"));
-    QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT FIRST 1 ACCION FROM LOG WHERE ACCION STARTING WITH "
-                                                           "'Autiriza Pago ' ORDER BY FECHA DESC"))),
-             QStringLiteral("Autiriza Pago 01-400,00-900287654-Abono honorarios-"));
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ACCION = ?"),
+                        {QStringLiteral("Autiriza Pago 01-400,00-900287654-Abono honorarios-")})
+                 .toInt(),
+             1);
 
     // Without a concept typed the payable's detail is the concept; pending "N".
     const ResultadoCxp r2 = CuentasPorPagar(db(), 1).autorizar(pago(cxp, 600));

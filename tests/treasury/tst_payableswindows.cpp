@@ -263,9 +263,10 @@ void TstPayablesWindows::authoriseThroughTheWindows()
         QCOMPARE(cajaLeida, cajaDespues);
         QCOMPARE(solicitudes(cxp), 0);
         // "<< &Cancelar" left its log row.
-        QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT FIRST 1 ACCION FROM LOG WHERE ACCION STARTING "
-                                                               "WITH 'Cancela Pago ' ORDER BY FECHA DESC"))),
-                 QStringLiteral("Cancela Pago 01-%1-900398765-Honorarios marzo").arg(cajaDespues));
+        QVERIFY(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ACCION = ?"),
+                           {QStringLiteral("Cancela Pago 01-%1-900398765-Honorarios marzo").arg(cajaDespues)})
+                    .toInt()
+                >= 1);
     }
     QCOMPARE(pagado(cxp), pagadoCxp);
     QCOMPARE(w.grid()->rowCount(), filasDespues);

@@ -99,6 +99,10 @@ TFrmTesEgresos::TFrmTesEgresos(QWidget *parent) : QDialog(parent), m_db(TesEgres
     m_tipos = new QComboBox(this);
     m_tipos->setMinimumWidth(220);
     navegador->addWidget(m_tipos);
+    navegador->addWidget(new QLabel(QStringLiteral("Nùmero Egreso Anterior"), this));
+    m_anterior = new QLabel(this);
+    m_anterior->setMinimumWidth(60);
+    navegador->addWidget(m_anterior);
     layout->addLayout(navegador);
 
     auto *lista = new QGroupBox(QStringLiteral("Autorizaciones Por Generar"), this);
@@ -262,6 +266,8 @@ void TFrmTesEgresos::seleccionarSolicitud(int consecutivo)
 
 void TFrmTesEgresos::leer()
 {
+    m_anterior->setText(Db::valueText(
+        Db::scalar(m_db, QStringLiteral("SELECT CSEGRESOS FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {compania()})));
     const int antes = solicitudActual();
     QSqlQuery q = Db::exec(m_db,
                            QStringLiteral("SELECT S.CONSECUTIVO, S.FECHA, S.NIT1, T.RAZONSOCIAL, S.VALOR, S.CONCEPTO, "

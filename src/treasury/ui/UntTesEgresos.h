@@ -66,6 +66,7 @@ private:
     QStringList m_companias;
     int m_compania = -1;
     QLabel *m_nombreCompania = nullptr;
+    QLabel *m_anterior = nullptr;            // "Nùmero Egreso Anterior": COMPANIA.CSEGRESOS
     QComboBox *m_tipos = nullptr;
     QTableWidget *m_grid = nullptr;
 };

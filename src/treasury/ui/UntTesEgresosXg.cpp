@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DmContabilidad.h"
 #include "Egresos.h"
+#include "Format.h"
 #include "ProtegerBd.h"
 #include "Session.h"
 #include "UntTesChequesEnt1.h"
@@ -72,8 +73,10 @@ TFrmTesEgresosXg::TFrmTesEgresosXg(QWidget *parent) : QDialog(parent), m_db(TesE
     m_genera = new QPushButton(QStringLiteral(" &Genera Egreso"), this);
     m_genera->setEnabled(false);
     auto *terminar = new QPushButton(QStringLiteral("<< &Terminar"), this);
-    for (QPushButton *b : {m_genera, terminar})
+    auto *modifica = new QPushButton(QStringLiteral(" &Modifica Egreso"), this);
+    for (QPushButton *b : {m_genera, terminar, modifica})
         b->setAutoDefault(false);
+    botones->addWidget(modifica);
     botones->addStretch();
     botones->addWidget(terminar);
     botones->addWidget(m_genera);
@@ -81,6 +84,9 @@ TFrmTesEgresosXg::TFrmTesEgresosXg(QWidget *parent) : QDialog(parent), m_db(TesE
     connect(m_genera, &QPushButton::clicked, this, [this] { genera(); });
     connect(terminar, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_lineas, &QTableWidget::cellDoubleClicked, this, [this](int fila) { elegirLinea(fila); });
+    connect(m_bancos, &QTableWidget::cellDoubleClicked, this, [this](int fila) { cambiarCheque(fila); });
+    connect(modifica, &QPushButton::clicked, this, [this] { this->modifica(); });
+    m_bancos->setToolTip(QStringLiteral("Doble Click Para Cambiar el Cheque que Sigue"));
 
     QString inicial = DmContabilidad ? DmContabilidad->companiaActual() : QString();
     protegerBd([&] {
@@ -168,5 +174,46 @@ void TFrmTesEgresosXg::genera()
         TFrmTesChequesEnt1 w(m_compania, tipo, numero, this);
         w.exec();
     }
+    protegerBd([this] { leer(); });
+}
+
+void TFrmTesEgresosXg::cambiarCheque(int fila)
+{
+    if (fila < 0 || fila >= m_bancos->rowCount())
+        return;
+    QString texto = m_bancos->item(fila, 4)->text();
+    if (!TesEgresos::pedirTexto(this, QStringLiteral("Cambio Numero Cheque"), QStringLiteral("Numero Cheque"), &texto))
+        return;
+    const Fmt::Parsed numero = Fmt::parseInteger(texto, 1);
+    if (!numero.ok) {
+        TesEgresos::mostrar(this, numero.error);
+        return;
+    }
+    const QString cuenta = m_bancos->item(fila, 0)->text();
+    Egresos::Resultado r;
+    if (!protegerBd([&] { r = Egresos::Generador(m_db, UsuarioActual).siguienteCheque(m_compania, cuenta, int(numero.value)); }))
+        return;
+    if (!r)
+        TesEgresos::mostrar(this, r.mensaje);
+    protegerBd([this] { leer(); });
+}
+
+void TFrmTesEgresosXg::modifica()
+{
+    QString texto;
+    if (!TesEgresos::pedirTexto(this, QStringLiteral("Egreso"), QStringLiteral("Digite Numero De Egreso"), &texto))
+        return;
+    const Fmt::Parsed numero = Fmt::parseInteger(texto, 1);
+    if (!numero.ok) {
+        TesEgresos::mostrar(this, numero.error);
+        return;
+    }
+    if (!TesEgresos::confirmar(this, QStringLiteral("Esta seguro(a) Para Modificar?")))
+        return;
+    Egresos::Resultado r;
+    if (!protegerBd([&] { r = Egresos::Generador(m_db, UsuarioActual).modificarEgreso(m_compania, int(numero.value)); }))
+        return;
+    if (!r)
+        TesEgresos::mostrar(this, r.mensaje);
     protegerBd([this] { leer(); });
 }

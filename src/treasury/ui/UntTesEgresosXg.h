@@ -25,6 +25,8 @@ public:
     void leer();
     void elegirLinea(int fila);              // double click on a voucher line
     void genera();                           // " &Genera Egreso"
+    void cambiarCheque(int fila);            // double click on a bank account's next cheque
+    void modifica();                         // " &Modifica Egreso"
 
 private:
     QSqlDatabase m_db;
