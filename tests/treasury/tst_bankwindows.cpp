@@ -156,14 +156,17 @@ void TstBankWindows::cuentaNueva_data()
     QTest::addColumn<QString>("cuentaContable");
     QTest::addColumn<QString>("chequeFinal");
     QTest::addColumn<QString>("mensaje");   // empty: stored
+    QTest::addColumn<bool>("ciudadAlFinal");   // the city is chosen after the numbers are typed
     QTest::newRow("banco que no es tercero") << "123456789" << "11100501" << "0"
-                                             << "El Nit del Banco 123456789 no existe en Terceros";
+                                             << "El Nit del Banco 123456789 no existe en Terceros" << false;
     QTest::newRow("cuenta contable que no existe") << "860034313" << "99999999" << "0"
-                                                    << "La Cuenta Contable 99999999 no existe";
-    QTest::newRow("cheque final ilegible") << "860034313" << "11100501" << "12a" << "*";
+                                                    << "La Cuenta Contable 99999999 no existe" << false;
+    QTest::newRow("cheque final ilegible") << "860034313" << "11100501" << "12a" << "*" << false;
+    // Choosing from a list afterwards must not forget the unreadable number.
+    QTest::newRow("cheque final ilegible, ciudad despues") << "860034313" << "11100501" << "12a" << "*" << true;
     QTest::newRow("cheque final con decimales") << "860034313" << "11100501" << "12,5"
-                                                << "El Cheque Final debe ser un número entero, no negativo";
-    QTest::newRow("completa") << "860034313" << "11100501" << "250" << "";
+                                                << "El Cheque Final debe ser un número entero, no negativo" << false;
+    QTest::newRow("completa") << "860034313" << "11100501" << "250" << "" << false;
 }
 
 void TstBankWindows::cuentaNueva()
@@ -172,6 +175,7 @@ void TstBankWindows::cuentaNueva()
     QFETCH(QString, cuentaContable);
     QFETCH(QString, chequeFinal);
     QFETCH(QString, mensaje);
+    QFETCH(bool, ciudadAlFinal);
     const QString cuenta = QStringLiteral("999-00001-1");
     Db::exec(db(), QStringLiteral("DELETE FROM CUENTABANCARIA WHERE CUENTABANCARIA = ?"), {cuenta});
     TFrmTesCuentaBancaria w;
@@ -180,12 +184,17 @@ void TstBankWindows::cuentaNueva()
     w.confirmar = [](QWidget *, const QString &) { return true; };
     w.show();
     QVERIFY(w.insertar());
-    w.findChild<QComboBox *>(QStringLiteral("CbCiudad"))->setCurrentIndex(0);
+    if (!ciudadAlFinal)
+        w.findChild<QComboBox *>(QStringLiteral("CbCiudad"))->setCurrentIndex(0);
     teclear(caja(&w, "EdCuenta"), cuenta);
     teclear(caja(&w, "EdNitBanco"), nitBanco);
     teclear(caja(&w, "EdNitTitular"), QStringLiteral("860034313"));
     teclear(caja(&w, "EdCuentaContable"), cuentaContable);
     teclear(caja(&w, "EdChequeFinal"), chequeFinal);
+    if (ciudadAlFinal) {
+        w.findChild<QComboBox *>(QStringLiteral("CbCiudad"))->setCurrentIndex(0);
+        QCOMPARE(caja(&w, "EdChequeFinal")->text(), chequeFinal);   // what was typed stays in view
+    }
     const bool guardado = w.guardar();
     const QVariant enBase =
         Db::scalar(db(), QStringLiteral("SELECT CHEQUEFINAL FROM CUENTABANCARIA WHERE CUENTABANCARIA = ?"), {cuenta});

@@ -643,6 +643,21 @@ void TFrmCatalogo::mostrarFila()
     alCambiarFila();
 }
 
+void TFrmCatalogo::mostrarCampo(const QString &campo)
+{
+    // Only the widgets of that column: what is typed elsewhere and not yet
+    // readable (a number being corrected) stays as the user left it.
+    if (m_cargando)
+        return;
+    m_cargando = true;
+    const bool hay = filaActual() >= 0;
+    for (const Enlace &e : std::as_const(m_enlaces))
+        if (e.campo == campo)
+            e.mostrar(hay ? valor(e.campo) : QVariant());
+    m_cargando = false;
+    alCambiarFila();
+}
+
 void TFrmCatalogo::enlazar(const QString &campo, QLineEdit *editor)
 {
     m_enlaces.append({campo, [editor](const QVariant &v) { editor->setText(Db::valueText(v)); }});
@@ -659,7 +674,7 @@ void TFrmCatalogo::enlazar(const QString &campo, QCheckBox *casilla, const QStri
         if (m_cargando)
             return;
         setValor(campo, on ? si : no);
-        mostrarFila();   // other widgets on the same column
+        mostrarCampo(campo);   // other widgets on the same column
     });
 }
 
@@ -671,7 +686,7 @@ void TFrmCatalogo::enlazar(const QString &campo, QComboBox *lista, const QString
     connect(lista, &QComboBox::currentIndexChanged, this, [this, campo, valores](int i) {
         if (!m_cargando && i >= 0 && i < valores.size()) {
             setValor(campo, valores.at(i));
-            mostrarFila();
+            mostrarCampo(campo);
         }
     });
 }

@@ -160,6 +160,7 @@ private:
         std::function<void(const QVariant &)> mostrar;
     };
     void mostrarFila();
+    void mostrarCampo(const QString &campo);   // the widgets of one column
     void filaCambio();
     void companiaCambio(const QString &codigo);
     void leerDatosModulo();
