@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 
 namespace Egresos {
 
@@ -680,10 +681,6 @@ Resultado Generador::desdeComprobante(const QString &compania, const QString &ti
     return r;
 }
 
-} // namespace Egresos
-
-namespace Egresos {
-
 int Generador::siguienteNumero(const QString &compania, const QString &tipo) const
 {
     return Db::scalar(m_db,
@@ -694,13 +691,19 @@ int Generador::siguienteNumero(const QString &compania, const QString &tipo) con
            + 1;
 }
 
-Resultado Generador::borrarSolicitud(const QString &compania, int consecutivo)
+namespace {
+
+// Runs `trabajo` on a pending authorisation, locked, in one transaction
+// (again after a lost lock): an authorisation already on an egress is
+// refused with `siPagada`. `trabajo` returns a refusal, or nothing to commit.
+Resultado enSolicitudPendiente(const QSqlDatabase &db, const QString &compania, int consecutivo, const QString &siPagada,
+                               const std::function<QString()> &trabajo)
 {
     Resultado r;
     for (int intento = 0;; ++intento) {
         try {
-            Db::Transaction t(m_db);
-            QSqlQuery q = Db::exec(m_db,
+            Db::Transaction t(db);
+            QSqlQuery q = Db::exec(db,
                                    QStringLiteral("SELECT STATUS, COALESCE(EGRESO, 0) FROM SOLICITUDCHEQUE WHERE "
                                                   "CODIGOCOMPANIA = ? AND CONSECUTIVO = ? WITH LOCK"),
                                    {compania, consecutivo});
@@ -710,11 +713,13 @@ Resultado Generador::borrarSolicitud(const QString &compania, int consecutivo)
             }
             const QString status = Db::text(q, 0).trimmed();
             if ((status != QLatin1String("N") && status != QLatin1String("D")) || q.value(1).toInt() != 0) {
-                r.mensaje = kSolicitudPagada;
+                r.mensaje = siPagada;
                 return r;
             }
-            Db::exec(m_db, QStringLiteral("DELETE FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
-                     {compania, consecutivo});
+            q.finish();
+            r.mensaje = trabajo();
+            if (!r.mensaje.isEmpty())
+                return r;
             t.commit();
             r.ok = true;
             return r;
@@ -725,49 +730,37 @@ Resultado Generador::borrarSolicitud(const QString &compania, int consecutivo)
     }
 }
 
+} // namespace
+
+Resultado Generador::borrarSolicitud(const QString &compania, int consecutivo)
+{
+    return enSolicitudPendiente(m_db, compania, consecutivo, kSolicitudPagada, [&] {
+        Db::exec(m_db, QStringLiteral("DELETE FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                 {compania, consecutivo});
+        return QString();
+    });
+}
+
 Resultado Generador::cambiarSolicitud(const QString &compania, int consecutivo, double nit, double nit1,
                                        const QString &concepto, const QString &cuentaBancaria)
 {
-    Resultado r;
     if (!terceroExiste(m_db, nit) || !terceroExiste(m_db, nit1)) {
+        Resultado r;
         r.mensaje = kNitNoTercero;
         return r;
     }
-    for (int intento = 0;; ++intento) {
-        try {
-            Db::Transaction t(m_db);
-            QSqlQuery q = Db::exec(m_db,
-                                   QStringLiteral("SELECT STATUS, COALESCE(EGRESO, 0) FROM SOLICITUDCHEQUE WHERE "
-                                                  "CODIGOCOMPANIA = ? AND CONSECUTIVO = ? WITH LOCK"),
-                                   {compania, consecutivo});
-            if (!Db::next(q)) {
-                r.mensaje = kSolicitudNoExiste;
-                return r;
-            }
-            const QString status = Db::text(q, 0).trimmed();
-            if ((status != QLatin1String("N") && status != QLatin1String("D")) || q.value(1).toInt() != 0) {
-                r.mensaje = kSolicitudNoCambia;
-                return r;
-            }
-            if (!Db::scalar(m_db,
-                            QStringLiteral("SELECT 1 FROM CUENTABANCARIA WHERE CUENTABANCARIA = ? AND CODIGOCOMPANIA = ?"),
-                            {cuentaBancaria, compania})
-                     .isValid()) {
-                r.mensaje = kCuentaNoExiste;
-                return r;
-            }
-            Db::exec(m_db,
-                     QStringLiteral("UPDATE SOLICITUDCHEQUE SET NIT = ?, NIT1 = ?, CONCEPTO = ?, CUENTABANCARIA = ? "
-                                    "WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
-                     {nit, nit1, concepto.left(40), cuentaBancaria, compania, consecutivo});
-            t.commit();
-            r.ok = true;
-            return r;
-        } catch (const Db::DbError &e) {
-            if (!Db::isConflict(e) || intento >= 3)
-                throw;
-        }
-    }
+    return enSolicitudPendiente(m_db, compania, consecutivo, kSolicitudNoCambia, [&] {
+        if (!Db::scalar(m_db,
+                        QStringLiteral("SELECT 1 FROM CUENTABANCARIA WHERE CUENTABANCARIA = ? AND CODIGOCOMPANIA = ?"),
+                        {cuentaBancaria, compania})
+                 .isValid())
+            return kCuentaNoExiste;
+        Db::exec(m_db,
+                 QStringLiteral("UPDATE SOLICITUDCHEQUE SET NIT = ?, NIT1 = ?, CONCEPTO = ?, CUENTABANCARIA = ? "
+                                "WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                 {nit, nit1, concepto.left(40), cuentaBancaria, compania, consecutivo});
+        return QString();
+    });
 }
 
 } // namespace Egresos
