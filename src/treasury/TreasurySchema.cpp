@@ -16,6 +16,7 @@ const char *const kColumnasCxp =
 void registerTreasurySchema(Db::SchemaRegistry &r)
 {
     r.addDemo(loadTreasuryDemo);
+    registerPagosSchema(r);
     r.addTable(QStringLiteral("CUENTABANCARIA"), QStringLiteral(
         "CREATE TABLE CUENTABANCARIA (\n"
         "  CUENTABANCARIA CHAR(15) NOT NULL,\n"

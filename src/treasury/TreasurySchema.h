@@ -15,3 +15,11 @@
 //   EGRESOS          one row per egress (the disbursement voucher's number);
 //   MOVIMIENTOCONTABLE_TES  movement lines some cheque layouts print.
 void registerTreasurySchema(Db::SchemaRegistry &registry);
+
+// Purchase documents and the imputation form that books them
+// (FORMULARIOIMPUTACION, ...C its withholding concepts, ...DSTBCION its fixed
+// distribution, ...D a branch's monthly expense rows), FACTURACOMPRA,
+// PARACAUSAR (documents to be booked in batch), FACTURAEQUIVALENTE(D), and
+// petty cash (MOVIMIENTOCAJAMENORCP concepts, MOVIMIENTOCAJAMENOR movements).
+// Called by registerTreasurySchema.
+void registerPagosSchema(Db::SchemaRegistry &registry);

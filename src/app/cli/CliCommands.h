@@ -40,5 +40,9 @@ QList<CliCommand> informeCommands();   // CliInformes.cpp: reports register by n
 QList<CliCommand> voucherCommands();   // CliVouchers.cpp
 QList<CliCommand> payablesCommands();  // CliPayables.cpp: authorisations
 QList<CliCommand> egressCommands();    // CliEgresos.cpp: egresses, cheques, bank files
+QList<CliCommand> pagosCommands();     // CliPagos.cpp: purchase documents booked as payables
+QList<CliCommand> cajaMenorCommands(); // CliCajaMenor.cpp: petty cash
+QList<CliCommand> rendicionCommands(); // CliRendicion.cpp: the branches' monthly expense plan
+QList<CliCommand> librosCommands();    // CliLibros.cpp: ledgers, year-end closing, data repair
 QList<CliCommand> extraCommands();   // all groups, in the order usage lists them
 int runCli(const QStringList &arguments, CliContext &ctx);

@@ -2,6 +2,7 @@
 
 #include "BalancePrograms.h"
 #include "DataPrograms.h"
+#include "LedgerPrograms.h"
 #include "ShellPrograms.h"
 #include "TreasuryPrograms.h"
 #include "VoucherPrograms.h"
@@ -13,4 +14,5 @@ void registerAllPrograms()
     registerBalancePrograms();
     registerVoucherPrograms();
     registerTreasuryPrograms();
+    registerLedgerPrograms();
 }

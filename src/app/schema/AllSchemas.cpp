@@ -2,6 +2,7 @@
 
 #include "BalanceSchema.h"
 #include "CoreSchema.h"
+#include "LedgerSchema.h"
 #include "MasterDataSchema.h"
 #include "TreasurySchema.h"
 #include "VehiclesSchema.h"
@@ -15,6 +16,7 @@ Db::SchemaRegistry accountingSchema()
     registerBalanceSchema(r);
     registerVoucherSchema(r);
     registerTreasurySchema(r);
+    registerLedgerSchema(r);
     return r;
 }
 

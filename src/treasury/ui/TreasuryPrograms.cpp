@@ -5,4 +5,7 @@ void registerTreasuryPrograms()
     registerPayablesPrograms();
     registerEgressPrograms();
     registerBankPrograms();
+    registerPagosPrograms();
+    registerCajaMenorPrograms();
+    registerRendicionPrograms();
 }

@@ -7,3 +7,6 @@ void registerTreasuryPrograms();
 void registerPayablesPrograms();     // 61 "Autorización de Pagos"
 void registerEgressPrograms();       // 54 and 55 "Generacion de Egresos"
 void registerBankPrograms();         // 19 "Cuentas Bancarias" and the dispersion
+void registerPagosPrograms();        // 8, 17 imputation form; 60 payment documents
+void registerCajaMenorPrograms();    // 52 petty cash, 15 its concepts
+void registerRendicionPrograms();    // 21 the branches' monthly expense plan

@@ -1,0 +1,6 @@
+#include "LedgerSchema.h"
+
+void registerLedgerSchema(Db::SchemaRegistry &r)
+{
+    Q_UNUSED(r);
+}

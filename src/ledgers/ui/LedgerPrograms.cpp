@@ -1,0 +1,7 @@
+#include "LedgerPrograms.h"
+
+#include "Dispatcher.h"
+
+void registerLedgerPrograms()
+{
+}

@@ -1,0 +1,7 @@
+#include "TreasuryPrograms.h"
+
+#include "Dispatcher.h"
+
+void registerRendicionPrograms()
+{
+}
