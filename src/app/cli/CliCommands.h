@@ -43,6 +43,7 @@ QList<CliCommand> egressCommands();    // CliEgresos.cpp: egresses, cheques, ban
 QList<CliCommand> pagosCommands();     // CliPagos.cpp: purchase documents booked as payables
 QList<CliCommand> cajaMenorCommands(); // CliCajaMenor.cpp: petty cash
 QList<CliCommand> rendicionCommands(); // CliRendicion.cpp: the branches' monthly expense plan
-QList<CliCommand> librosCommands();    // CliLibros.cpp: ledgers, year-end closing, data repair
+QList<CliCommand> librosCommands();    // CliLibros.cpp: year-end closing, data repair, movement analysis
+QList<CliCommand> auxiliaresCommands(); // CliAuxiliares.cpp: the auxiliary ledgers
 QList<CliCommand> extraCommands();   // all groups, in the order usage lists them
 int runCli(const QStringList &arguments, CliContext &ctx);
