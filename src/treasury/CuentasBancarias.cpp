@@ -3,6 +3,7 @@
 #include "Cuentas.h"
 #include "Database.h"
 #include "Terceros.h"
+#include "Reintento.h"
 #include "UserMessage.h"
 
 #include <QSqlQuery>
@@ -125,21 +126,24 @@ QString guardarCuentaTercero(const QSqlDatabase &db, const CuentaTercero &c)
     if (!motivo.isEmpty())
         return motivo;
     auto valor = [](const QString &t) { return t.trimmed().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t.trimmed()); };
-    for (int intento = 0;; ++intento) {
-        try {
-            Db::Transaction t(db);
-            Db::exec(db, QStringLiteral("UPDATE TERCEROS SET BCOTERCERO = ?, CTBTERCERO = ?, TCTTERCERO = ? WHERE NIT = ?"),
-                     {valor(c.banco), valor(c.cuenta), valor(c.tipo), c.nit});
-            t.commit();
-            return {};
-        } catch (const Db::DbError &e) {
-            if (!Db::isConflict(e))
-                throw;
-            if (intento >= 3)
-                return QStringLiteral("Otro usuario está modificando el tercero %1: intente de nuevo")
-                    .arg(c.nit, 0, 'f', 0);
-        }
+    const QString ocupado =
+        QStringLiteral("Otro usuario está modificando el tercero %1: intente de nuevo").arg(c.nit, 0, 'f', 0);
+    try {
+        Db::enTurno(
+            [&] {
+                Db::Transaction t(db);
+                Db::exec(db,
+                         QStringLiteral("UPDATE TERCEROS SET BCOTERCERO = ?, CTBTERCERO = ?, TCTTERCERO = ? WHERE NIT = ?"),
+                         {valor(c.banco), valor(c.cuenta), valor(c.tipo), c.nit});
+                t.commit();
+            },
+            ocupado);
+    } catch (const Db::DbError &e) {
+        if (!Db::isConflict(e))
+            throw;
+        return ocupado;
     }
+    return {};
 }
 
 } // namespace CuentasBancarias

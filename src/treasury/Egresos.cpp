@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Format.h"
+#include "Reintento.h"
 #include "UserMessage.h"
 #include "VoucherWriter.h"
 
@@ -545,8 +546,11 @@ Resultado Generador::fijarValor(const QString &compania, const QString &tipo, in
         r.mensaje = kValorEgreso;
         return r;
     }
-    for (int intento = 1;; ++intento) {
-        try {
+    const Resultado inicial = r;
+    // Another user fixing the same egress, or taking the same number, makes us start again.
+    return Db::enTurno(
+        [&]() -> Resultado {
+            Resultado r = inicial;
             Db::Transaction t(m_db);
             // The row is read under lock: another user fixing the same
             // egress waits, then finds it done.
@@ -605,16 +609,8 @@ Resultado Generador::fijarValor(const QString &compania, const QString &tipo, in
             r.ok = true;
             r.valor = valor;
             return r;
-        } catch (const Db::DbError &e) {
-            if (!Db::isConflict(e) && e.sqlCode() != -803)
-                throw;
-            if (intento >= 5)
-                throw Db::DbError::forUser(QStringLiteral("Otro usuario está modificando este egreso; intente de nuevo en "
-                                                          "un momento."),
-                                           e.sqlCode());
-            QThread::msleep(50 * intento);
-        }
-    }
+        },
+        QStringLiteral("Otro usuario está modificando este egreso; intente de nuevo en un momento."), 5, true);
 }
 
 Resultado Generador::desdeComprobante(const QString &compania, const QString &tipo, int numero, int item,
@@ -699,9 +695,9 @@ namespace {
 Resultado enSolicitudPendiente(const QSqlDatabase &db, const QString &compania, int consecutivo, const QString &siPagada,
                                const std::function<QString()> &trabajo)
 {
-    Resultado r;
-    for (int intento = 0;; ++intento) {
-        try {
+    return Db::enTurno(
+        [&]() -> Resultado {
+            Resultado r;
             Db::Transaction t(db);
             QSqlQuery q = Db::exec(db,
                                    QStringLiteral("SELECT STATUS, COALESCE(EGRESO, 0) FROM SOLICITUDCHEQUE WHERE "
@@ -723,11 +719,8 @@ Resultado enSolicitudPendiente(const QSqlDatabase &db, const QString &compania, 
             t.commit();
             r.ok = true;
             return r;
-        } catch (const Db::DbError &e) {
-            if (!Db::isConflict(e) || intento >= 3)
-                throw;
-        }
-    }
+        },
+        QStringLiteral("Otro usuario está modificando esta autorización; intente de nuevo en un momento."));
 }
 
 } // namespace

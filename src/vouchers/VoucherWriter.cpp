@@ -1,6 +1,7 @@
 #include "VoucherWriter.h"
 
 #include "Database.h"
+#include "Reintento.h"
 #include "UserMessage.h"
 
 #include <QDebug>
@@ -65,17 +66,7 @@ Db::DbError VoucherWriter::ocupado(const Db::DbError &e) { return Db::DbError::f
 template <typename F>
 auto VoucherWriter::enTurno(F &&trabajo) -> decltype(trabajo())
 {
-    for (int intento = 1;; ++intento) {
-        try {
-            return trabajo();
-        } catch (const Db::DbError &e) {
-            if (!Db::isConflict(e))   // a lock lost to another writer: start again
-                throw;
-            if (intento >= kIntentos)
-                throw ocupado(e);
-            pausa();
-        }
-    }
+    return Db::enTurno(std::forward<F>(trabajo), kOcupado, kIntentos);
 }
 
 VoucherWriter::VoucherWriter(QSqlDatabase db, int codigoUsuario)
