@@ -1,5 +1,7 @@
 #include "CliRunner.h"
+#include "ContadorPeriodo.h"
 #include "Database.h"
+#include "Reintento.h"
 #include "TestDb.h"
 #include "VoucherWriter.h"
 
@@ -48,6 +50,7 @@ private slots:
     void concurrentWritersGetDistinctNumbers();
     void oneHeaderPerNumberWhateverTheDate();
     void repairListsTwinsAndLeavesThem();
+    void periodCountersAreNeverShared();
 
 private:
     QString m_path;
@@ -269,6 +272,75 @@ void TstVoucherWriter::repairListsTwinsAndLeavesThem()
     r = runCorvelaCli({QStringLiteral("reparar"), path});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, QStringLiteral("Creado: índice COMPROBANTECONTABLE_NUMERO\n"));
+}
+
+void TstVoucherWriter::periodCountersAreNeverShared()
+{
+    QCOMPARE(ContadorPeriodo::vigencia(QDate(2016, 3, 31)), QStringLiteral("032016"));
+    QCOMPARE(ContadorPeriodo::vigencia(QDate(2015, 12, 1)), QStringLiteral("122015"));
+
+    {
+        // A user whose transaction began before another user created the
+        // month's row cannot see it: that is a lost turn (start again), not
+        // a failure.
+        TestDb::Connection otro(m_path);
+        Db::Transaction tarde(otro.db());
+        Db::scalar(otro.db(), QStringLiteral("SELECT COUNT(*) FROM CONSECUTIVO"));
+        {
+            Db::Transaction t(m_c->db());
+            QCOMPARE(ContadorPeriodo::avanzar(m_c->db(), QStringLiteral("01"), QStringLiteral("ZZ"),
+                                              QStringLiteral("062031")),
+                     1);
+            t.commit();
+        }
+        bool conflicto = false;
+        try {
+            ContadorPeriodo::avanzar(otro.db(), QStringLiteral("01"), QStringLiteral("ZZ"), QStringLiteral("062031"));
+        } catch (const Db::DbError &e) {
+            conflicto = Db::isConflict(e);
+        }
+        QVERIFY(conflicto);
+    }
+
+    // Two users advance the counter of a month that has no row yet: the
+    // first creates it, the other starts again and gets the next value.
+    constexpr int kEach = 20;
+    std::atomic<int> failures{0};
+    QVector<int> taken[2];
+    auto worker = [&](int id) {
+        const QString name = QStringLiteral("contador-%1").arg(id);
+        try {
+            QSqlDatabase db = Db::open(name, m_path);
+            for (int i = 0; i < kEach; ++i)
+                taken[id].append(Db::enTurno(
+                    [&] {
+                        Db::Transaction t(db);
+                        const int v = ContadorPeriodo::avanzar(db, QStringLiteral("01"), QStringLiteral("ZZ"),
+                                                               QStringLiteral("072031"));
+                        t.commit();
+                        return v;
+                    },
+                    QStringLiteral("ocupado"), 50));
+        } catch (const Db::DbError &e) {
+            qWarning("%s", qPrintable(e.message()));
+            ++failures;
+        }
+        Db::close(name);
+    };
+    std::thread a(worker, 0), b(worker, 1);
+    a.join();
+    b.join();
+    QCOMPARE(failures.load(), 0);
+    QVector<int> all = taken[0] + taken[1];
+    std::sort(all.begin(), all.end());
+    QVector<int> expected;
+    for (int i = 1; i <= 2 * kEach; ++i)
+        expected.append(i);
+    QCOMPARE(all, expected);
+    QCOMPARE(Db::scalar(m_c->db(), QStringLiteral("SELECT CONSECUTIVO FROM CONSECUTIVO WHERE CODIGOCOMPANIA = '01' "
+                                                  "AND CODIGOTIPOCOMPROBANTE = 'ZZ' AND VIGENCIA = '072031'"))
+                 .toInt(),
+             2 * kEach);
 }
 
 QTEST_GUILESS_MAIN(TstVoucherWriter)
