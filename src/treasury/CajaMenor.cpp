@@ -373,6 +373,47 @@ Resultado Registro::registrar(const Movimiento &entrada)
     return r;
 }
 
+CuentasRetencion leerCuentasRetencion(const QSqlDatabase &db, const QString &compania)
+{
+    CuentasRetencion c;
+    QSqlQuery q = Db::exec(db,
+                           QStringLiteral("SELECT CTARETENCION, CTAICA, CTARETEIVA, CTACREE, CTARETENCIONASUMIDA, "
+                                          "CTAICAASUMIDA, CTACREEASUMIDA FROM COMPANIA WHERE CODIGOCOMPANIA = ?"),
+                           {compania});
+    if (Db::next(q)) {
+        c.retencion = Db::text(q, 0);
+        c.ica = Db::text(q, 1);
+        c.reteIva = Db::text(q, 2);
+        c.cree = Db::text(q, 3);
+        c.retencionAsumida = Db::text(q, 4);
+        c.icaAsumida = Db::text(q, 5);
+        c.creeAsumida = Db::text(q, 6);
+    }
+    return c;
+}
+
+QString guardarCuentasRetencion(const QSqlDatabase &db, const QString &compania, const CuentasRetencion &c)
+{
+    const QStringList cuentas = {c.retencion.trimmed(), c.ica.trimmed(), c.reteIva.trimmed(), c.cree.trimmed(),
+                                 c.retencionAsumida.trimmed(), c.icaAsumida.trimmed(), c.creeAsumida.trimmed()};
+    for (const QString &cuenta : cuentas) {
+        if (cuenta.isEmpty())
+            continue;
+        const CuentaPlan p = cuentaPlan(db, cuenta);
+        if (!p.existe || !p.movimiento)
+            return QStringLiteral("La Cuenta No esta Creada [%1]").arg(cuenta);
+    }
+    QVariantList valores;
+    for (const QString &cuenta : cuentas)
+        valores << (cuenta.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(cuenta.left(16)));
+    valores << compania;
+    Db::exec(db,
+             QStringLiteral("UPDATE COMPANIA SET CTARETENCION = ?, CTAICA = ?, CTARETEIVA = ?, CTACREE = ?, "
+                            "CTARETENCIONASUMIDA = ?, CTAICAASUMIDA = ?, CTACREEASUMIDA = ? WHERE CODIGOCOMPANIA = ?"),
+             valores);
+    return {};
+}
+
 // --- Demonstration ------------------------------------------------------------
 
 void loadCajaMenorDemo(QSqlDatabase db)

@@ -144,6 +144,26 @@ private:
     int m_usuario;
 };
 
+// The company's withholding accounts of payments and receipts ("Parametros
+// en Recibos de Caja"): CTARETENCION, CTAICA, CTARETEIVA, CTACREE and the
+// accounts debited when the company assumes them.
+struct CuentasRetencion
+{
+    QString retencion;
+    QString ica;
+    QString reteIva;
+    QString cree;
+    QString retencionAsumida;
+    QString icaAsumida;
+    QString creeAsumida;
+};
+CuentasRetencion leerCuentasRetencion(const QSqlDatabase &db, const QString &compania);
+// Stores them (one statement); an account that is not a posting account of
+// the chart is refused by name ("La Cuenta No esta Creada [...]") and
+// nothing is stored. Empty boxes are stored empty. Returns the refusal or
+// an empty text.
+QString guardarCuentasRetencion(const QSqlDatabase &db, const QString &compania, const CuentasRetencion &c);
+
 // Demonstration concepts and a few movements in the last month of the demo year.
 void loadCajaMenorDemo(QSqlDatabase db);
 
