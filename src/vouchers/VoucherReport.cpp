@@ -311,12 +311,13 @@ Report definicionTirilla(const QSqlDatabase &db, const Seleccion &s)
     rep.setPaperSize(80, 200).setMargins(4, 4, 4, 4);
     rep.setFont(QStringLiteral("DejaVu Sans"), 7);
 
-    Band &head = rep.pageHeader(21);
-    head.label(0, 0, kAncho, 5, e.nombre).center().bold().size(9).wrap();
-    head.label(0, 5, kAncho, 4, e.nit).center();
-    head.label(0, 9, kAncho, 5, QStringLiteral("COMPROBANTE CONTABLE")).center().bold().size(9);
-    head.label(0, 14, kAncho, 4, e.tipoDescripcion).center();
-    head.line(0, 19.5, kAncho, 19.5).pen(0.3);
+    // The company's name takes two lines when it needs them.
+    Band &head = rep.pageHeader(25);
+    head.label(0, 0, kAncho, 9, e.nombre).center().bold().size(8.5).wrap();
+    head.label(0, 9, kAncho, 4, e.nit).center();
+    head.label(0, 13, kAncho, 5, QStringLiteral("COMPROBANTE CONTABLE")).center().bold().size(9);
+    head.label(0, 18, kAncho, 4, e.tipoDescripcion).center();
+    head.line(0, 23.5, kAncho, 23.5).pen(0.3);
 
     Group &comprobante = rep.group(QStringLiteral("COMPROBANTE"), [](const Record &r) {
         return QVariant(r.text(QStringLiteral("NUMERO")) + QLatin1Char('|') + r.text(QStringLiteral("FECHA")));

@@ -67,6 +67,7 @@ TFrmCajaMenorSet::TFrmCajaMenorSet(QWidget *parent)
     auto *tipo = new QComboBox(this);
     tipo->setObjectName(QStringLiteral("CbNaturaleza"));
     tipo->addItems(kPalabras);
+    tipo->setMaximumWidth(160);
     enlazar(QStringLiteral("NATURALEZA"), tipo, kNaturalezas);
     form->addRow(QStringLiteral("Tipo"), tipo);
     cuerpo()->addLayout(form);
