@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <thread>
+
 // Petty cash: the movement, its voucher lines, the period counter, the
 // balances, the refusals and the receipt strip.
 namespace {
@@ -45,6 +47,7 @@ private slots:
     void tirilla();
     void lineaDeComandos();
     void demostracion();
+    void dosUsuariosALaVez();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -73,9 +76,10 @@ void TstCajaMenor::initTestCase()
     m_ano = Db::valueText(Db::scalar(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}))
                 .toInt();
     QVERIFY(m_ano > 2000);
-    Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, "
-                                  "TIPO) VALUES (?, ?, 'CAJA MENOR PRUEBA', '0')"),
-             {kCia, kTipo});
+    for (const QString &t : {kTipo, QStringLiteral("ZD")})
+        Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, "
+                                      "TIPO) VALUES (?, ?, 'CAJA MENOR PRUEBA', '0')"),
+                 {kCia, t});
     for (const QString &c : {kCaja, kCajaVacia})
         Db::exec(db(), QStringLiteral("INSERT INTO PLANUNICOCUENTAS (CUENTA, CUENTANIIF, DESCRIPCION, MOVIMIENTO, "
                                       "NIVEL) VALUES (?, ?, 'CAJA MENOR PRUEBA', 'S', '5')"),
@@ -93,13 +97,15 @@ void TstCajaMenor::initTestCase()
         const char *cuenta;
         const char *ret;
     } conceptos[] = {{91, "E", "51359501", "23654001"}, {92, "I", "51359501", "23654001"},
-                     {93, "E", "51353001", "23654001"}, {94, "E", "51359501", ""}};
+                     {93, "E", "51353001", "23654001"}, {94, "E", "51359501", ""},
+                     {95, "E", "51353001", "23654001"}};
     for (const auto &c : conceptos)
         Db::exec(db(),
                  QStringLiteral("INSERT INTO MOVIMIENTOCAJAMENORCP (ITEM, TIPOCOMPROBANTE, NATURALEZA, DESCRIPCION, "
                                 "CUENTADB, CTARETENCION, CTARETENCIONICA, CTARETENCIONASUMIDA, CTARETENCIONICAASUMIDA) "
                                 "VALUES (?, ?, ?, 'CONCEPTO DE PRUEBA', ?, ?, '23680101', '51201001', '51201001')"),
-                 {c.item, kTipo, QString::fromLatin1(c.nat), QString::fromLatin1(c.cuenta), QString::fromLatin1(c.ret)});
+                 {c.item, c.item == 95 ? QStringLiteral("ZD") : kTipo, QString::fromLatin1(c.nat),
+                  QString::fromLatin1(c.cuenta), QString::fromLatin1(c.ret)});
     // The fixture's cash: 10,000,000 on the 1st of January.
     Voucher v;
     v.compania = kCia;
@@ -511,6 +517,47 @@ void TstCajaMenor::demostracion()
                                          "CODIGOTIPOCOMPROBANTE = 'CM' AND VIGENCIA = ?"),
                     {kCia, QStringLiteral("12%1").arg(m_ano)}),
              4);
+}
+
+void TstCajaMenor::dosUsuariosALaVez()
+{
+    // Two streams of movements at the same time, each a corvela-cli process
+    // per movement, on two voucher types: the voucher numbers of each type
+    // and the movement numbers shared by both never repeat.
+    constexpr int kCada = 4;
+    const int primero = contar(db(), QStringLiteral("SELECT MAX(CONSECUTIVO) FROM MOVIMIENTOCAJAMENOR")) + 1;
+    auto args = [&](const QString &concepto) {
+        return QStringList{QStringLiteral("caja-menor"), m_path, QStringLiteral("--compania"), kCia,
+                           QStringLiteral("--concepto"), concepto, QStringLiteral("--caja"), kCaja,
+                           QStringLiteral("--fecha"), QDate(m_ano, 9, 9).toString(Qt::ISODate), QStringLiteral("--nit"),
+                           QStringLiteral("900287654"), QStringLiteral("--documento"), QStringLiteral("PAR"),
+                           QStringLiteral("--valor"), QStringLiteral("1000")};
+    };
+    QVector<CliRun> runs[2];
+    auto stream = [&](int s) {
+        const QStringList a = args(s == 0 ? QStringLiteral("91") : QStringLiteral("95"));
+        for (int i = 0; i < kCada; ++i)
+            runs[s].append(runCorvelaCli(a, 120000));
+    };
+    std::thread a(stream, 0), b(stream, 1);
+    a.join();
+    b.join();
+    for (const QVector<CliRun> &rs : runs)
+        for (const CliRun &r : rs)
+            QVERIFY2(r.status == 0, qPrintable(QStringLiteral("estado %1: %2").arg(r.status).arg(r.err)));
+    QCOMPARE(contar(db(), QStringLiteral("SELECT COUNT(DISTINCT CONSECUTIVO) FROM MOVIMIENTOCAJAMENOR WHERE "
+                                         "CONSECUTIVO >= ?"),
+                    {primero}),
+             2 * kCada);
+    QCOMPARE(contar(db(), QStringLiteral("SELECT MAX(CONSECUTIVO) FROM MOVIMIENTOCAJAMENOR")), primero + 2 * kCada - 1);
+    QCOMPARE(contar(db(), QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                         "CODIGOTIPOCOMPROBANTE = 'ZD'"),
+                    {kCia}),
+             kCada);
+    QCOMPARE(contar(db(), QStringLiteral("SELECT CONSECUTIVO FROM CONSECUTIVO WHERE CODIGOCOMPANIA = ? AND "
+                                         "CODIGOTIPOCOMPROBANTE = 'ZD' AND VIGENCIA = ?"),
+                    {kCia, QStringLiteral("09%1").arg(m_ano)}),
+             kCada);
 }
 
 QTEST_MAIN(TstCajaMenor)
