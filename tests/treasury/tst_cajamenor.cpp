@@ -38,6 +38,7 @@ private slots:
     void lineas_data();
     void lineas();
     void contadorDelPeriodo();
+    void otroUsuarioTomaElNumero();
     void fallaNoDejaNada_data();
     void fallaNoDejaNada();
     void rechazos_data();
@@ -275,6 +276,31 @@ void TstCajaMenor::contadorDelPeriodo()
     // The movement numbers follow one another.
     QCOMPARE(contar(db(), QStringLiteral("SELECT MAX(CONSECUTIVO) FROM MOVIMIENTOCAJAMENOR")), r.consecutivo);
     QCOMPARE(contar(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCAJAMENOR")), r.consecutivo);
+}
+
+void TstCajaMenor::otroUsuarioTomaElNumero()
+{
+    // The window showed number P; before printing, another user posts a
+    // voucher of the same type, which takes P. The movement takes P + 1 and
+    // the other user's voucher stays whole.
+    const int p = CajaMenor::siguienteComprobante(db(), kCia, kTipo);
+    Voucher otro;
+    otro.compania = kCia;
+    otro.tipo = kTipo;
+    otro.fecha = QDateTime(QDate(m_ano, 4, 2), QTime(0, 0));
+    otro.lineas = {VoucherLine::debito(QStringLiteral("51353001"), 700, QStringLiteral("OTRO USUARIO")),
+                   VoucherLine::credito(kCaja, 700, QStringLiteral("OTRO USUARIO"))};
+    QCOMPARE(VoucherWriter(db(), 2).crear(otro), p);
+    CajaMenor::Movimiento m = base(91);
+    m.valor = 800;
+    const CajaMenor::Resultado r = CajaMenor::Registro(db(), 1).registrar(m);
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.numero, p + 1);
+    QCOMPARE(contar(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                         "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND CODIGOUSUARIO = 2 AND "
+                                         "DETALLE = 'OTRO USUARIO'"),
+                    {kCia, kTipo, p}),
+             2);
 }
 
 void TstCajaMenor::fallaNoDejaNada_data()
