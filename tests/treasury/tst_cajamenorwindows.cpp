@@ -49,7 +49,6 @@ void foto(QWidget *w, const QString &nombre)
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QApplication::processEvents();
     QVERIFY(w->width() <= 1366 && w->height() <= 768);
-    GuiHelper::screenshot(w, QStringLiteral("/tmp/caja_%1.png").arg(nombre));
     GuiHelper::keepScreenshot(w, nombre);
 }
 
