@@ -1,9 +1,12 @@
 #include "TreasurySchema.h"
 
+#include "CajaMenor.h"
+
 // The tables of purchase documents, the imputation form that books them, the
 // branches' monthly expense plan and petty cash.
 void registerPagosSchema(Db::SchemaRegistry &r)
 {
+    r.addDemo(CajaMenor::loadCajaMenorDemo);
     // Payment types of a company ("Plan Imputacion") and their accounts.
     r.addTable(QStringLiteral("FORMULARIOIMPUTACION"), QStringLiteral(
         "CREATE TABLE FORMULARIOIMPUTACION (\n"

@@ -301,6 +301,90 @@ Report definicion(const QSqlDatabase &db, const Seleccion &s)
     return rep;
 }
 
+Report definicionTirilla(const QSqlDatabase &db, const Seleccion &s)
+{
+    const Empresa e = leerEmpresa(db, s.compania, s.tipo);
+    // A roll 80 mm wide; each voucher starts a new piece.
+    constexpr double kAncho = 72, kMitad = kAncho / 2;
+    Report rep;
+    rep.setTitle(QStringLiteral("COMPROBANTE CONTABLE"));
+    rep.setPaperSize(80, 200).setMargins(4, 4, 4, 4);
+    rep.setFont(QStringLiteral("DejaVu Sans"), 7);
+
+    // The company's name takes two lines when it needs them.
+    Band &head = rep.pageHeader(25);
+    head.label(0, 0, kAncho, 9, e.nombre).center().bold().size(8.5).wrap();
+    head.label(0, 9, kAncho, 4, e.nit).center();
+    head.label(0, 13, kAncho, 5, QStringLiteral("COMPROBANTE CONTABLE")).center().bold().size(9);
+    head.label(0, 18, kAncho, 4, e.tipoDescripcion).center();
+    head.line(0, 23.5, kAncho, 23.5).pen(0.3);
+
+    Group &comprobante = rep.group(QStringLiteral("COMPROBANTE"), [](const Record &r) {
+        return QVariant(r.text(QStringLiteral("NUMERO")) + QLatin1Char('|') + r.text(QStringLiteral("FECHA")));
+    });
+    comprobante.newPage().repeatHeader();
+    Band &gh = comprobante.header(27);
+    gh.label(0, 0, 24, 5, QStringLiteral("Comprobante")).bold();
+    gh.field(24, 0, 22, 5, QStringLiteral("NUMERO")).bold().size(9);
+    gh.label(46, 0, 9, 5, QStringLiteral("Tipo")).bold();
+    gh.field(55, 0, 17, 5, QStringLiteral("TIPO"));
+    gh.label(0, 5, 30, 4.5, QStringLiteral("Fecha Comprobante")).bold();
+    gh.field(30, 5, 24, 4.5, QStringLiteral("FECHA"), QStringLiteral("dd/mmm/yyyy"));
+    gh.field(0, 9.5, kAncho, 4.5, QStringLiteral("PERIODO"));
+    gh.label(0, 14, 14, 4.5, QStringLiteral("Tercero")).bold();
+    gh.memo(14, 14, kAncho - 14, 4.5, QStringLiteral("TERCEROCOMPROBANTE"));
+    gh.line(0, 20, kAncho, 20).pen(0.2);
+    gh.label(0, 21, kMitad, 4, QStringLiteral("Cuenta / Detalle")).bold();
+    gh.label(kMitad, 21, kMitad / 2, 4, QStringLiteral("DEBITO")).bold().right();
+    gh.label(kMitad + kMitad / 2, 21, kMitad / 2, 4, QStringLiteral("CREDITO")).bold().right();
+    gh.line(0, 26, kAncho, 26).pen(0.2);
+
+    Band &line = rep.detail(13);
+    line.field(0, 0, 6, 4, QStringLiteral("ITEM"));
+    line.field(6, 0, 18, 4, QStringLiteral("CUENTA"));
+    line.field(24, 0, kAncho - 24, 4, QStringLiteral("NOMBRECUENTA")).size(6.5);
+    line.field(0, 4, kAncho, 4, QStringLiteral("DETALLE")).italic().size(6.5);
+    line.expr(0, 8, kMitad, 4, [](const Record &r) {
+        return QVariant(r.text(QStringLiteral("DOCUMENTO")) + QLatin1Char(' ') + r.text(QStringLiteral("PLACA")));
+    }).size(6.5);
+    line.expr(kMitad, 8, kMitad / 2, 4, [](const Record &r) {
+        return r.number(QStringLiteral("DEBITO")) != 0 ? QVariant(r.number(QStringLiteral("DEBITO"))) : QVariant();
+    }, kMoneda).right();
+    line.expr(kMitad + kMitad / 2, 8, kMitad / 2, 4, [](const Record &r) {
+        return r.number(QStringLiteral("CREDITO")) != 0 ? QVariant(r.number(QStringLiteral("CREDITO"))) : QVariant();
+    }, kMoneda).right();
+    line.line(0, 12.6, kAncho, 12.6).pen(0.1).color(QColor(0xBB, 0xBB, 0xBB));
+
+    Band &foot = comprobante.footer(62);
+    foot.label(0, 1, 14, 5, QStringLiteral("Total ")).bold();
+    foot.field(14, 1, 12, 5, QStringLiteral("CUADRE")).bold().center();
+    foot.field(kMitad - 10, 1, kMitad / 2 + 10, 5, QStringLiteral("TOTALDEBITOS"), kMoneda).bold().right();
+    foot.field(kMitad + kMitad / 2, 1, kMitad / 2, 5, QStringLiteral("TOTALCREDITOS"), kMoneda).bold().right();
+    foot.memo(0, 7, kAncho, 4, QStringLiteral("SON")).bold();
+    foot.field(0, 13, kAncho, 4, QStringLiteral("ELABORO")).center();
+    const QStringList firmas = {QStringLiteral("ELABORADOR POR"), QStringLiteral("AUTORIZADO POR"), QStringLiteral("RECIBIDO")};
+    for (int k = 0; k < 3; ++k) {
+        const double y = 23 + k * 10;
+        foot.line(8, y, kAncho - 8, y).pen(0.2);
+        foot.label(0, y + 0.5, kAncho, 4, firmas.at(k)).bold().center().size(6.5);
+    }
+    foot.label(0, 53, 30, 4, QStringLiteral("Revelaciones :")).bold();
+    foot.memo(0, 57, kAncho, 4, QStringLiteral("REVELACIONES"));
+    return rep;
+}
+
+bool imprimirTirilla(const QSqlDatabase &db, const Seleccion &s, const QString &path, QString *error)
+{
+    std::unique_ptr<RecordSource> src = fuente(db, s);
+    if (!src->next()) {
+        if (error)
+            *error = QStringLiteral("No hay comprobantes %1 en la selección").arg(s.tipo);
+        return false;
+    }
+    src->rewind();
+    return renderToFile(definicionTirilla(db, s), *src, path, error);
+}
+
 std::unique_ptr<RecordSource> fuenteUsados(const QSqlDatabase &db, const QString &compania, const QString &tipo)
 {
     const Empresa e = leerEmpresa(db, compania, tipo);

@@ -34,6 +34,14 @@ Rpt::Report definicion(const QSqlDatabase &db, const Seleccion &s);
 // The lines of the selection with everything the bands print.
 std::unique_ptr<Rpt::RecordSource> fuente(const QSqlDatabase &db, const Seleccion &s);
 
+// TFrmComprobantesRptT, "COMPROBANTE CONTABLE": the petty-cash receipt strip.
+// The same bands as the voucher print (company, voucher number, date and
+// third party, the lines, totals with "Ok!" or "(*)", "Son : ", who recorded
+// it, signatures, disclosures) without the foreign-currency block, on a
+// narrow roll page, each line's texts stacked above its amount.
+Rpt::Report definicionTirilla(const QSqlDatabase &db, const Seleccion &s);
+bool imprimirTirilla(const QSqlDatabase &db, const Seleccion &s, const QString &path, QString *error = nullptr);
+
 // TFrmComprobantesDRpt, "Informe de comprobantes Detallado": the vouchers of
 // the type dated in the company's working year (COMPANIA.ANO).
 Rpt::Report definicionUsados(const QSqlDatabase &db, const QString &compania, const QString &tipo);
