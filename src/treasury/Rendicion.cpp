@@ -172,6 +172,25 @@ void recalcular(Gasto &g, const TipoPago &t)
     g.porPagar = Fmt::Round2(g.valor + g.iva - g.rtfFuente - g.ica);
 }
 
+void recalcularNeto(Gasto &g)
+{
+    g.valor = Fmt::Round2(g.valor);
+    g.iva = Fmt::Round2(g.iva);
+    g.rtfFuente = Fmt::Round2(g.rtfFuente);
+    g.ica = Fmt::Round2(g.ica);
+    g.porPagar = Fmt::Round2(g.valor + g.iva - g.rtfFuente - g.ica);
+}
+
+QString nombreTercero(const QSqlDatabase &db, double nit)
+{
+    if (nit == 0)
+        return {};
+    const QString numero = Fmt::formatFloat(QStringLiteral("###,###"), nit);
+    const QString razon =
+        Db::valueText(Db::scalar(db, QStringLiteral("SELECT RAZONSOCIAL FROM TERCEROS WHERE NIT = ?"), {nit})).trimmed();
+    return razon.isEmpty() ? numero : numero + QLatin1Char(' ') + razon;
+}
+
 QString validarGasto(const Gasto &g)
 {
     for (const double v : {g.valor, g.iva, g.rtfFuente, g.ica, g.porPagar})

@@ -75,6 +75,13 @@ QVector<Gasto> gastosCompania(const QSqlDatabase &db, const QString &compania);
 // percentage is not above 0); PORPAGAR = VALOR + IVA - RTFFUENTE - ICA. Every
 // row's voucher lines therefore balance to the cent.
 void recalcular(Gasto &g, const TipoPago &t);
+// After IVA, RTFFUENTE or ICA are typed by hand: each rounded to two
+// decimals and PORPAGAR = VALOR + IVA - RTFFUENTE - ICA again.
+void recalcularNeto(Gasto &g);
+
+// The third party as the plan shows it: the NIT "###,###", a blank and its
+// RAZONSOCIAL; empty for NIT 0, the NIT alone when it is not on file.
+QString nombreTercero(const QSqlDatabase &db, double nit);
 
 // Refusal of a row's amounts (negative amounts: the transfer file has no
 // place for a sign; net that does not match its parts); empty when fine.
