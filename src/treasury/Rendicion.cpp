@@ -274,17 +274,32 @@ Resultado guardarGasto(const QSqlDatabase &db, Gasto &g)
 
 bool eliminarGasto(const QSqlDatabase &db, const Gasto &g)
 {
-    QSqlQuery q = Db::exec(db,
-                           QStringLiteral("DELETE FROM FORMULARIOIMPUTACIOND WHERE CODIGOCOMPANIA = ? AND ITEM = ? AND "
-                                          "TIPO = ? AND CONSECUTIVO = ?"),
-                           {g.compania, g.item, g.tipo, g.consecutivo});
-    return q.numRowsAffected() > 0;
+    return Db::enTurno(
+        [&] {
+            Db::Transaction t(db);
+            QSqlQuery q = Db::exec(db,
+                                   QStringLiteral("DELETE FROM FORMULARIOIMPUTACIOND WHERE CODIGOCOMPANIA = ? AND ITEM = ? "
+                                                  "AND TIPO = ? AND CONSECUTIVO = ?"),
+                                   {g.compania, g.item, g.tipo, g.consecutivo});
+            const bool borrada = q.numRowsAffected() > 0;
+            t.commit();
+            return borrada;
+        },
+        kOcupado);
 }
 
 int borrarPlan(const QSqlDatabase &db, const QString &compania)
 {
-    QSqlQuery q = Db::exec(db, QStringLiteral("DELETE FROM FORMULARIOIMPUTACIOND WHERE CODIGOCOMPANIA = ?"), {compania});
-    return q.numRowsAffected();
+    return Db::enTurno(
+        [&] {
+            Db::Transaction t(db);
+            QSqlQuery q =
+                Db::exec(db, QStringLiteral("DELETE FROM FORMULARIOIMPUTACIOND WHERE CODIGOCOMPANIA = ?"), {compania});
+            const int n = q.numRowsAffected();
+            t.commit();
+            return n;
+        },
+        kOcupado);
 }
 
 // --- The transfer file -------------------------------------------------------

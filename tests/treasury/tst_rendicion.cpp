@@ -6,9 +6,12 @@
 #include "TestDb.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <thread>
 
 // The branches' monthly expense plan: rows, the branch voucher and its
 // transfer file, the main office's load of that file, the reports.
@@ -39,6 +42,7 @@ private slots:
     void recalcular_data();
     void recalcular();
     void guardarNumeraYRechaza();
+    void dosUsuariosALaVez();
     void asientoDeLaSucursal();
     void mismoNumeroReemplaza();
     void idaYVuelta();
@@ -243,6 +247,46 @@ void TstRendicion::guardarNumeraYRechaza()
     QVERIFY(!r.ok);
     QCOMPARE(r.mensaje, QStringLiteral("El tipo de pago 9 G no existe en el formulario de imputación"));
     QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM FORMULARIOIMPUTACIOND WHERE CODIGOCOMPANIA = ?"), {kSucursal}), 6);
+}
+
+void TstRendicion::dosUsuariosALaVez()
+{
+    // Two users add rows to the same payment type at the same moment: each
+    // row gets its own number.
+    QStringList errores;
+    QMutex candado;
+    auto usuario = [&](int quien) {
+        TestDb::Connection c(m_path);
+        for (int i = 0; i < 8; ++i) {
+            Rendicion::Gasto g;
+            g.compania = kSucursal;
+            g.item = 1;
+            g.tipo = QStringLiteral("G");
+            g.descripcion = QStringLiteral("Usuario %1 gasto %2").arg(quien).arg(i);
+            g.valor = g.porPagar = 10;
+            try {
+                const Rendicion::Resultado r = Rendicion::guardarGasto(c.db(), g);
+                if (!r.ok) {
+                    const QMutexLocker l(&candado);
+                    errores << r.mensaje;
+                }
+            } catch (const Db::DbError &e) {
+                const QMutexLocker l(&candado);
+                errores << e.message();
+            }
+        }
+    };
+    std::thread a(usuario, 1), b(usuario, 2);
+    a.join();
+    b.join();
+    QCOMPARE(errores, QStringList());
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM FORMULARIOIMPUTACIOND WHERE CODIGOCOMPANIA = ? AND ITEM = 1"),
+                    {kSucursal}),
+             19);
+    QCOMPARE(contar(QStringLiteral("SELECT MAX(CONSECUTIVO) FROM FORMULARIOIMPUTACIOND WHERE CODIGOCOMPANIA = ? AND "
+                                   "ITEM = 1"),
+                    {kSucursal}),
+             19);
 }
 
 void TstRendicion::asientoDeLaSucursal()
