@@ -1,6 +1,82 @@
 #include "CliCommands.h"
+#include "CliOptions.h"
+
+#include "Cierre.h"
+#include "Format.h"
+
+#include <QDate>
+
+namespace {
+
+// The command line posts as the administrator (USUARIOS code 1).
+constexpr int kUsuarioCli = 1;
+
+QDate leerFecha(const QString &texto)
+{
+    const QDate fecha = QDate::fromString(texto, QStringLiteral("yyyy-MM-dd"));
+    if (!fecha.isValid())
+        throw CliError(QStringLiteral("--fecha debe ser una fecha AAAA-MM-DD: %1").arg(texto));
+    return fecha;
+}
+
+const QString kUsoCierre = QStringLiteral("cierre BASE --compania C --fecha AAAA-MM-DD [--resultado CUENTA "
+                                          "--perdida CUENTA --utilidad CUENTA]");
+
+// cierre: the year-end closing voucher of a company, written in place of the
+// closing of the same date; prints the voucher.
+int cierre(const QStringList &args, CliContext &ctx)
+{
+    const CliOptions o(args, {QStringLiteral("--compania"), QStringLiteral("--fecha")}, {}, 1,
+                       {QStringLiteral("--resultado"), QStringLiteral("--perdida"), QStringLiteral("--utilidad")});
+    Cierre::Parametros p;
+    p.compania = o.value(QStringLiteral("--compania")).trimmed();
+    p.fecha = leerFecha(o.value(QStringLiteral("--fecha")));
+    if (o.has(QStringLiteral("--resultado")))
+        p.cuentaResultado = o.value(QStringLiteral("--resultado")).trimmed();
+    if (o.has(QStringLiteral("--perdida")))
+        p.cuentaPerdida = o.value(QStringLiteral("--perdida")).trimmed();
+    if (o.has(QStringLiteral("--utilidad")))
+        p.cuentaUtilidad = o.value(QStringLiteral("--utilidad")).trimmed();
+
+    CliDatabase base(o.positional(0), QStringLiteral("cli-cierre"));
+    Cierre::Resultado r;
+    try {
+        r = Cierre(base.db(), kUsuarioCli).ejecutar(p);
+    } catch (const CierreError &e) {
+        ctx.err << QStringLiteral("Error: %1\n").arg(e.mensaje);
+        return 1;
+    }
+    const QString mask = QStringLiteral("#,##0.00");
+    double debitos = 0, creditos = 0;
+    ctx.out << QStringLiteral("Comprobante %1 %2 del %3: %4\n")
+                   .arg(r.voucher.tipo)
+                   .arg(r.voucher.numero)
+                   .arg(p.fecha.toString(QStringLiteral("dd/MM/yyyy")), r.voucher.descripcion);
+    int item = 0;
+    for (const VoucherLine &raw : r.voucher.lineas) {
+        const VoucherLine l = VoucherWriter::normalizada(raw);
+        (l.tipo == QLatin1Char('D') ? debitos : creditos) += l.valor;
+        ctx.out << QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
+                       .arg(++item)
+                       .arg(l.cuenta)
+                       .arg(l.nit > 0 ? QString::number(l.nit, 'f', 0) : QString())
+                       .arg(l.centroCosto)
+                       .arg(QString(l.tipo))
+                       .arg(Fmt::formatFloat(mask, l.valor))
+                       .arg(l.detalle);
+    }
+    ctx.out << QStringLiteral("Débitos %1, créditos %2\n").arg(Fmt::formatFloat(mask, debitos),
+                                                                 Fmt::formatFloat(mask, creditos));
+    ctx.out << QStringLiteral("Resultado %1 (%2)\n")
+                   .arg(Fmt::formatFloat(mask, r.resultado),
+                        r.resultado >= 0 ? QStringLiteral("pérdida") : QStringLiteral("utilidad"));
+    ctx.out << Cierre::kTerminoOk << QLatin1Char('\n');
+    return 0;
+}
+
+} // namespace
 
 QList<CliCommand> librosCommands()
 {
-    return {};
+    return {{QStringLiteral("cierre"), kUsoCierre, cierre}};
 }
