@@ -3,6 +3,7 @@
 
 #include "Cierre.h"
 #include "Format.h"
+#include "Reparaciones.h"
 
 #include <QDate>
 
@@ -74,9 +75,48 @@ int cierre(const QStringList &args, CliContext &ctx)
     return 0;
 }
 
+const QString kUsoRepararCuenta =
+    QStringLiteral("reparar-cuenta BASE --compania C --actual CUENTA --nueva CUENTA");
+const QString kUsoRepararNit = QStringLiteral("reparar-nit BASE --compania C --actual NIT --nueva NIT");
+
+// reparar-cuenta / reparar-nit: one account or third party replaced in every
+// line of the company, with the windows' checks; prints what changed.
+int reparar(const QStringList &args, CliContext &ctx, bool nit)
+{
+    const CliOptions o(args, {QStringLiteral("--compania"), QStringLiteral("--actual"), QStringLiteral("--nueva")}, {},
+                       1);
+    CliDatabase base(o.positional(0), QStringLiteral("cli-reparar"));
+    Reparaciones r(base.db(), kUsuarioCli);
+    try {
+        const QString cia = o.value(QStringLiteral("--compania"));
+        const QString actual = o.value(QStringLiteral("--actual"));
+        const QString nueva = o.value(QStringLiteral("--nueva"));
+        const Reparaciones::Cambio c =
+            nit ? r.revisarCambioNit(cia, actual, nueva) : r.revisarCambioCuenta(cia, actual, nueva);
+        for (const QString &aviso : c.avisos)
+            ctx.out << QStringLiteral("Aviso: %1\n").arg(aviso);
+        const int lineas = nit ? r.cambiarNit(c) : r.cambiarCuenta(c);
+        ctx.out << QStringLiteral("%1 %2 cambiado por %3 en %4 líneas de %5 comprobantes de la compañía %6\n")
+                       .arg(nit ? QStringLiteral("Nit") : QStringLiteral("Cuenta"), c.actual, c.nueva)
+                       .arg(lineas)
+                       .arg(c.comprobantes)
+                       .arg(c.compania);
+        ctx.out << Reparaciones::kTerminoOk << QLatin1Char('\n');
+    } catch (const ReparacionError &e) {
+        ctx.err << QStringLiteral("Error: %1\n").arg(e.mensaje);
+        return 1;
+    }
+    return 0;
+}
+
+int repararCuenta(const QStringList &args, CliContext &ctx) { return reparar(args, ctx, false); }
+int repararNit(const QStringList &args, CliContext &ctx) { return reparar(args, ctx, true); }
+
 } // namespace
 
 QList<CliCommand> librosCommands()
 {
-    return {{QStringLiteral("cierre"), kUsoCierre, cierre}};
+    return {{QStringLiteral("cierre"), kUsoCierre, cierre},
+            {QStringLiteral("reparar-cuenta"), kUsoRepararCuenta, repararCuenta},
+            {QStringLiteral("reparar-nit"), kUsoRepararNit, repararNit}};
 }
