@@ -3,6 +3,8 @@
 #include "Database.h"
 #include "DigitoVerificacion.h"
 #include "Format.h"
+#include "RecordSource.h"
+#include "Report.h"
 #include "Reintento.h"
 #include "Session.h"
 #include "ValidaPeriodo.h"
@@ -408,4 +410,77 @@ QVector<Reparaciones::Linea> Reparaciones::lineasSinReferencia(Falta falta) cons
     while (Db::next(q))
         out.append(leerLinea(q));
     return out;
+}
+
+// ------------------------------------------------------------- printout
+
+Rpt::Report Reparaciones::informeSinNit(const QSqlDatabase &db)
+{
+    QString nombre, nit;
+    QSqlQuery q = Db::exec(db, QStringLiteral("SELECT NOMBRE, NIT FROM REGISTRO"));
+    if (Db::next(q)) {
+        nombre = Db::text(q, 0);
+        nit = Fmt::formatFloat(QStringLiteral("###,###."), Db::number(q, 1));
+    }
+    Rpt::Report rep;
+    rep.setTitle(QStringLiteral("REGISTROS GRABADOS SIN NIT"));
+    rep.setPaper(Rpt::Paper::Letter).setMargins(10, 10, 10, 10);
+    auto &cabeza = rep.pageHeader(24);
+    cabeza.label(0, 0, 150, 6, nombre).bold().size(11);
+    cabeza.pageNumber(150, 0, 46, 6, QStringLiteral("Pagina : %1")).right();
+    cabeza.label(0, 6, 150, 5, QStringLiteral("Nit: ") + nit);
+    cabeza.label(0, 11, 196, 6, QStringLiteral("REGISTROS GRABADOS SIN NIT")).center().bold().size(11);
+    const struct
+    {
+        double x, w;
+        const char *titulo;
+        bool derecha;
+    } columnas[] = {{0, 10, "Cia.", false},      {10, 16, "TpoCmp.", false}, {26, 18, "Numero", true},
+                    {44, 10, "Item", true},      {56, 22, "Cuenta", false},  {78, 22, "Nit", true},
+                    {102, 52, "Detalle", false}, {154, 21, "Debito", true},  {175, 21, "Credito", true}};
+    for (const auto &c : columnas) {
+        auto &e = cabeza.label(c.x, 18, c.w, 5, QString::fromLatin1(c.titulo)).bold();
+        if (c.derecha)
+            e.right();
+    }
+    cabeza.line(0, 23.5, 196, 23.5);
+    auto &linea = rep.detail(5);
+    linea.field(0, 0, 10, 5, QStringLiteral("CODIGOCOMPANIA"));
+    linea.field(10, 0, 16, 5, QStringLiteral("CODIGOTIPOCOMPROBANTE"));
+    linea.field(26, 0, 18, 5, QStringLiteral("NUMEROCOMPROBANTE")).right();
+    linea.field(44, 0, 10, 5, QStringLiteral("ITEM")).right();
+    linea.field(56, 0, 22, 5, QStringLiteral("CUENTA"));
+    linea.expr(78, 0, 22, 5, [](const Rpt::Record &r) {
+        return r.value(QStringLiteral("NIT")).isNull() ? QVariant(QString())
+                                                       : QVariant(Fmt::formatFloat(QStringLiteral("###,###."),
+                                                                                   r.number(QStringLiteral("NIT"))));
+    }).right();
+    linea.field(102, 0, 52, 5, QStringLiteral("DETALLE"));
+    const QString mascara = QStringLiteral("###,###.00");
+    linea.expr(154, 0, 21, 5, [mascara](const Rpt::Record &r) {
+        return r.text(QStringLiteral("TIPO")) == QLatin1String("D")
+            ? QVariant(Fmt::formatFloat(mascara, r.number(QStringLiteral("VALOR"))))
+            : QVariant(QString());
+    }).right();
+    linea.expr(175, 0, 21, 5, [mascara](const Rpt::Record &r) {
+        return r.text(QStringLiteral("TIPO")) != QLatin1String("D")
+            ? QVariant(Fmt::formatFloat(mascara, r.number(QStringLiteral("VALOR"))))
+            : QVariant(QString());
+    }).right();
+    return rep;
+}
+
+std::unique_ptr<Rpt::RecordSource> Reparaciones::fuente(const QVector<Linea> &lineas)
+{
+    QVector<QVariantList> filas;
+    for (const Linea &l : lineas)
+        filas.append({l.compania, l.tipo, l.numero, l.item, l.cuenta, l.nit > 0 ? QVariant(l.nit) : QVariant(),
+                      l.detalle, QString(l.lado), l.valor, l.fecha, l.centroCosto, l.producto, l.movimiento});
+    return std::make_unique<Rpt::ListSource>(
+        QStringList{QStringLiteral("CODIGOCOMPANIA"), QStringLiteral("CODIGOTIPOCOMPROBANTE"),
+                    QStringLiteral("NUMEROCOMPROBANTE"), QStringLiteral("ITEM"), QStringLiteral("CUENTA"),
+                    QStringLiteral("NIT"), QStringLiteral("DETALLE"), QStringLiteral("TIPO"), QStringLiteral("VALOR"),
+                    QStringLiteral("FECHA"), QStringLiteral("CODIGOCENTROCOSTO"), QStringLiteral("CODIGOPRODUCTO"),
+                    QStringLiteral("MOVIMIENTO")},
+        filas);
 }

@@ -5,7 +5,13 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
 #include <stdexcept>
+
+namespace Rpt {
+class Report;
+class RecordSource;
+}
 
 // A refused repair, with the sentence the user reads.
 class ReparacionError : public std::runtime_error
@@ -122,6 +128,10 @@ public:
     // the line lacks or that is not on file; every company, by company,
     // account, type and number.
     QVector<Linea> lineasSinReferencia(Falta falta) const;
+
+    // "REGISTROS GRABADOS SIN NIT": the lines of lineasSinReferencia(Tercero).
+    static Rpt::Report informeSinNit(const QSqlDatabase &db);
+    static std::unique_ptr<Rpt::RecordSource> fuente(const QVector<Linea> &lineas);
 
 private:
     QString exigirCompania(const QString &compania) const;
