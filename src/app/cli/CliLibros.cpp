@@ -1,9 +1,12 @@
 #include "CliCommands.h"
+#include "CliInformes.h"
 #include "CliOptions.h"
 
 #include "Cierre.h"
 #include "Format.h"
+#include "MovimientoCuentas.h"
 #include "Reparaciones.h"
+#include "Workbook.h"
 
 #include <QDate>
 
@@ -108,6 +111,52 @@ int reparar(const QStringList &args, CliContext &ctx, bool nit)
     }
     return 0;
 }
+
+// informe movimiento-cuentas: the year's movement per account as a workbook.
+int movimientoCuentas(const QStringList &args, CliContext &ctx)
+{
+    const CliOptions o(args, {QStringLiteral("--compania"), QStringLiteral("--salida")}, {}, 1,
+                       {QStringLiteral("--ano"), QStringLiteral("--de"), QStringLiteral("--a"), QStringLiteral("--centro")});
+    const QString salida = o.value(QStringLiteral("--salida"));
+    if (!salida.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        throw CliError(QStringLiteral("--salida debe ser un archivo .xlsx: %1").arg(salida));
+    MovimientoCuentas::Parametros p;
+    p.compania = o.value(QStringLiteral("--compania")).trimmed();
+    if (o.has(QStringLiteral("--ano"))) {
+        const Fmt::Parsed ano = Fmt::parseInteger(o.value(QStringLiteral("--ano")), 1900, 9998);
+        if (!ano.ok)
+            throw CliError(QStringLiteral("--ano: %1").arg(ano.error));
+        p.ano = int(ano.value);
+    }
+    if (o.has(QStringLiteral("--de")))
+        p.desde = o.value(QStringLiteral("--de"));
+    if (o.has(QStringLiteral("--a")))
+        p.hasta = o.value(QStringLiteral("--a"));
+    p.centroCosto = o.value(QStringLiteral("--centro"));
+    CliDatabase base(o.positional(0), QStringLiteral("cli-movimiento"));
+    MovimientoCuentas::Resultado r;
+    try {
+        r = MovimientoCuentas(base.db()).calcular(p);
+    } catch (const MovimientoError &e) {
+        ctx.err << QStringLiteral("Error: %1\n").arg(e.mensaje);
+        return 1;
+    }
+    Xlsx::Workbook libro;
+    MovimientoCuentas::llenarHoja(libro.addSheet(QStringLiteral("Movimiento %1").arg(r.ano)), r);
+    QString error;
+    if (!libro.save(salida, &error)) {
+        ctx.err << QStringLiteral("Error: %1\n").arg(error);
+        return 1;
+    }
+    ctx.out << QStringLiteral("Movimiento de %1 cuentas del año %2 escrito en %3\n").arg(r.cuentas.size()).arg(r.ano).arg(salida);
+    return 0;
+}
+
+[[maybe_unused]] const bool registrado = registerInforme(
+    QStringLiteral("movimiento-cuentas"),
+    QStringLiteral("informe movimiento-cuentas BASE --compania C [--ano AAAA] [--de CUENTA --a CUENTA] "
+                   "[--centro CC] --salida F.xlsx"),
+    movimientoCuentas);
 
 int repararCuenta(const QStringList &args, CliContext &ctx) { return reparar(args, ctx, false); }
 int repararNit(const QStringList &args, CliContext &ctx) { return reparar(args, ctx, true); }
