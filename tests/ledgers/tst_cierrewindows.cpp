@@ -5,6 +5,8 @@
 #include "LedgerPrograms.h"
 #include "TestDb.h"
 #include "UntCierredeResultados.h"
+#include "UntMovimientoCuentas.h"
+#include "Workbook.h"
 
 #include <QtTest>
 
@@ -24,6 +26,7 @@ private slots:
     void cuentaNoValida();
     void falloDeBaseDejaLaVentana();
     void preparaYEjecuta();
+    void movimientoPorCuenta();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -128,6 +131,43 @@ void TstCierreWindows::preparaYEjecuta()
                        {kCia, QString::number(m_ano), QStringLiteral("3112%1").arg(m_ano).toInt()})
                 .toInt()
             > 10);
+}
+
+void TstCierreWindows::movimientoPorCuenta()
+{
+    TFrmMovimientoCuentas w(db(), nullptr);
+    QStringList avisos;
+    int actualizaciones = 0;
+    w.mostrar = [&avisos](const QString &t) { avisos << t; };
+    w.buscarCuenta = [] { return QStringLiteral("41450501"); };
+    w.actualizaSaldos = [&actualizaciones](QWidget *) { ++actualizaciones; };
+    w.show();
+    w.CmbCompania->setCurrentIndex(w.CmbCompania->findData(kCia));
+    QCOMPARE(w.LblAno->text(), QStringLiteral("Año %1").arg(m_ano));
+    QCOMPARE(w.EdtDe->text(), QStringLiteral("1"));
+    QCOMPARE(w.EdtA->text(), QStringLiteral("9"));
+    GuiHelper::keepScreenshot(&w, QStringLiteral("movimiento_por_cuenta"));
+    QTest::mouseDClick(w.EdtDe, Qt::LeftButton);
+    QCOMPARE(w.EdtDe->text(), QStringLiteral("41450501"));
+    w.EdtDe->clear();
+    QTest::keyClicks(w.EdtDe, QStringLiteral("4145"));   // typing in "De" copies into "A"
+    QCOMPARE(w.EdtA->text(), QStringLiteral("4145"));
+    QTest::mouseClick(w.BtnActualizaSaldos, Qt::LeftButton);
+    QCOMPARE(actualizaciones, 1);
+    QTest::mouseClick(w.BtnMovimientoCC, Qt::LeftButton);   // by cost centre: the first one listed
+    QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join(QLatin1Char('\n'))));
+    QTest::mouseClick(w.BtnMovimiento, Qt::LeftButton);
+    QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join(QLatin1Char('\n'))));
+    QString error;
+    const std::optional<Xlsx::Workbook> libro = Xlsx::Workbook::load(w.ultimoArchivo(), &error);
+    QVERIFY2(libro.has_value(), qPrintable(error));
+    const Xlsx::Sheet &h = libro->sheet(1);
+    QCOMPARE(h.text(2, 1), QStringLiteral("Movimiento Cuentas"));
+    QCOMPARE(h.text(3, 1), QStringLiteral("Vigencia :%1").arg(m_ano));
+    QVERIFY(h.lastRow() >= 7);
+    for (int fila = 7; fila <= h.lastRow(); ++fila)
+        QVERIFY2(h.text(fila, 1).startsWith(QStringLiteral("4145")), qPrintable(h.text(fila, 1)));
+    QFile::remove(w.ultimoArchivo());
 }
 
 QTEST_MAIN(TstCierreWindows)
