@@ -1,6 +1,7 @@
 #include "Cierre.h"
 #include "CliRunner.h"
 #include "Database.h"
+#include "FallaInyectada.h"
 #include "TestDb.h"
 #include "VoucherWriter.h"
 
@@ -46,6 +47,7 @@ private slots:
     void porTerceroYCentroDeCosto();
     void sinSaldosSoloResultado();
     void rehacerMismaFecha();
+    void falloDejaElCierreAnterior();
     void rechazos_data();
     void rechazos();
     void otraFechaMismoNumero();
@@ -276,6 +278,32 @@ void TstCierre::rehacerMismaFecha()
                         {cia, kIngreso, kGasto})
                  .toInt(),
              0);
+}
+
+void TstCierre::falloDejaElCierreAnterior()
+{
+    const QString cia = QStringLiteral("C6");
+    nuevaCompania(cia);
+    asiento(cia, QDate(2015, 3, 10), {VoucherLine::debito(kBanco, 1000), VoucherLine::credito(kIngreso, 1000)});
+    Cierre(db(), 1).ejecutar(parametros(cia, QDate(2015, 12, 31)));
+    asiento(cia, QDate(2015, 6, 10), {VoucherLine::debito(kGasto, 600), VoucherLine::credito(kBanco, 600)});
+    {
+        // The new closing fails on its last line: the old one stays whole.
+        FallaInyectada falla(db(), QStringLiteral("MOVIMIENTOCONTABLE"), QStringLiteral("INSERT"),
+                             QStringLiteral("NEW.CODIGOCOMPANIA = 'C6' AND NEW.CUENTA = '360505'"));
+        QVERIFY_THROWS_EXCEPTION(Db::DbError, Cierre(db(), 1).ejecutar(parametros(cia, QDate(2015, 12, 31))));
+    }
+    const Voucher v = VoucherWriter(db(), 1).leer(cia, QStringLiteral("2015"), 31122015);
+    QCOMPARE(v.lineas.size(), 4);
+    QCOMPARE(v.lineas.at(0).cuenta, kIngreso);
+    QCOMPARE(v.lineas.at(1).valor, 1000.0);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT VALORDB FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                             "CODIGOTIPOCOMPROBANTE = '2015'"),
+                        {cia})
+                 .toDouble(),
+             2000.0);
+    // Once the failure is gone the closing takes the expense too.
+    QCOMPARE(Cierre(db(), 1).ejecutar(parametros(cia, QDate(2015, 12, 31))).resultado, -400.0);
 }
 
 void TstCierre::rechazos_data()
