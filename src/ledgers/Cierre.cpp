@@ -120,11 +120,17 @@ Cierre::Preparacion Cierre::preparar(const Parametros &p)
                             QStringLiteral("SELECT FIRST 1 1 FROM TIPOCOMPROBANTE WHERE CODIGOCOMPANIA = ? AND "
                                            "CODIGOTIPOCOMPROBANTE = ?"),
                             {p.compania, c.ano})
-                     .isValid())
-                Db::exec(m_db,
-                         QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, "
-                                        "DESCRIPCION, CONSECUTIVO, TIPO) VALUES (?, ?, ?, NULL, '0')"),
-                         {p.compania, c.ano, QStringLiteral("CIERRE VIGENCIA ") + c.ano});
+                     .isValid()) {
+                try {
+                    Db::exec(m_db,
+                             QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, "
+                                            "DESCRIPCION, CONSECUTIVO, TIPO) VALUES (?, ?, ?, NULL, '0')"),
+                             {p.compania, c.ano, QStringLiteral("CIERRE VIGENCIA ") + c.ano});
+                } catch (const Db::DbError &e) {
+                    if (e.sqlCode() != -803)   // another user created it meanwhile: it is there
+                        throw;
+                }
+            }
             escribirParametros(p, c.ano);
             t.commit();
         },

@@ -206,10 +206,9 @@ void TFrmCierredeResultados::ejecutar()
     Cierre::Parametros p;
     if (!leerParametros(&p))
         return;
-    bool hecho = false;
+    // Any failure leaves the previous closing as it was (one transaction).
     try {
         Cierre(m_db, UsuarioActual).ejecutar(p);
-        hecho = true;
     } catch (const CierreError &e) {
         rechazo(e);
         cambio();
@@ -221,8 +220,6 @@ void TFrmCierredeResultados::ejecutar()
         mostrar(QStringLiteral("Transacción Devuelta\n") + QString::fromUtf8(e.what()));
         return;
     }
-    if (hecho) {
-        mostrar(Cierre::kTerminoOk);
-        accept();
-    }
+    mostrar(Cierre::kTerminoOk);
+    accept();
 }
