@@ -1,5 +1,6 @@
 #include "CliRunner.h"
 #include "Database.h"
+#include "FallaInyectada.h"
 #include "Reparaciones.h"
 #include "TestDb.h"
 #include "VoucherWriter.h"
@@ -30,6 +31,8 @@ private slots:
     void nitRechazado_data();
     void nitRechazado();
     void nitRechazadoDesdeLaLinea();
+    void falloNoCambiaNiRegistra_data();
+    void falloNoCambiaNiRegistra();
     void cambiaNit();
     void cuentaRechazada_data();
     void cuentaRechazada();
@@ -167,6 +170,27 @@ void TstReparaciones::nitRechazadoDesdeLaLinea()
     }
     QCOMPARE(lineasConNit(kCia, kNitA), 2);
     QCOMPARE(lineasConNit(kCia, kNitB), 0);
+}
+
+void TstReparaciones::falloNoCambiaNiRegistra_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::newRow("las líneas") << "MOVIMIENTOCONTABLE";
+    QTest::newRow("los totales") << "COMPROBANTECONTABLE";
+}
+
+void TstReparaciones::falloNoCambiaNiRegistra()
+{
+    QFETCH(QString, tabla);
+    Reparaciones r(db(), 1);
+    const Reparaciones::Cambio c = r.revisarCambioNit(kCia, QStringLiteral("860013570"), QStringLiteral("822004561"));
+    {
+        FallaInyectada falla(db(), tabla, QStringLiteral("UPDATE"));
+        QVERIFY_THROWS_EXCEPTION(Db::DbError, r.cambiarNit(c));
+    }
+    QCOMPARE(lineasConNit(kCia, kNitA), 2);
+    QCOMPARE(lineasConNit(kCia, kNitB), 0);
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ACCION STARTING WITH 'Cambia Nit R1'")), 0);
 }
 
 void TstReparaciones::cambiaNit()
