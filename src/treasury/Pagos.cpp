@@ -735,7 +735,8 @@ QVector<LineaDistribucion> distribuir(const QVector<FilaDistribucion> &filas, co
     if (restoValor == 0 && restoIva == 0)
         return r;
     if (ultimoPorcentaje >= 0 && std::fabs(porcentajes - 100) < 0.0001) {
-        // Percentages of 100: the pesos lost to rounding go to the last one.
+        // Percentages of 100: the last one takes what makes the rows add up
+        // to the document (the pesos lost to rounding, the fixed amounts).
         LineaDistribucion &l = r[ultimoPorcentaje];
         l.valor = Fmt::Round2(l.valor + restoValor);
         l.baseIva = l.valor;
@@ -1034,6 +1035,8 @@ Preparado preparar(const QSqlDatabase &db, const Documento &d)
     for (LineaDistribucion &l : p.distribucion) {
         if (l.cuenta.trimmed().isEmpty())
             l.cuenta = gasto;
+        if (l.valor < 0 || l.valorIva < 0)
+            throw rechazo(QStringLiteral("La distribución tiene valores negativos: revise las filas del tipo de pago"));
         distribuido += l.valor;
     }
     if (!Fmt::sameAmount(distribuido, d.valor))
