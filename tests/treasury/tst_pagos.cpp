@@ -552,6 +552,9 @@ void TstPagos::equivalente()
 
 void TstPagos::planillaNoCausaDosVeces()
 {
+    const int pendientes = cuenta(QStringLiteral("SELECT COUNT(*) FROM PARACAUSAR WHERE CODIGOCOMPANIA = ? AND "
+                                                 "COALESCE(CSCUENTAXPAGAR, 0) = 0"),
+                                  {kCia});
     Pagos::FilaPlanilla f;
     f.itemFormulario = m_tipoRetiene;
     f.nit = m_nit;
@@ -565,43 +568,43 @@ void TstPagos::planillaNoCausaDosVeces()
     QVERIFY(Pagos::guardarFilaPlanilla(db(), kCia, f));
     f.numeroDocumento = QStringLiteral("PL-3");
     f.itemFormulario = 999;   // no such payment type
-    QVERIFY(Pagos::guardarFilaPlanilla(db(), kCia, f));
+    const Pagos::Resultado sinTipo = Pagos::guardarFilaPlanilla(db(), kCia, f);
+    QVERIFY(sinTipo);
     f.numeroDocumento = QStringLiteral("PL-4");
     f.itemFormulario = m_tipoSimple;
     f.nit = 123;               // no such third party
     QVERIFY(Pagos::guardarFilaPlanilla(db(), kCia, f));
     const QVector<Pagos::FilaPlanilla> filas = Pagos::planilla(db(), kCia);
-    QCOMPARE(filas.size(), 4);
-    QCOMPARE(filas.at(3).nombreTercero, QStringLiteral("Tercero No Creado"));
+    QCOMPARE(filas.last().numeroDocumento, QStringLiteral("PL-4"));
+    QCOMPARE(filas.last().nombreTercero, QStringLiteral("Tercero No Creado"));
 
     Pagos::Causador c(db(), 1);
     const int cxps = cuenta(QStringLiteral("SELECT COUNT(*) FROM CXP"));
     const Pagos::ResumenPlanilla r = c.causarPlanilla(kCia, dia(11, 30));
     QCOMPARE(r.mensaje, QStringLiteral("Proceso Terminado"));
-    QCOMPARE(r.causadas, 2);
+    QCOMPARE(r.causadas, pendientes + 2);
     QCOMPARE(r.rechazadas, 2);
-    QVERIFY(r.rechazos.at(0).startsWith(QStringLiteral("Fila 3: ")));
-    QCOMPARE(cuenta(QStringLiteral("SELECT COUNT(*) FROM CXP")), cxps + 2);
+    QVERIFY(r.rechazos.at(0).startsWith(QStringLiteral("Fila %1: ").arg(sinTipo.numero)));
+    QCOMPARE(cuenta(QStringLiteral("SELECT COUNT(*) FROM CXP")), cxps + pendientes + 2);
     for (int n : r.cxps)
         m_escritos.append({QStringLiteral("CP"), n});
+    const int pl1 = cuenta(QStringLiteral("SELECT CSCUENTAXPAGAR FROM PARACAUSAR WHERE CODIGOCOMPANIA = ? AND "
+                                          "NUMERODOCUMENTO = 'PL-1'"),
+                           {kCia});
+    QVERIFY(r.cxps.contains(pl1));
     VoucherWriter w(db(), 1);
     // 2.5 % of 1.000 and 15 % of the VAT 160.
-    QCOMPARE(texto(w.leer(kCia, QStringLiteral("CP"), r.cxps.at(0)).lineas),
+    QCOMPARE(texto(w.leer(kCia, QStringLiteral("CP"), pl1).lineas),
              QStringLiteral("51350501 D 1000.00|24081001 D 160.00|23670101 C 24.00|23654001 C 25.00|22050501 C 1111.00"));
-    QCOMPARE(numero(QStringLiteral("SELECT SALDO FROM CXP WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
-                    {kCia, r.cxps.at(0)}),
+    QCOMPARE(numero(QStringLiteral("SELECT SALDO FROM CXP WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"), {kCia, pl1}),
              1111.0);
-    QCOMPARE(cuenta(QStringLiteral("SELECT CSCUENTAXPAGAR FROM PARACAUSAR WHERE CODIGOCOMPANIA = ? AND NUMERODOCUMENTO "
-                                   "= 'PL-1'"),
-                    {kCia}),
-             r.cxps.at(0));
 
     // Again: nothing booked twice.
     const int vouchers = cuenta(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'CP'"));
     const Pagos::ResumenPlanilla otra = c.causarPlanilla(kCia, dia(11, 30));
     QCOMPARE(otra.causadas, 0);
     QCOMPARE(otra.rechazadas, 2);
-    QCOMPARE(cuenta(QStringLiteral("SELECT COUNT(*) FROM CXP")), cxps + 2);
+    QCOMPARE(cuenta(QStringLiteral("SELECT COUNT(*) FROM CXP")), cxps + pendientes + 2);
     QCOMPARE(cuenta(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'CP'")),
              vouchers);
 }
