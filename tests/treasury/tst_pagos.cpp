@@ -671,6 +671,13 @@ void TstPagos::cuentaDeCobro()
     QVERIFY(!PagosReport::imprimirCuentaCobro(db(), {kCia, 42}, salida, &error));
     QVERIFY(PagosReport::imprimirDocumentoEquivalente(db(), {kCia, cxp}, TestDb::tarvoDir() + QStringLiteral("/de.txt"),
                                                       &error));
+    const QString plan = TestDb::tarvoDir() + QStringLiteral("/plan.txt");
+    QVERIFY2(PagosReport::imprimirPlan(db(), kCia, plan, &error), qPrintable(error));
+    QFile p(plan);
+    QVERIFY(p.open(QIODevice::ReadOnly));
+    const QString tp = QString::fromUtf8(p.readAll());
+    QVERIFY(tp.contains(QStringLiteral("COMPRAS CON RETENCION")));
+    QVERIFY(tp.contains(QStringLiteral("IT15, TR25")));
 }
 
 void TstPagos::lineaDeComandos()
