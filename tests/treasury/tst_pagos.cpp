@@ -76,6 +76,7 @@ private slots:
     void reprocesoConFallaConservaLoAnterior();
     void equivalente();
     void planillaNoCausaDosVeces();
+    void planillaCreeDelTercero();
     void egresoCajaGuardaElNeto();
     void cuentaDeCobro();
     void lineaDeComandos();
@@ -618,6 +619,34 @@ void TstPagos::planillaNoCausaDosVeces()
     QCOMPARE(cuenta(QStringLiteral("SELECT COUNT(*) FROM CXP")), cxps + pendientes + 2);
     QCOMPARE(cuenta(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'CP'")),
              vouchers);
+}
+
+void TstPagos::planillaCreeDelTercero()
+{
+    // A "K" concept takes the third party's own rate and account.
+    Db::exec(db(), QStringLiteral("INSERT INTO CONCEPTO (CODIGOCONCEPTO, DESCRIPCION, MONTO, PORCENTAJE, CUENTA) VALUES "
+                                  "('K001', 'CREE', 0, 9, '23654001')"));
+    Db::exec(db(), QStringLiteral("UPDATE TERCEROS SET PORCENTAJECREE = 0.8, CUENTACREE = '23652502' WHERE NIT = ?"),
+             {m_nit});
+    Pagos::TipoPago t = tipoFijo();
+    t.descripcion = QStringLiteral("CON CREE");
+    const Pagos::Resultado tipo = Pagos::nuevoTipoPago(db(), t);
+    QVERIFY(tipo);
+    QVERIFY(Pagos::agregarConcepto(db(), kCia, tipo.numero, QStringLiteral("D"), QStringLiteral("K001")));
+    Pagos::FilaPlanilla f;
+    f.itemFormulario = tipo.numero;
+    f.nit = m_nit;
+    f.numeroDocumento = QStringLiteral("PL-K");
+    f.valor = 500000;
+    f.detalle = QStringLiteral("CREE");
+    QVERIFY(Pagos::guardarFilaPlanilla(db(), kCia, f));
+    const Pagos::ResumenPlanilla r = Pagos::Causador(db(), 1).causarPlanilla(kCia, dia(11, 30));
+    Db::exec(db(), QStringLiteral("UPDATE TERCEROS SET PORCENTAJECREE = NULL, CUENTACREE = NULL WHERE NIT = ?"), {m_nit});
+    QCOMPARE(r.causadas, 1);
+    m_escritos.append({QStringLiteral("CP"), r.cxps.first()});
+    const Voucher v = VoucherWriter(db(), 1).leer(kCia, QStringLiteral("CP"), r.cxps.first());
+    QCOMPARE(texto(v.lineas), QStringLiteral("51350501 D 500000.00|23652502 C 4000.00|22050501 C 496000.00"));
+    QVERIFY2(v.lineas.at(1).detalle.contains(QStringLiteral("Ret. ,8% Sobre 500.000,00")), qPrintable(v.lineas.at(1).detalle));
 }
 
 void TstPagos::egresoCajaGuardaElNeto()
