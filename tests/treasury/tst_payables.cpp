@@ -607,9 +607,6 @@ void TstPayables::cliCreatesAndAuthorises()
 {
     const QString doc = documento();
     postear(doc, {{'C', 1000, kProveedor}});
-    const int cxp = entero(db(), QStringLiteral("SELECT COALESCE(MAX(CONSECUTIVO), 0) + 1 FROM CXP WHERE "
-                                                "CODIGOCOMPANIA = ?"),
-                           {kCia});
     const int antes = maxSolicitud();
     const QStringList base{QStringLiteral("autorizar"), m_path,       QStringLiteral("--compania"), kCia,
                            QStringLiteral("--nit"),     "900398765",  QStringLiteral("--cuenta"),   kCuentaCxp,
@@ -617,6 +614,15 @@ void TstPayables::cliCreatesAndAuthorises()
     CliRun r = runCorvelaCli(base + QStringList{"--valor", "400", "--banco", kBanco});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
+    // The payable made for the document takes the purchase documents'
+    // numbering; whatever number that is, it belongs to this document alone.
+    const int cxp = entero(db(), QStringLiteral("SELECT CONSECUTIVO FROM CXP WHERE CODIGOCOMPANIA = ? AND "
+                                                "NUMERODOCUMENTO = ?"),
+                           {kCia, doc});
+    QVERIFY(cxp > 0);
+    QCOMPARE(entero(db(), QStringLiteral("SELECT COUNT(*) FROM CXP WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                    {kCia, cxp}),
+             1);
     QCOMPARE(r.out, QStringLiteral("Autorización %1: 400,00 de la cuenta por pagar %2; queda pendiente 600,00\n")
                         .arg(antes + 1)
                         .arg(cxp));
