@@ -52,6 +52,10 @@ extern std::function<bool(QWidget *, QString *centro)> buscarCentroCosto;
 // Plate, internal number and the owner's NIT.
 extern std::function<bool(QWidget *, QString *placa, int *interno, double *nit)> buscarVehiculo;
 
+// "Seleccione Cuenta De Pago" (UntPagosPaso1Cuenta): the posting account
+// chosen under a payment type's expense account; empty when cancelled.
+extern std::function<QString(QWidget *, const QString &prefijo)> elegirCuentaPago;
+
 } // namespace PagosUi
 
 // The companies of the database with "|<", "<", ">", ">|" and the selected

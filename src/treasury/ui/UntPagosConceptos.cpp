@@ -3,6 +3,7 @@
 #include "AjusteGrid.h"
 #include "Database.h"
 #include "Format.h"
+#include "Pagos.h"
 #include "ProtegerBd.h"
 #include "RecordSource.h"
 #include "Report.h"
@@ -112,26 +113,6 @@ int columnaDe(const QModelIndex &i)
     return proxy ? proxy->mapToSource(i).column() : i.column();
 }
 
-// Until the payment-document logic lands.
-namespace Provisional {
-int siguienteItemFormulario(QSqlDatabase db, const QString &compania)
-{
-    return Db::scalar(db, QStringLiteral("SELECT COALESCE(MAX(ITEM), 0) + 1 FROM FORMULARIOIMPUTACION WHERE CODIGOCOMPANIA = ?"),
-                      {compania}).toInt();
-}
-QString agregarRetencion(QSqlDatabase db, const QString &compania, int item, const QString &tipo, const QString &codigo,
-                         const QString &descripcion)
-{
-    Db::Transaction tr(db);
-    if (Db::scalar(db, QStringLiteral("SELECT 1 FROM FORMULARIOIMPUTACIONC WHERE CODIGOCOMPANIA = ? AND ITEM = ? AND TIPO = ? "
-                                      "AND CODIGOCONCEPTO = ?"), {compania, item, tipo, codigo}).isValid())
-        return QStringLiteral("Ya  existe Retencion");
-    Db::exec(db, QStringLiteral("INSERT INTO FORMULARIOIMPUTACIONC (CODIGOCOMPANIA, ITEM, TIPO, CODIGOCONCEPTO, DESCRIPCION) "
-                                "VALUES (?, ?, ?, ?, ?)"), {compania, item, tipo, codigo, descripcion});
-    tr.commit();
-    return {};
-}
-} // namespace Provisional
 
 // "Plan": the payment types of the company ordered by ITEM, with their accounts.
 Rpt::Report definicionPlan(const QSqlDatabase &db, const QString &compania)
@@ -429,18 +410,23 @@ bool TFrmPagosConceptos::nuevoTipo()
 {
     if (compania().isEmpty() || !guardarTodo())
         return false;
-    int numero = 0;
-    if (!protegerBd([&] { numero = Provisional::siguienteItemFormulario(m_db, compania()); }))
+    Pagos::TipoPago t;
+    t.compania = compania();
+    t.tipo = QStringLiteral("D");
+    Pagos::Resultado r;
+    if (!protegerBd([&] {
+            r = Pagos::nuevoTipoPago(m_db, t);
+            if (r)
+                m_tipos->select();
+        }))
         return false;
-    const int fila = m_tipos->rowCount();
-    m_tipos->insertRow(fila);
-    m_tipos->setData(m_tipos->index(fila, m_tipos->fieldIndex(QStringLiteral("CODIGOCOMPANIA"))), compania());
-    m_tipos->setData(m_tipos->index(fila, m_tipos->fieldIndex(QStringLiteral("ITEM"))), numero);
-    m_tipos->setData(m_tipos->index(fila, m_tipos->fieldIndex(QStringLiteral("TIPO"))), QStringLiteral("D"));
+    if (!r) {
+        PagosUi::mostrar(this, r.mensaje);
+        return false;
+    }
     static_cast<Filas *>(m_tiposVista)->volverAFiltrar();
-    const QModelIndex i = m_tiposVista->mapFromSource(m_tipos->index(fila, m_tipos->fieldIndex(QStringLiteral("DESCRIPCION"))));
-    m_gridTipos->setCurrentIndex(i);
-    m_gridTipos->edit(i);
+    elegirTipo(r.numero);
+    m_gridTipos->edit(m_gridTipos->currentIndex());
     return true;
 }
 
@@ -480,12 +466,11 @@ bool TFrmPagosConceptos::agregarConcepto()
         return false;
     const int fila = m_conceptosVista->mapToSource(i).row();
     const QString codigo = campo(m_conceptos, fila, QStringLiteral("CODIGOCONCEPTO"));
-    const QString descripcion = campo(m_conceptos, fila, QStringLiteral("DESCRIPCION"));
     bool hecho = false;
     protegerBd([&] {
-        const QString error = Provisional::agregarRetencion(m_db, compania(), item(), tipo(), codigo, descripcion);
-        if (!error.isEmpty()) {
-            PagosUi::mostrar(this, error);
+        const Pagos::Resultado r = Pagos::agregarConcepto(m_db, compania(), item(), tipo(), codigo);
+        if (!r) {
+            PagosUi::mostrar(this, r.mensaje);
             return;
         }
         hecho = true;
@@ -502,13 +487,12 @@ bool TFrmPagosConceptos::borrarConcepto()
     if (!i.isValid())
         return false;
     const QString codigo = campo(m_retenciones, m_retencionesVista->mapToSource(i).row(), QStringLiteral("CODIGOCONCEPTO"));
-    bool hecho = protegerBd([&] {
-        Db::Transaction tr(m_db);
-        Db::exec(m_db,
-                 QStringLiteral("DELETE FROM FORMULARIOIMPUTACIONC WHERE CODIGOCOMPANIA = ? AND ITEM = ? AND TIPO = ? "
-                                "AND CODIGOCONCEPTO = ?"),
-                 {compania(), item(), tipo(), codigo});
-        tr.commit();
+    bool hecho = false;
+    protegerBd([&] {
+        const Pagos::Resultado r = Pagos::quitarConcepto(m_db, compania(), item(), tipo(), codigo);
+        if (!r)
+            PagosUi::mostrar(this, r.mensaje);
+        hecho = r.ok;
     });
     protegerBd([this] { m_retenciones->select(); });
     static_cast<Filas *>(m_retencionesVista)->volverAFiltrar();
