@@ -4,10 +4,27 @@
 #include "Session.h"
 #include "TestDb.h"
 #include "Engine.h"
+#include "Pagos.h"
+#include "UntPagos.h"
 #include "UntPagosComun.h"
 #include "UntPagosConceptos.h"
+#include "UntPagosDetalle.h"
+#include "UntPagosEquivalente.h"
+#include "UntPagosPaso1.h"
+#include "UntPagosPaso1Cuenta.h"
+#include "UntPagosPaso1Facturas.h"
+#include "UntPagosPaso2.h"
+#include "UntPagosPlanilla.h"
+#include "UntTesEgresos.h"
+#include "UntTesEgresosCaja.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QDir>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -20,6 +37,7 @@
 namespace {
 
 const QString kCia = QStringLiteral("01");
+const QString kBanco = QStringLiteral("001-45871-2");   // the demo's first bank account
 
 QPushButton *boton(QWidget *w, const QString &texto)
 {
@@ -49,6 +67,17 @@ private slots:
     void conceptAddedTwiceIsRefused();
     void newPaymentTypeTakesTheNextItem();
     void distributionRowsAreSavedWithTheType();
+    void documentTypedInTheFormsIsPostedAndPayable();
+    void duplicateDocumentKeepsTheFormOpen();
+    void databaseErrorKeepsTheDistributionOpen();
+    void reprocessingRebuildsThePayable();
+    void unknownSupplierOfAnEquivalentDocument();
+    void equivalentDocumentIsPosted();
+    void batchSheetIsBooked();
+    void cashDisbursementPaysTheNet();
+    void egressWindowOpensTheCashDisbursement();
+    void printsOfARegisteredDocument_data();
+    void printsOfARegisteredDocument();
     void screenshots();
 
 private:
@@ -58,7 +87,18 @@ private:
     // supplier 22050501, with the concepts given.
     void tipoDePago(int item, const QStringList &conceptos);
 
+    double proveedor() const
+    {
+        return uno(QStringLiteral("SELECT FIRST 1 NIT FROM TERCEROS WHERE NIT > 100 ORDER BY NIT")).toDouble();
+    }
+    // Registers a document through the supplier's list and its forms; the
+    // payable number it got (0 when it did not get one).
+    int registrar(const QString &numero, const QString &valor, const QString &iva);
+    void verificarCuadra(const QString &tipo, int numero, double debitos);
+
     QString m_path;
+    QString m_tipoCxp;
+    QString m_centro;   // a cost centre of the demo (the expense account asks for one)
     std::unique_ptr<TestDb::Connection> m_c;
     int m_ano = 0;
     QStringList m_mensajes;
@@ -100,6 +140,14 @@ void TstPagosWindows::initTestCase()
         m_texto = QString::fromUtf8(f.readAll());
     };
     tipoDePago(901, {QStringLiteral("R02")});
+    // Fees at 11 % from the first peso, withheld from the supplier (no assumed account).
+    Db::exec(db(), QStringLiteral("INSERT INTO CONCEPTO (CODIGOCONCEPTO, DESCRIPCION, MONTO, PORCENTAJE, CUENTA) VALUES "
+                                  "('HP1', 'HONORARIOS DE PRUEBA', 0, 11, '23651501')"));
+    tipoDePago(906, {QStringLiteral("HP1")});
+    m_centro = Db::valueText(uno(QStringLiteral("SELECT MIN(CODIGOCENTROCOSTO) FROM CENTROCOSTO"))).trimmed();
+    QVERIFY(!m_centro.isEmpty());
+    m_tipoCxp = Db::valueText(uno(QStringLiteral("SELECT TIPUENTASXPAGAR FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia})).trimmed();
+    QVERIFY(!m_tipoCxp.isEmpty());
 }
 
 void TstPagosWindows::init()
@@ -163,12 +211,12 @@ void TstPagosWindows::newPaymentTypeTakesTheNextItem()
     tipoDePago(903, {});
     TFrmPagosConceptos w;
     const int mayor = uno(QStringLiteral("SELECT MAX(ITEM) FROM FORMULARIOIMPUTACION WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
-    QCOMPARE(mayor, 903);
+    QCOMPARE(mayor, 906);   // the fixture's highest type
     QVERIFY(w.nuevoTipo());
-    QCOMPARE(w.item(), 904);
+    QCOMPARE(w.item(), 907);
     QCOMPARE(w.tipo(), QStringLiteral("D"));
     QVERIFY(w.guardarTodo());
-    QCOMPARE(uno(QStringLiteral("SELECT TIPO FROM FORMULARIOIMPUTACION WHERE CODIGOCOMPANIA = ? AND ITEM = 904"), {kCia})
+    QCOMPARE(uno(QStringLiteral("SELECT TIPO FROM FORMULARIOIMPUTACION WHERE CODIGOCOMPANIA = ? AND ITEM = 907"), {kCia})
                  .toString()
                  .trimmed(),
              QStringLiteral("D"));
@@ -176,7 +224,7 @@ void TstPagosWindows::newPaymentTypeTakesTheNextItem()
     w.plan();
     QCOMPARE(m_informes, 1);
     QVERIFY(m_texto.contains(QStringLiteral("SERVICIOS DE PRUEBA 903")));
-    Db::exec(db(), QStringLiteral("DELETE FROM FORMULARIOIMPUTACION WHERE CODIGOCOMPANIA = ? AND ITEM = 904"), {kCia});
+    Db::exec(db(), QStringLiteral("DELETE FROM FORMULARIOIMPUTACION WHERE CODIGOCOMPANIA = ? AND ITEM = 907"), {kCia});
 }
 
 void TstPagosWindows::distributionRowsAreSavedWithTheType()
@@ -200,11 +248,386 @@ void TstPagosWindows::distributionRowsAreSavedWithTheType()
     QVERIFY(m_errores.isEmpty() && m_mensajes.isEmpty());
 }
 
+void TstPagosWindows::verificarCuadra(const QString &tipo, int numero, double debitos)
+{
+    QSqlQuery q = Db::exec(db(),
+                           QStringLiteral("SELECT SUM(VALORDEBITO), SUM(VALORCREDITO), COUNT(*) FROM MOVIMIENTOCONTABLE WHERE "
+                                          "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                           {kCia, tipo, numero});
+    QVERIFY(Db::next(q));
+    QVERIFY(q.value(2).toInt() > 0);
+    QCOMPARE(qRound64(q.value(0).toDouble() * 100), qRound64(debitos * 100));
+    QCOMPARE(qRound64(q.value(1).toDouble() * 100), qRound64(debitos * 100));
+}
+
+int TstPagosWindows::registrar(const QString &numero, const QString &valor, const QString &iva)
+{
+    TFrmPagosPaso1Facturas lista(kCia, 901, m_centro);
+    lista.setProveedor(proveedor());
+    m_respuesta = true;   // "Quiere Cambiar La Fecha ?": the calendar gives December 10
+    bool vioPaso1 = false, vioDetalle = false, vioPaso2 = false;
+    QString cxpTexto, distribuido, totales;
+    GuiHelper::onNextModal([&](QWidget *m) {
+        auto *p = qobject_cast<TFrmPagosPaso1 *>(m);
+        QVERIFY(p);
+        vioPaso1 = true;
+        QCOMPARE(p->windowTitle(), QStringLiteral("Factura o Cuenta de Cobro"));
+        QCOMPARE(p->fecha()->date(), QDate(m_ano, 12, 10));
+        QVERIFY(!p->iva()->isHidden());      // the type's VAT account is in the chart
+        QVERIFY(p->iva10()->isHidden());     // no 10 % account on the type
+        cxpTexto = p->textoCxp();
+        p->numero()->setText(numero);
+        QTest::keyClicks(p->valor(), valor);
+        p->iva()->setText(iva);
+        p->detalle()->setText(QStringLiteral("Servicio de prueba"));
+        GuiHelper::onNextModal([&](QWidget *m2) {
+            auto *d = qobject_cast<TFrmPagosDetalle *>(m2);
+            QVERIFY(d);
+            vioDetalle = true;
+            QCOMPARE(d->grid()->rowCount(), 1);
+            distribuido = d->textoDistribuido();
+            GuiHelper::onNextModal([&](QWidget *m3) {
+                auto *c = qobject_cast<TFrmPagosPaso2 *>(m3);
+                QVERIFY(c);
+                vioPaso2 = true;
+                totales = c->textoTotales();
+                QTest::mouseClick(boton(c, QStringLiteral("Proceso &Terminado")), Qt::LeftButton);
+            });
+            QTest::mouseClick(boton(d, QStringLiteral(">> &Siguiente")), Qt::LeftButton);
+        });
+        QTest::mouseClick(boton(p, QStringLiteral(">> &Siguiente")), Qt::LeftButton);
+    });
+    QTest::mouseClick(boton(&lista, QStringLiteral("Nueva Factura >>")), Qt::LeftButton);
+    m_respuesta = false;
+    if (!vioPaso1 || !vioDetalle || !vioPaso2)
+        return 0;
+    Q_UNUSED(distribuido);
+    Q_UNUSED(cxpTexto);
+    return lista.cxpActual();
+}
+
+void TstPagosWindows::documentTypedInTheFormsIsPostedAndPayable()
+{
+    const int cxp = registrar(QStringLiteral("FV-1001"), QStringLiteral("1000"), QStringLiteral("160"));
+    QVERIFY2(m_mensajes.isEmpty(), qPrintable(m_mensajes.join('|')));
+    QVERIFY2(m_errores.isEmpty(), qPrintable(m_errores.join('|')));
+    QVERIFY(cxp > 0);
+    QCOMPARE(m_informes, 1);   // the voucher print
+    // The payable: value 1,000, VAT 160, balance 1,160 (no withholding under the base of R02).
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT VALOR, IVA, SALDO, NUMERODOCUMENTO, CAUSADO, PAGADO FROM CXP WHERE "
+                                                "CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                           {kCia, cxp});
+    QVERIFY(Db::next(q));
+    QCOMPARE(q.value(0).toDouble(), 1000.0);
+    QCOMPARE(q.value(1).toDouble(), 160.0);
+    QCOMPARE(q.value(2).toDouble(), 1160.0);
+    QCOMPARE(Db::text(q, 3).trimmed(), QStringLiteral("FV-1001"));
+    QCOMPARE(Db::text(q, 4).trimmed(), QStringLiteral("S"));
+    QCOMPARE(Db::text(q, 5).trimmed(), QStringLiteral("N"));
+    verificarCuadra(m_tipoCxp, cxp, 1160);
+    QCOMPARE(uno(QStringLiteral("SELECT VALOR FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? "
+                                "AND NUMEROCOMPROBANTE = ? AND CUENTA = '22050501' AND TIPO = 'C'"),
+                 {kCia, m_tipoCxp, cxp})
+                 .toDouble(),
+             1160.0);
+    QCOMPARE(uno(QStringLiteral("SELECT CSCUENTAXPAGAR FROM FACTURACOMPRA WHERE CODIGOCOMPANIA = ? AND NITPROVEEDOR = ? AND "
+                                "NUMERO = 'FV-1001'"),
+                 {kCia, proveedor()})
+                 .toInt(),
+             cxp);
+}
+
+void TstPagosWindows::duplicateDocumentKeepsTheFormOpen()
+{
+    QVERIFY(registrar(QStringLiteral("FV-2001"), QStringLiteral("2000"), QString()) > 0);
+    init();
+    Pagos::Documento d;
+    d.compania = kCia;
+    d.tipoPago = 901;
+    d.nit = proveedor();
+    d.fecha = QDate(m_ano, 12, 11);
+    TFrmPagosPaso1 w(d);
+    w.show();
+    w.numero()->setText(QStringLiteral("FV-2001"));
+    w.valor()->setText(QStringLiteral("2000"));
+    bool abrioDetalle = false;
+    GuiHelper::onNextModal([&](QWidget *m) {
+        abrioDetalle = true;
+        m->close();
+    }, 500);
+    QTest::mouseClick(boton(&w, QStringLiteral(">> &Siguiente")), Qt::LeftButton);
+    QCOMPARE(m_mensajes, QStringList{QStringLiteral("Factura del Cliente Existe")});
+    QVERIFY(!abrioDetalle);
+    QVERIFY(w.isVisible());
+    QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM FACTURACOMPRA WHERE CODIGOCOMPANIA = ? AND NUMERO = 'FV-2001'"), {kCia})
+                 .toInt(),
+             1);
+}
+
+void TstPagosWindows::databaseErrorKeepsTheDistributionOpen()
+{
+    // The engine refuses the payable of this document number.
+    Db::execDdl(db(), QStringLiteral("CREATE EXCEPTION PRUEBA_FALLA 'Falla de prueba'"));
+    Db::execDdl(db(), QStringLiteral("CREATE TRIGGER PRUEBA_FALLA_CXP FOR CXP BEFORE INSERT AS BEGIN "
+                                     "IF (NEW.NUMERODOCUMENTO = 'FALLA-1') THEN EXCEPTION PRUEBA_FALLA; END"));
+    Pagos::Documento d;
+    d.compania = kCia;
+    d.tipoPago = 901;
+    d.nit = proveedor();
+    d.numero = QStringLiteral("FALLA-1");
+    d.fecha = QDate(m_ano, 12, 12);
+    d.valor = 5000;
+    d.cuentaGasto = QStringLiteral("51352501");
+    d.centroCosto = m_centro;
+    const int cxpAntes = uno(QStringLiteral("SELECT COUNT(*) FROM CXP WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
+    {
+        TFrmPagosDetalle w(d);
+        w.show();
+        QCOMPARE(w.grid()->rowCount(), 1);
+        QTest::mouseClick(boton(&w, QStringLiteral(">> &Siguiente")), Qt::LeftButton);
+        QCOMPARE(m_errores.size(), 1);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(w.grid()->rowCount(), 1);
+    }
+    Db::execDdl(db(), QStringLiteral("DROP TRIGGER PRUEBA_FALLA_CXP"));
+    Db::execDdl(db(), QStringLiteral("DROP EXCEPTION PRUEBA_FALLA"));
+    QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM CXP WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt(), cxpAntes);
+    QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM FACTURACOMPRA WHERE CODIGOCOMPANIA = ? AND NUMERO = 'FALLA-1'"), {kCia})
+                 .toInt(),
+             0);
+}
+
+void TstPagosWindows::reprocessingRebuildsThePayable()
+{
+    const int cxp = registrar(QStringLiteral("FV-3001"), QStringLiteral("3000"), QString());
+    QVERIFY(cxp > 0);
+    init();
+    TFrmPagosPaso1Facturas lista(kCia, 901, m_centro);
+    lista.setProveedor(proveedor());
+    QVERIFY(lista.seleccionarCxp(cxp));
+    bool vio = false;
+    GuiHelper::onNextModal([&](QWidget *m) {
+        auto *p = qobject_cast<TFrmPagosPaso1 *>(m);
+        QVERIFY(p);
+        vio = true;
+        QCOMPARE(p->numero()->text(), QStringLiteral("FV-3001"));
+        QVERIFY(p->numero()->isReadOnly());
+        p->valor()->setText(QStringLiteral("3500"));
+        p->baseRetencion()->setText(QStringLiteral("3500"));
+        GuiHelper::onNextModal([&](QWidget *m2) {
+            auto *d = qobject_cast<TFrmPagosDetalle *>(m2);
+            QVERIFY(d);
+            // The stored distribution comes back; it is typed again for the new value.
+            QCOMPARE(d->grid()->rowCount(), 1);
+            d->grid()->item(0, TFrmPagosDetalle::kValor)->setText(QStringLiteral("3500"));
+            GuiHelper::onNextModal([&](QWidget *m3) { QTest::mouseClick(boton(m3, QStringLiteral("Proceso &Terminado")), Qt::LeftButton); });
+            QTest::mouseClick(boton(d, QStringLiteral(">> &Siguiente")), Qt::LeftButton);
+        });
+        QTest::mouseClick(boton(p, QStringLiteral(">> &Siguiente")), Qt::LeftButton);
+    });
+    m_respuesta = true;   // "Numero de Comprobante Ya Existe [...] Borramos y Continuamos ...?"
+    lista.reprocesar();
+    QVERIFY(vio);
+    QCOMPARE(m_preguntas, QStringList{Pagos::preguntaComprobanteExiste(cxp)});
+    QVERIFY2(m_mensajes.isEmpty() && m_errores.isEmpty(), qPrintable((m_mensajes + m_errores).join('|')));
+    QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM CXP WHERE CODIGOCOMPANIA = ? AND NUMERODOCUMENTO = 'FV-3001'"), {kCia})
+                 .toInt(),
+             1);
+    QCOMPARE(uno(QStringLiteral("SELECT SALDO FROM CXP WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"), {kCia, cxp}).toDouble(),
+             3500.0);
+    verificarCuadra(m_tipoCxp, cxp, 3500);
+}
+
+void TstPagosWindows::unknownSupplierOfAnEquivalentDocument()
+{
+    TFrmPagosEquivalente w(kCia, 901, m_centro);
+    w.nit()->setText(QStringLiteral("987654321012"));
+    QVERIFY(!w.salirNit());
+    QCOMPARE(m_mensajes, QStringList{QStringLiteral("No Existe Tercero")});
+    m_mensajes.clear();
+    w.nit()->setText(QString::number(qint64(proveedor())));
+    QVERIFY(w.salirNit());
+    QVERIFY(!w.textoTercero().isEmpty());
+    QVERIFY(m_mensajes.isEmpty());
+}
+
+void TstPagosWindows::equivalentDocumentIsPosted()
+{
+    m_respuesta = true;   // the date question: December 10
+    TFrmPagosEquivalente w(kCia, 901, m_centro);
+    m_respuesta = false;
+    QCOMPARE(w.fecha()->date(), QDate(m_ano, 12, 10));
+    w.nit()->setText(QString::number(qint64(proveedor())));
+    QTest::keyClicks(w.valor(), QStringLiteral("800"));
+    w.plazo()->setText(QStringLiteral("30"));
+    w.detalle()->setText(QStringLiteral("Arreglo de sillas"));
+    int cxp = 0;
+    GuiHelper::onNextModal([&](QWidget *m) {
+        auto *d = qobject_cast<TFrmPagosDetalle *>(m);
+        QVERIFY(d);
+        GuiHelper::onNextModal([&](QWidget *m3) { QTest::mouseClick(boton(m3, QStringLiteral("Proceso &Terminado")), Qt::LeftButton); });
+        QTest::mouseClick(boton(d, QStringLiteral(">> &Siguiente")), Qt::LeftButton);
+        cxp = d->cxp();
+    });
+    w.show();
+    QTest::mouseClick(boton(&w, QStringLiteral(">> &Siguiente")), Qt::LeftButton);
+    QVERIFY2(m_mensajes.isEmpty() && m_errores.isEmpty(), qPrintable((m_mensajes + m_errores).join('|')));
+    QVERIFY(cxp > 0);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM FACTURAEQUIVALENTE WHERE CODIGOCOMPANIA = ? AND NIT = ? AND VALOR = 800"),
+                 {kCia, proveedor()})
+                 .toInt(),
+             1);
+    QCOMPARE(uno(QStringLiteral("SELECT FECHAVENCIMIENTO FROM CXP WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"), {kCia, cxp})
+                 .toDate(),
+             QDate(m_ano, 12, 10).addDays(30));
+    verificarCuadra(m_tipoCxp, cxp, 800);
+}
+
+void TstPagosWindows::batchSheetIsBooked()
+{
+    TFrmPagosPlanilla w(kCia);
+    const int antes = w.grid()->rowCount();
+    w.nuevaFila();
+    const int f = w.grid()->rowCount() - 1;
+    QCOMPARE(f, antes);
+    auto poner = [&](int c, const QString &t) { w.grid()->item(f, c)->setText(t); };
+    poner(TFrmPagosPlanilla::kItem, QStringLiteral("906"));
+    poner(TFrmPagosPlanilla::kNit, QString::number(qint64(proveedor())));
+    poner(TFrmPagosPlanilla::kDocumento, QStringLiteral("PL-77"));
+    poner(TFrmPagosPlanilla::kCentro, m_centro);
+    poner(TFrmPagosPlanilla::kValor, QStringLiteral("100000"));
+    poner(TFrmPagosPlanilla::kIva, QStringLiteral("0"));
+    poner(TFrmPagosPlanilla::kDetalle, QStringLiteral("Honorarios de planilla"));
+    w.fecha()->setDate(QDate(m_ano, 12, 15));
+    const Pagos::ResumenPlanilla r = w.contabilizar();
+    QVERIFY2(m_errores.isEmpty(), qPrintable(m_errores.join('|')));
+    QVERIFY(!m_mensajes.isEmpty());
+    QVERIFY2(m_mensajes.last().endsWith(QStringLiteral("Proceso Terminado")), qPrintable(m_mensajes.last()));
+    QVERIFY(r.causadas >= 1);
+    const int cxp = uno(QStringLiteral("SELECT CSCUENTAXPAGAR FROM PARACAUSAR WHERE CODIGOCOMPANIA = ? AND NUMERODOCUMENTO = 'PL-77'"),
+                        {kCia})
+                        .toInt();
+    QVERIFY(cxp > 0);
+    QCOMPARE(w.grid()->item(f, TFrmPagosPlanilla::kCxp)->text().toInt(), cxp);
+    // 100,000 with honorarios at 11 %: the supplier is owed 89,000.
+    QCOMPARE(uno(QStringLiteral("SELECT SALDO FROM CXP WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"), {kCia, cxp}).toDouble(),
+             89000.0);
+    verificarCuadra(m_tipoCxp, cxp, 100000);
+}
+
+void TstPagosWindows::cashDisbursementPaysTheNet()
+{
+    const QString tipo = Db::valueText(uno(QStringLiteral("SELECT TIPEGRESOS FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia})).trimmed();
+    TFrmTesEgresosCaja w(kCia, tipo);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Recibos de Caja"));
+    QVERIFY(w.textoNumero().startsWith(QStringLiteral("Numero de Egreso No. ")));
+    QVERIFY(w.elegirCuenta(kBanco));
+    QVERIFY(w.elegirTipoPago(906));
+    QVERIFY(w.aplicaRetenciones()->isChecked());
+    w.nit()->setText(QString::number(qint64(proveedor())));
+    QTest::keyClicks(w.valor(), QStringLiteral("100000"));
+    QCOMPARE(w.baseRetencion()->text(), QStringLiteral("100000"));
+    QCOMPARE(w.baseRetencionIva()->text(), QStringLiteral("100000"));
+    w.detalle()->setText(QStringLiteral("Pago de honorarios"));
+    w.documento()->setText(QStringLiteral("CC-12"));
+    w.centroCosto()->setText(m_centro);
+    w.fechaCheque()->setDate(QDate(m_ano, 12, 20));
+    const int chequeAntes = uno(QStringLiteral("SELECT CHEQUEFINAL FROM CUENTABANCARIA WHERE CUENTABANCARIA = ? AND CODIGOCOMPANIA = ?"),
+                                {kBanco, kCia}).toInt();
+    const Pagos::Resultado r = w.imprimir();
+    QVERIFY2(r.ok, qPrintable(r.mensaje + m_mensajes.join('|') + m_errores.join('|')));
+    QCOMPARE(m_informes, 1);   // "Comprobante": the voucher print
+    QCOMPARE(r.cheque, chequeAntes + 1);
+    QCOMPARE(uno(QStringLiteral("SELECT VALOR FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"), {kCia, r.numero})
+                 .toDouble(),
+             89000.0);
+    QCOMPARE(uno(QStringLiteral("SELECT CHEQUEFINAL FROM CUENTABANCARIA WHERE CUENTABANCARIA = ? AND CODIGOCOMPANIA = ?"),
+                 {kBanco, kCia}).toInt(),
+             chequeAntes + 1);
+    verificarCuadra(r.tipoComprobante, r.numero, 100000);
+    QVERIFY(w.textoNumero().endsWith(QString::number(r.numero + 1)));
+}
+
+void TstPagosWindows::egressWindowOpensTheCashDisbursement()
+{
+    TFrmTesEgresos w;
+    w.seleccionarCompania(kCia);
+    bool abrio = false;
+    GuiHelper::onNextModal([&](QWidget *m) {
+        abrio = qobject_cast<TFrmTesEgresosCaja *>(m) != nullptr;
+        m->close();
+    });
+    QPushButton *b = boton(&w, QStringLiteral(">> Egresos de caja"));
+    QVERIFY(b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY(abrio);
+}
+
+void TstPagosWindows::printsOfARegisteredDocument_data()
+{
+    QTest::addColumn<QString>("boton");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("cuenta de cobro") << QStringLiteral("Imprime Cuenta Cobro") << QStringLiteral("CUENTA DE COBRO No. ");
+    QTest::newRow("equivalente") << QStringLiteral("Imprime Documento Equivalente") << QStringLiteral("FV-4001");
+}
+
+void TstPagosWindows::printsOfARegisteredDocument()
+{
+    QFETCH(QString, boton);
+    QFETCH(QString, texto);
+    int cxp = uno(QStringLiteral("SELECT CSCUENTAXPAGAR FROM FACTURACOMPRA WHERE CODIGOCOMPANIA = ? AND NUMERO = 'FV-4001'"),
+                  {kCia}).toInt();
+    if (cxp == 0)
+        cxp = registrar(QStringLiteral("FV-4001"), QStringLiteral("4000"), QString());
+    QVERIFY(cxp > 0);
+    init();
+    TFrmPagosPaso1Facturas lista(kCia, 901, m_centro);
+    lista.setProveedor(proveedor());
+    QVERIFY(lista.seleccionarCxp(cxp));
+    QTest::mouseClick(::boton(&lista, boton), Qt::LeftButton);
+    QCOMPARE(m_informes, 1);
+    QVERIFY2(m_texto.contains(texto), qPrintable(m_texto.left(400)));
+    QVERIFY(m_errores.isEmpty());
+}
+
 void TstPagosWindows::screenshots()
 {
     TFrmPagosConceptos c;
     c.elegirTipo(901);
     foto(&c, QStringLiteral("pagosconceptos"));
+    TFrmPagos p;
+    p.elegirTipoPago(901);
+    foto(&p, QStringLiteral("pagos"));
+    TFrmPagosPaso1Facturas l(kCia, 901, QString());
+    l.setProveedor(proveedor());
+    foto(&l, QStringLiteral("pagospaso1facturas"));
+    Pagos::Documento d;
+    d.compania = kCia;
+    d.tipoPago = 901;
+    d.nit = proveedor();
+    d.fecha = QDate(m_ano, 12, 10);
+    d.numero = QStringLiteral("FV-9");
+    d.valor = 1000;
+    d.cuentaGasto = QStringLiteral("51352501");
+    d.centroCosto = m_centro;
+    TFrmPagosPaso1 p1(d);
+    foto(&p1, QStringLiteral("pagospaso1"));
+    TFrmPagosPaso1Cuenta pc(QStringLiteral("5135"));
+    foto(&pc, QStringLiteral("pagospaso1cuenta"));
+    TFrmPagosDetalle det(d);
+    foto(&det, QStringLiteral("pagosdetalle"));
+    const int cxp = uno(QStringLiteral("SELECT MAX(CONSECUTIVO) FROM CXP WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
+    TFrmPagosPaso2 p2(kCia, m_tipoCxp, cxp);
+    foto(&p2, QStringLiteral("pagospaso2"));
+    TFrmPagosEquivalente eq(kCia, 901, QString());
+    foto(&eq, QStringLiteral("pagosequivalente"));
+    TFrmPagosPlanilla pl(kCia);
+    foto(&pl, QStringLiteral("pagosplanilla"));
+    TFrmTesEgresosCaja caja(kCia, QString());
+    caja.elegirTipoPago(906);
+    foto(&caja, QStringLiteral("tesegresoscaja"));
     QVERIFY(m_mensajes.isEmpty() && m_errores.isEmpty());
 }
 

@@ -193,6 +193,8 @@ void TFrmPagosPaso1::siguiente()
     }
     m_doc = d;
     TFrmPagosDetalle detalle(d, this);
-    if (detalle.exec() == QDialog::Accepted)
+    if (detalle.exec() == QDialog::Accepted) {
+        m_cxpEscrita = detalle.cxp();
         accept();
+    }
 }

@@ -36,11 +36,13 @@ public:
     // holds something that is not an amount.
     bool leer(Pagos::Documento *d);
     void siguiente();                 // ">> &Siguiente"
+    int cxp() const { return m_cxpEscrita; }   // the payable written (0: none)
 
 private:
     QSqlDatabase m_db;
     Pagos::Documento m_doc;
     Pagos::TipoPago m_tipo;
+    int m_cxpEscrita = 0;
     QLabel *m_cxp = nullptr;
     QLineEdit *m_numero = nullptr;
     QDateEdit *m_fecha = nullptr;

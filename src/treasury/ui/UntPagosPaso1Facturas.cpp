@@ -134,11 +134,14 @@ void TFrmPagosPaso1Facturas::nuevaFactura()
     d.fecha = PagosUi::fechaDocumento(this, QDate::currentDate());
     d.fechaVencimiento = d.fecha;
     d.fechaRecibo = d.fecha;
+    int escrita = 0;
     {
         TFrmPagosPaso1 w(d, this);
         w.exec();
+        escrita = w.cxp();
     }
     leer();
+    seleccionarCxp(escrita);
 }
 
 void TFrmPagosPaso1Facturas::reprocesar()
