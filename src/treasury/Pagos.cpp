@@ -735,7 +735,8 @@ QVector<LineaDistribucion> distribuir(const QVector<FilaDistribucion> &filas, co
     if (restoValor == 0 && restoIva == 0)
         return r;
     if (ultimoPorcentaje >= 0 && std::fabs(porcentajes - 100) < 0.0001) {
-        // Percentages of 100: the pesos lost to rounding go to the last one.
+        // Percentages of 100: the last one takes what makes the rows add up
+        // to the document (the pesos lost to rounding, the fixed amounts).
         LineaDistribucion &l = r[ultimoPorcentaje];
         l.valor = Fmt::Round2(l.valor + restoValor);
         l.baseIva = l.valor;
@@ -1034,6 +1035,8 @@ Preparado preparar(const QSqlDatabase &db, const Documento &d)
     for (LineaDistribucion &l : p.distribucion) {
         if (l.cuenta.trimmed().isEmpty())
             l.cuenta = gasto;
+        if (l.valor < 0 || l.valorIva < 0)
+            throw rechazo(QStringLiteral("La distribución tiene valores negativos: revise las filas del tipo de pago"));
         distribuido += l.valor;
     }
     if (!Fmt::sameAmount(distribuido, d.valor))
@@ -1872,6 +1875,162 @@ Resultado Causador::egresoCaja(const EgresoCaja &e)
     });
     r.avisos = avisos;
     return r;
+}
+
+} // namespace Pagos
+
+// =========================================================================
+// Demo
+// =========================================================================
+
+namespace Pagos {
+
+namespace {
+
+struct ConceptoDemo
+{
+    const char *codigo;
+    const char *descripcion;
+    double monto;
+    double porcentaje;
+    const char *cuenta;
+};
+
+// The usual Colombian withholdings of purchases, withheld (not assumed) by
+// the company: minimum bases of about 27 and 4 UVT.
+const ConceptoDemo kConceptos[] = {
+    {"PCOMP", "RETENCION EN LA FUENTE COMPRAS 2.5%", 1344000, 2.5, "23654001"},
+    {"PSERV", "RETENCION EN LA FUENTE SERVICIOS 4%", 199000, 4, "23652501"},
+    {"PHONO", "RETENCION EN LA FUENTE HONORARIOS 11%", 0, 11, "23651501"},
+    {"PARRE", "RETENCION EN LA FUENTE ARRENDAMIENTOS 3.5%", 1344000, 3.5, "23653001"},
+    {"PICA", "RETENCION DE ICA BOGOTA 9.66 X MIL", 0, 0.966, "23680101"},
+    {"IVA15", "RETENCION DE IVA 15%", 0, 15, "23670101"},
+};
+
+struct TipoDemo
+{
+    const char *descripcion;
+    const char *cuentaDb;
+    const char *conceptos[3];
+};
+
+const TipoDemo kTipos[] = {
+    {"SERVICIOS GENERALES", "51350501", {"PSERV", "PICA", "IVA15"}},
+    {"HONORARIOS PROFESIONALES", "51102501", {"PHONO", "PICA", nullptr}},
+    {"MANTENIMIENTO DE VEHICULOS", "51454001", {"PCOMP", "IVA15", nullptr}},
+};
+
+} // namespace
+
+void loadPagosDemo(QSqlDatabase db)
+{
+    const QString compania = Db::valueText(Db::scalar(db, QStringLiteral("SELECT MIN(CODIGOCOMPANIA) FROM COMPANIA")));
+    if (compania.isEmpty() || tipoComprobanteCxp(db, compania).isEmpty())
+        return;
+    const int ano = Db::scalar(db, QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {compania}).toInt();
+    if (ano <= 0)
+        return;
+    {
+        Db::Transaction t(db);
+        for (const ConceptoDemo &c : kConceptos)
+            if (!Db::scalar(db, QStringLiteral("SELECT 1 FROM CONCEPTO WHERE CODIGOCONCEPTO = ?"),
+                            {QString::fromLatin1(c.codigo)})
+                     .isValid())
+                Db::exec(db,
+                         QStringLiteral("INSERT INTO CONCEPTO (CODIGOCONCEPTO, DESCRIPCION, MONTO, PORCENTAJE, CUENTA) "
+                                        "VALUES (?, ?, ?, ?, ?)"),
+                         {QString::fromLatin1(c.codigo), QString::fromLatin1(c.descripcion), c.monto, c.porcentaje,
+                          QString::fromLatin1(c.cuenta)});
+        t.commit();
+    }
+    auto falla = [](const Resultado &r) {
+        if (!r)
+            throw Db::DbError(QStringLiteral("Datos de demostración de documentos de pago: ") + r.mensaje);
+    };
+    QVector<int> items;
+    for (const TipoDemo &d : kTipos) {
+        TipoPago t;
+        t.compania = compania;
+        t.descripcion = QString::fromLatin1(d.descripcion);
+        t.cuentaDb = QString::fromLatin1(d.cuentaDb);
+        t.cuentaIva = QStringLiteral("24081001");
+        t.cuentaCr = QStringLiteral("22050501");
+        t.porcentajeIva = 19;
+        const Resultado r = nuevoTipoPago(db, t);
+        falla(r);
+        items.append(r.numero);
+        for (const char *c : d.conceptos)
+            if (c)
+                falla(agregarConcepto(db, compania, r.numero, QStringLiteral("D"), QString::fromLatin1(c)));
+    }
+    // Vehicle maintenance is shared by two cost centres.
+    FilaDistribucion f;
+    f.porcentaje = 60;
+    f.centroCosto = QStringLiteral("01");
+    falla(guardarFilaDistribucion(db, compania, items.at(2), QStringLiteral("D"), f));
+    f.porcentaje = 40;
+    f.centroCosto = QStringLiteral("02");
+    falla(guardarFilaDistribucion(db, compania, items.at(2), QStringLiteral("D"), f));
+
+    // Suppliers: the third parties of the demo's payables.
+    QVector<double> proveedores;
+    {
+        QSqlQuery q = Db::exec(db, QStringLiteral("SELECT DISTINCT NIT FROM CXP WHERE CODIGOCOMPANIA = ? AND NIT > 0 "
+                                                  "ORDER BY NIT"),
+                               {compania});
+        while (Db::next(q) && proveedores.size() < 3)
+            proveedores.append(q.value(0).toDouble());
+    }
+    if (proveedores.isEmpty())
+        return;
+    struct FacturaDemo
+    {
+        int tipo;       // index into items
+        int proveedor;  // index into proveedores
+        const char *numero;
+        int mes, dia;
+        double valor, iva;
+        const char *centro;
+        const char *detalle;
+    };
+    const FacturaDemo facturas[] = {
+        {0, 0, "FE-40211", 10, 14, 850000, 161500, "01", "ASEO OFICINAS OCTUBRE"},
+        {1, 1, "CC-118", 11, 6, 2400000, 0, "01", "ASESORIA JURIDICA"},
+        {2, 2, "FE-7730", 11, 21, 3200000, 608000, "", "MANTENIMIENTO FLOTA"},
+        {0, 0, "FE-41380", 12, 12, 850000, 161500, "01", "ASEO OFICINAS DICIEMBRE"},
+    };
+    Causador causador(db, 1);
+    for (const FacturaDemo &fd : facturas) {
+        Documento d;
+        d.compania = compania;
+        d.tipoPago = items.at(fd.tipo);
+        d.nit = proveedores.at(fd.proveedor % proveedores.size());
+        d.numero = QString::fromLatin1(fd.numero);
+        d.fecha = QDate(ano, fd.mes, fd.dia);
+        d.fechaVencimiento = d.fecha.addDays(30);
+        d.valor = fd.valor;
+        d.iva = fd.iva;
+        d.centroCosto = QString::fromLatin1(fd.centro);
+        d.detalle = QString::fromLatin1(fd.detalle);
+        falla(causador.documento(d));
+    }
+    // Two documents of the sheet, left to be booked.
+    FilaPlanilla p;
+    p.itemFormulario = items.at(0);
+    p.nit = proveedores.first();
+    p.numeroDocumento = QStringLiteral("FE-41702");
+    p.centroCosto = QStringLiteral("01");
+    p.valor = 420000;
+    p.iva = 79800;
+    p.detalle = QStringLiteral("VIGILANCIA DICIEMBRE");
+    falla(guardarFilaPlanilla(db, compania, p));
+    p.itemFormulario = items.at(1);
+    p.nit = proveedores.at(1 % proveedores.size());
+    p.numeroDocumento = QStringLiteral("CC-131");
+    p.valor = 1200000;
+    p.iva = 0;
+    p.detalle = QStringLiteral("ASESORIA JURIDICA DICIEMBRE");
+    falla(guardarFilaPlanilla(db, compania, p));
 }
 
 } // namespace Pagos

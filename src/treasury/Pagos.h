@@ -280,12 +280,14 @@ struct Asiento
 
 // Pure: the distribution built from the type's rows. A row of 101 or more is
 // that fixed amount (VAT 0); otherwise rounded percent of the value and of
-// the VAT (whole pesos, halves to even). The remainder (value or VAT not
-// reached, or passed, by the rows) goes to the last percentage row, so the
-// distribution always adds up to the document; rows of fixed amounts only
-// take no remainder (the user edits them). No rows: one row with the whole
-// value, VAT, the document's cost centre and the supplier. Account: `cuenta`;
-// detail: the payable detail + " " + the row's cost centre/plate.
+// the VAT (whole pesos, halves to even). The remainder: when the percentages
+// add up to 100, the last percentage row takes what makes the rows add up to
+// the document (pesos lost to rounding, fixed amounts taken out of it);
+// otherwise what the rows leave undistributed becomes a last row on the
+// document's cost centre and supplier (rows that pass the document are left
+// as they are, and the posting refuses them). No rows: one row with the
+// whole value, VAT, the document's cost centre and the supplier. Account:
+// `cuenta`; detail: the payable detail + " " + the row's cost centre/plate.
 QVector<LineaDistribucion> distribuir(const QVector<FilaDistribucion> &filas, const Documento &d,
                                       const QString &cuenta);
 
@@ -318,7 +320,10 @@ Asiento vistaPrevia(const QSqlDatabase &db, const Documento &d, QStringList *avi
 // (CSCUENTAXPAGAR <> 0), by date.
 QVector<FacturaCompra> facturasProveedor(const QSqlDatabase &db, const QString &compania, double nit);
 // The document of a payable, ready to be reprocessed (cxp set, distribution
-// the stored one). None when the payable has no registered document.
+// the stored one). The payment type is not stored with a document: tipoPago
+// is the first type whose supplier account the payable was booked on (the
+// form shows it and lets the user choose again). None when the payable has
+// no registered document.
 std::optional<Documento> documentoDeCxp(const QSqlDatabase &db, const QString &compania, int cxp);
 
 // =========================================================================

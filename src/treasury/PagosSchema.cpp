@@ -1,9 +1,13 @@
 #include "TreasurySchema.h"
 
+#include "Pagos.h"
+
 // The tables of purchase documents, the imputation form that books them, the
 // branches' monthly expense plan and petty cash.
 void registerPagosSchema(Db::SchemaRegistry &r)
 {
+    // After the treasury's demo: its payables' suppliers are the documents' suppliers.
+    r.addDemo(Pagos::loadPagosDemo);
     // Payment types of a company ("Plan Imputacion") and their accounts.
     r.addTable(QStringLiteral("FORMULARIOIMPUTACION"), QStringLiteral(
         "CREATE TABLE FORMULARIOIMPUTACION (\n"
