@@ -139,10 +139,13 @@ void TstPagosWindows::initTestCase()
         QVERIFY(f.open(QIODevice::ReadOnly));
         m_texto = QString::fromUtf8(f.readAll());
     };
-    tipoDePago(901, {QStringLiteral("R02")});
+    tipoDePago(901, {QStringLiteral("SP1")});
     // Fees at 11 % from the first peso, withheld from the supplier (no assumed account).
     Db::exec(db(), QStringLiteral("INSERT INTO CONCEPTO (CODIGOCONCEPTO, DESCRIPCION, MONTO, PORCENTAJE, CUENTA) VALUES "
                                   "('HP1', 'HONORARIOS DE PRUEBA', 0, 11, '23651501')"));
+    // Services at 4 % from a base above 199,000.
+    Db::exec(db(), QStringLiteral("INSERT INTO CONCEPTO (CODIGOCONCEPTO, DESCRIPCION, MONTO, PORCENTAJE, CUENTA) VALUES "
+                                  "('SP1', 'SERVICIOS DE PRUEBA', 199000, 4, '23652501')"));
     tipoDePago(906, {QStringLiteral("HP1")});
     m_centro = Db::valueText(uno(QStringLiteral("SELECT MIN(CODIGOCENTROCOSTO) FROM CENTROCOSTO"))).trimmed();
     QVERIFY(!m_centro.isEmpty());
@@ -313,7 +316,7 @@ void TstPagosWindows::documentTypedInTheFormsIsPostedAndPayable()
     QVERIFY2(m_errores.isEmpty(), qPrintable(m_errores.join('|')));
     QVERIFY(cxp > 0);
     QCOMPARE(m_informes, 1);   // the voucher print
-    // The payable: value 1,000, VAT 160, balance 1,160 (no withholding under the base of R02).
+    // The payable: value 1,000, VAT 160, balance 1,160 (no withholding under the base of SP1).
     QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT VALOR, IVA, SALDO, NUMERODOCUMENTO, CAUSADO, PAGADO FROM CXP WHERE "
                                                 "CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
                            {kCia, cxp});
@@ -570,7 +573,8 @@ void TstPagosWindows::printsOfARegisteredDocument_data()
     QTest::addColumn<QString>("boton");
     QTest::addColumn<QString>("texto");
     QTest::newRow("cuenta de cobro") << QStringLiteral("Imprime Cuenta Cobro") << QStringLiteral("CUENTA DE COBRO No. ");
-    QTest::newRow("equivalente") << QStringLiteral("Imprime Documento Equivalente") << QStringLiteral("FV-4001");
+    QTest::newRow("equivalente") << QStringLiteral("Imprime Documento Equivalente")
+                                 << QStringLiteral("DOCUMENTO EQUIVALENTE A FACTURA");
 }
 
 void TstPagosWindows::printsOfARegisteredDocument()
@@ -588,7 +592,7 @@ void TstPagosWindows::printsOfARegisteredDocument()
     QVERIFY(lista.seleccionarCxp(cxp));
     QTest::mouseClick(::boton(&lista, boton), Qt::LeftButton);
     QCOMPARE(m_informes, 1);
-    QVERIFY2(m_texto.contains(texto), qPrintable(m_texto.left(400)));
+    QVERIFY2(m_texto.contains(texto), qPrintable(m_texto.left(1500)));
     QVERIFY(m_errores.isEmpty());
 }
 

@@ -152,7 +152,8 @@ void TFrmPagosPaso1Facturas::reprocesar()
     std::optional<Pagos::Documento> d;
     if (!protegerBd([&] { d = Pagos::documentoDeCxp(m_db, m_compania, cxp); }) || !d)
         return;
-    if (d->tipoPago == 0)
+    // The document is booked again under the payment type chosen on the first form.
+    if (m_tipoPago > 0)
         d->tipoPago = m_tipoPago;
     {
         TFrmPagosPaso1 w(*d, this);
