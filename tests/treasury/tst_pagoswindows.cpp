@@ -218,7 +218,21 @@ void TstPagosWindows::newPaymentTypeTakesTheNextItem()
     QVERIFY(w.nuevoTipo());
     QCOMPARE(w.item(), 907);
     QCOMPARE(w.tipo(), QStringLiteral("D"));
+    // Typed in the grid, saved with the window's other edits.
+    QAbstractItemModel *m = w.gridTipos()->model();
+    const QModelIndex actual = w.gridTipos()->currentIndex();
+    int columna = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Tipo De Pago?"))
+            columna = c;
+    QVERIFY(columna >= 0);
+    QVERIFY(m->setData(m->index(actual.row(), columna), QStringLiteral("ARRENDAMIENTOS")));
     QVERIFY(w.guardarTodo());
+    QCOMPARE(w.item(), 907);
+    QCOMPARE(Db::valueText(uno(QStringLiteral("SELECT DESCRIPCION FROM FORMULARIOIMPUTACION WHERE CODIGOCOMPANIA = ? AND "
+                                              "ITEM = 907"),
+                               {kCia})),
+             QStringLiteral("ARRENDAMIENTOS"));
     QCOMPARE(uno(QStringLiteral("SELECT TIPO FROM FORMULARIOIMPUTACION WHERE CODIGOCOMPANIA = ? AND ITEM = 907"), {kCia})
                  .toString()
                  .trimmed(),

@@ -204,7 +204,7 @@ TFrmPagosConceptos::TFrmPagosConceptos(QWidget *parent) : QDialog(parent), m_db(
         bTipos->addWidget(b);
     bTipos->addStretch();
     lTipos->addLayout(bTipos);
-    layout->addWidget(grupoTipos, 3);
+    layout->addWidget(grupoTipos, 2);
 
     auto *abajo = new QHBoxLayout;
     // Fixed distribution of the type.
@@ -236,7 +236,7 @@ TFrmPagosConceptos::TFrmPagosConceptos(QWidget *parent) : QDialog(parent), m_db(
     bRet->addWidget(borrar);
     bRet->addStretch();
     lRet->addLayout(bRet);
-    abajo->addWidget(grupoRet, 3);
+    abajo->addWidget(grupoRet, 2);
 
     auto *agregar = new QPushButton(QStringLiteral("<<"), this);
     agregar->setAutoDefault(false);
@@ -250,8 +250,8 @@ TFrmPagosConceptos::TFrmPagosConceptos(QWidget *parent) : QDialog(parent), m_db(
     m_gridConceptos = nuevoGrid(m_conceptosVista, grupoCon);
     m_gridConceptos->setToolTip(QStringLiteral("Doble Click en Cuenta Abre la Busqueda de Cuentas"));
     lCon->addWidget(m_gridConceptos, 1);
-    abajo->addWidget(grupoCon, 5);
-    layout->addLayout(abajo, 2);
+    abajo->addWidget(grupoCon, 6);
+    layout->addLayout(abajo, 3);
 
     auto *pie = new QHBoxLayout;
     auto *planBoton = new QPushButton(QStringLiteral("Plan"), this);
@@ -305,19 +305,19 @@ TFrmPagosConceptos::TFrmPagosConceptos(QWidget *parent) : QDialog(parent), m_db(
 
     leer();
     columnas(m_gridTipos, m_tipos,
-             {{"ITEM", "Item"}, {"TIPO", "Tipo"}, {"DESCRIPCION", "Tipo De Pago?"}, {"CUENTADB", "Cuenta Debito"},
-              {"CUENTAIVA", "Cuenta Iva"}, {"CUENTARTF", "Cuenta Rte"}, {"CUENTAICA", "Cuenta Ica"},
-              {"CUENTACR", "Cuenta Credito"}});
+             {{"ITEM", "Item"}, {"TIPO", "Tipo"}, {"CUENTADB", "Cuenta Debito"}, {"CUENTAIVA", "Cuenta Iva"},
+              {"CUENTARTF", "Cuenta Rte"}, {"CUENTAICA", "Cuenta Ica"}, {"CUENTACR", "Cuenta Credito"},
+              {"DESCRIPCION", "Tipo De Pago?"}});
     columnas(m_gridDistribucion, m_distribucion,
              {{"CONSECUTIVO", "No."}, {"PORCENTAJERTE", "Porcentaje"}, {"CODIGOCENTROCOSTO", "Centro Costo"},
               {"PLACA", "Placa"}, {"NUMEROINTERNO", "Interno"}, {"NIT", "Nit"}});
     columnas(m_gridRetenciones, m_retenciones, {{"CODIGOCONCEPTO", "Concepto"}, {"DESCRIPCION", "Descripciòn"}});
     columnas(m_gridConceptos, m_conceptos,
-             {{"CODIGOCONCEPTO", "Concepto"}, {"DESCRIPCION", "Descripciòn"}, {"MONTO", "Monto"},
-              {"PORCENTAJE", "Porcentaje"}, {"CUENTA", "Cuenta"}, {"CUENTACR", "Cuenta Asumida"}});
+             {{"CODIGOCONCEPTO", "Concepto"}, {"MONTO", "Monto"}, {"PORCENTAJE", "Porcentaje"}, {"CUENTA", "Cuenta"},
+              {"CUENTACR", "Cuenta Asumida"}, {"DESCRIPCION", "Descripciòn"}});
     for (QTableView *g : {m_gridTipos, m_gridDistribucion, m_gridRetenciones, m_gridConceptos})
         ajustarColumnas(g);
-    resize(1200, 680);
+    resize(1320, 700);
 }
 
 QString TFrmPagosConceptos::compania() const

@@ -51,9 +51,9 @@ void TFrmPagosDetalle::construir()
     m_documento = new QLabel(this);
     layout->addWidget(m_documento);
     m_grid = new QTableWidget(0, kColumnas, this);
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Cuenta"), QStringLiteral("Detalle"), QStringLiteral("Valor"),
-                                       QStringLiteral("Iva"), QStringLiteral("Centro Costo"), QStringLiteral("Nit"),
-                                       QStringLiteral("Placa")});
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("Cuenta"), QStringLiteral("Valor"), QStringLiteral("Iva"),
+                                       QStringLiteral("Centro Costo"), QStringLiteral("Nit"), QStringLiteral("Placa"),
+                                       QStringLiteral("Detalle")});
     m_grid->verticalHeader()->hide();
     m_grid->setWordWrap(false);
     m_grid->setToolTip(QStringLiteral("Doble Click en Cuenta, Nit o Centro Costo Abre la Busqueda"));
@@ -132,12 +132,12 @@ void TFrmPagosDetalle::llenar(const QVector<Pagos::LineaDistribucion> &lineas)
         const int f = m_grid->rowCount();
         m_grid->insertRow(f);
         const QStringList t = {l.cuenta,
-                               l.detalle,
                                numeroTexto(l.valor),
                                numeroTexto(l.valorIva),
                                l.centroCosto,
                                l.nit == 0 ? QString() : QString::number(qint64(l.nit)),
-                               l.documento1};
+                               l.documento1,
+                               l.detalle};
         for (int c = 0; c < t.size(); ++c) {
             auto *item = new QTableWidgetItem(t.at(c));
             if (c == kValor || c == kIva || c == kNit)
@@ -228,12 +228,12 @@ void TFrmPagosDetalle::agregarFila()
     const int f = m_grid->rowCount();
     m_grid->insertRow(f);
     const QStringList t = {f > 0 ? celda(m_grid, f - 1, kCuenta) : m_doc.cuentaGasto,
-                           m_doc.detalle,
                            QStringLiteral("0"),
                            QStringLiteral("0"),
                            m_doc.centroCosto,
                            QString::number(qint64(m_doc.nit)),
-                           QString()};
+                           QString(),
+                           m_doc.detalle};
     for (int c = 0; c < t.size(); ++c)
         m_grid->setItem(f, c, new QTableWidgetItem(t.at(c)));
     m_grid->setCurrentCell(f, kValor);

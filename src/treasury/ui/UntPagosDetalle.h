@@ -23,7 +23,7 @@ public:
     // The equivalent document: saved with its payable.
     TFrmPagosDetalle(const Pagos::Equivalente &equivalente, QWidget *parent = nullptr);
 
-    enum Columna { kCuenta, kDetalle, kValor, kIva, kCentro, kNit, kPlaca, kColumnas };
+    enum Columna { kCuenta, kValor, kIva, kCentro, kNit, kPlaca, kDetalle, kColumnas };
     QTableWidget *grid() const { return m_grid; }
     QCheckBox *causar() const { return m_causar; }
     QCheckBox *aplicaRetenciones() const { return m_retenciones; }

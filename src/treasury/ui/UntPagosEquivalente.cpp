@@ -85,7 +85,7 @@ TFrmPagosEquivalente::TFrmPagosEquivalente(const QString &compania, int tipoPago
             m_tipo = *t;
     });
     m_fecha->setDate(PagosUi::fechaDocumento(this, QDate::currentDate()));
-    resize(600, 440);
+    resize(qMax(sizeHint().width(), 600), sizeHint().height());
 }
 
 bool TFrmPagosEquivalente::eventFilter(QObject *o, QEvent *e)

@@ -137,7 +137,7 @@ TFrmPagosPaso1::TFrmPagosPaso1(const Pagos::Documento &documento, QWidget *paren
         const int numero = m_doc.cxp != 0 ? m_doc.cxp : Pagos::numeroCxpPrevisto(m_db, m_doc.compania, m_fecha->date());
         m_cxp->setText(QStringLiteral("Cuenta Por Pagar No. %1").arg(numero));
     });
-    resize(560, 520);
+    resize(qMax(sizeHint().width(), 560), sizeHint().height());
 }
 
 QString TFrmPagosPaso1::textoCxp() const

@@ -170,7 +170,7 @@ TFrmTesEgresosCaja::TFrmTesEgresosCaja(const QString &compania, const QString &t
     });
     refrescarNumero();
     tipoCambio();
-    resize(820, 600);
+    resize(qMax(sizeHint().width(), 820), sizeHint().height());
 }
 
 bool TFrmTesEgresosCaja::eventFilter(QObject *o, QEvent *e)
