@@ -241,7 +241,18 @@ void TstPagosWindows::newPaymentTypeTakesTheNextItem()
     w.plan();
     QCOMPARE(m_informes, 1);
     QVERIFY(m_texto.contains(QStringLiteral("SERVICIOS DE PRUEBA 903")));
-    Db::exec(db(), QStringLiteral("DELETE FROM FORMULARIOIMPUTACION WHERE CODIGOCOMPANIA = ? AND ITEM = 907"), {kCia});
+    // "-" takes the type away with its concepts.
+    QVERIFY(w.elegirTipo(907));
+    QVERIFY(w.nuevaDistribucion());
+    QVERIFY(w.guardarTodo());
+    m_respuesta = true;
+    QVERIFY(w.borrarTipo());
+    QCOMPARE(m_preguntas, QStringList{QStringLiteral("Seguro de Borrar ?")});
+    QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM FORMULARIOIMPUTACION WHERE CODIGOCOMPANIA = ? AND ITEM = 907"), {kCia}).toInt(), 0);
+    QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM FORMULARIOIMPUTACIONDSTBCION WHERE CODIGOCOMPANIA = ? AND ITEM = 907"), {kCia})
+                 .toInt(),
+             0);
+    QVERIFY(w.item() != 907);
 }
 
 void TstPagosWindows::distributionRowsAreSavedWithTheType()
@@ -326,6 +337,10 @@ int TstPagosWindows::registrar(const QString &numero, const QString &valor, cons
 void TstPagosWindows::documentTypedInTheFormsIsPostedAndPayable()
 {
     const int cxp = registrar(QStringLiteral("FV-1001"), QStringLiteral("1000"), QStringLiteral("160"));
+    QVERIFY(!m_preguntas.isEmpty());
+    QVERIFY2(m_preguntas.first().startsWith(QStringLiteral("Ese Documento es de Fecha "))
+                 && m_preguntas.first().endsWith(QStringLiteral(" Quiere Cambiar La Fecha ?")),
+             qPrintable(m_preguntas.first()));
     QVERIFY2(m_mensajes.isEmpty(), qPrintable(m_mensajes.join('|')));
     QVERIFY2(m_errores.isEmpty(), qPrintable(m_errores.join('|')));
     QVERIFY(cxp > 0);

@@ -184,12 +184,6 @@ void llenar(QTableWidget *grid, const QList<QStringList> &filas, const QList<int
         grid->setCurrentCell(0, 0);
 }
 
-QString nombreCuenta(QSqlDatabase db, const QString &cuenta)
-{
-    return Db::valueText(Db::scalar(db, QStringLiteral("SELECT DESCRIPCION FROM PLANUNICOCUENTAS WHERE CUENTA = ?"),
-                                    {cuenta.trimmed()}));
-}
-
 } // namespace PagosUi
 
 NavegadorCompania::NavegadorCompania(QWidget *parent) : QWidget(parent)

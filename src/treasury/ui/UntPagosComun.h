@@ -42,8 +42,6 @@ bool guardar(QWidget *parent, QSqlTableModel *modelo, const QString &duplicado =
 void llenar(QTableWidget *grid, const QList<QStringList> &filas, const QList<int> &aDerecha = {});
 QTableWidget *nuevaLista(const QStringList &titulos, QWidget *parent);
 
-QString nombreCuenta(QSqlDatabase db, const QString &cuenta);   // its DESCRIPCION
-
 // The look-ups, as replaceable calls; false when nothing was chosen.
 // The account search: posting accounts only, or also summary accounts.
 extern std::function<bool(QWidget *, bool soloMovimiento, QString *cuenta)> buscarCuenta;

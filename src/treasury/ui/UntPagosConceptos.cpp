@@ -264,13 +264,7 @@ TFrmPagosConceptos::TFrmPagosConceptos(QWidget *parent) : QDialog(parent), m_db(
     layout->addLayout(pie);
 
     connect(tipoNuevo, &QPushButton::clicked, this, [this] { nuevoTipo(); });
-    connect(tipoBorrar, &QPushButton::clicked, this, [this] {
-        const QModelIndex i = m_gridTipos->currentIndex();
-        if (!i.isValid() || !PagosUi::confirmar(this, QStringLiteral("Seguro de Borrar ?")))
-            return;
-        m_tipos->removeRow(m_tiposVista->mapToSource(i).row());
-        guardarTodo();
-    });
+    connect(tipoBorrar, &QPushButton::clicked, this, [this] { borrarTipo(); });
     connect(tipoGrabar, &QPushButton::clicked, this, [this] { guardarTodo(); });
     connect(tipoCancelar, &QPushButton::clicked, this, [this] {
         m_tipos->revertAll();
@@ -427,6 +421,36 @@ bool TFrmPagosConceptos::nuevoTipo()
     static_cast<Filas *>(m_tiposVista)->volverAFiltrar();
     elegirTipo(r.numero);
     m_gridTipos->edit(m_gridTipos->currentIndex());
+    return true;
+}
+
+bool TFrmPagosConceptos::borrarTipo()
+{
+    const QModelIndex i = m_gridTipos->currentIndex();
+    if (!i.isValid() || !PagosUi::confirmar(this, QStringLiteral("Seguro de Borrar ?")))
+        return false;
+    // The type goes with its concepts and distribution rows.
+    const int numero = item();
+    const QString clase = tipo();
+    Pagos::Resultado r;
+    if (!protegerBd([&] { r = Pagos::borrarTipoPago(m_db, compania(), numero, clase); }))
+        return false;
+    if (!r) {
+        PagosUi::mostrar(this, r.mensaje);
+        return false;
+    }
+    m_tipos->revertAll();
+    m_distribucion->revertAll();
+    protegerBd([this] {
+        m_tipos->select();
+        m_distribucion->select();
+        m_retenciones->select();
+    });
+    m_itemMostrado = -1;
+    static_cast<Filas *>(m_tiposVista)->volverAFiltrar();
+    if (m_tiposVista->rowCount() > 0)
+        m_gridTipos->setCurrentIndex(m_tiposVista->index(0, m_tipos->fieldIndex(QStringLiteral("DESCRIPCION"))));
+    tipoCambio();
     return true;
 }
 

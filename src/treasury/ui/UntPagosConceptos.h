@@ -29,6 +29,7 @@ public:
     bool elegirTipo(int item);  // moves to the payment type
 
     bool nuevoTipo();           // a new payment type: ITEM = highest of the company + 1
+    bool borrarTipo();          // with its concepts and distribution, after "Seguro de Borrar ?"
     bool nuevaDistribucion();
     bool agregarConcepto();     // "<<": the concept under the cursor of the concept list
     bool borrarConcepto();      // "Borrar"
