@@ -4,6 +4,7 @@
 #include "DigitoVerificacion.h"
 #include "Engine.h"
 #include "Format.h"
+#include "Pagos.h"
 
 #include <QSqlQuery>
 
@@ -140,6 +141,60 @@ bool imprimirCuentaCobro(const QSqlDatabase &db, const Seleccion &s, const QStri
 bool imprimirDocumentoEquivalente(const QSqlDatabase &db, const Seleccion &s, const QString &path, QString *error)
 {
     return imprimir(documentoEquivalente(), db, s, path, error);
+}
+
+std::unique_ptr<RecordSource> fuentePlan(const QSqlDatabase &db, const QString &compania)
+{
+    QVector<QVariantMap> filas;
+    for (const Pagos::TipoPago &t : Pagos::tiposPago(db, compania)) {
+        QStringList codigos;
+        for (const Pagos::ConceptoTipo &c : Pagos::conceptosDelTipo(db, compania, t.item, t.tipo))
+            codigos << c.codigo;
+        QVariantMap m;
+        m[QStringLiteral("ITEM")] = t.item;
+        m[QStringLiteral("TIPO")] = t.tipo;
+        m[QStringLiteral("DESCRIPCION")] = t.descripcion;
+        m[QStringLiteral("CUENTADB")] = t.cuentaDb;
+        m[QStringLiteral("CUENTAIVA")] = t.cuentaIva;
+        m[QStringLiteral("CUENTACR")] = t.cuentaCr;
+        m[QStringLiteral("CONCEPTOS")] = codigos.join(QStringLiteral(", "));
+        filas.append(m);
+    }
+    return std::make_unique<ListSource>(filas);
+}
+
+Report planImputacion()
+{
+    Report rep;
+    rep.setTitle(QStringLiteral("Plan Imputacion"));
+    rep.setPaper(Paper::Letter);
+    rep.setMargins(10, 10, 10, 10);
+    rep.setFont(QStringLiteral("DejaVu Sans"), 8);
+    Band &h = rep.pageHeader(14);
+    h.label(0, 0, 195.9, 7, QStringLiteral("Plan Imputacion")).center().bold().size(12);
+    h.label(0, 8, 12, 5, QStringLiteral("Item")).bold();
+    h.label(12, 8, 8, 5, QStringLiteral("Tipo")).bold();
+    h.label(20, 8, 62, 5, QStringLiteral("Tipo De Pago")).bold();
+    h.label(82, 8, 24, 5, QStringLiteral("Cuenta Debito")).bold();
+    h.label(106, 8, 24, 5, QStringLiteral("Cuenta Iva")).bold();
+    h.label(130, 8, 24, 5, QStringLiteral("Cuenta Credito")).bold();
+    h.label(154, 8, 41.9, 5, QStringLiteral("Retenciones")).bold();
+    Band &d = rep.detail(5);
+    d.field(0, 0, 12, 5, QStringLiteral("ITEM"));
+    d.field(12, 0, 8, 5, QStringLiteral("TIPO"));
+    d.field(20, 0, 62, 5, QStringLiteral("DESCRIPCION"));
+    d.field(82, 0, 24, 5, QStringLiteral("CUENTADB"));
+    d.field(106, 0, 24, 5, QStringLiteral("CUENTAIVA"));
+    d.field(130, 0, 24, 5, QStringLiteral("CUENTACR"));
+    d.field(154, 0, 41.9, 5, QStringLiteral("CONCEPTOS"));
+    rep.pageFooter(6).pageNumber(136, 1, 59.9, 5).right();
+    return rep;
+}
+
+bool imprimirPlan(const QSqlDatabase &db, const QString &compania, const QString &path, QString *error)
+{
+    std::unique_ptr<RecordSource> src = fuentePlan(db, compania);
+    return renderToFile(planImputacion(), *src, path, error);
 }
 
 } // namespace PagosReport

@@ -35,4 +35,10 @@ bool imprimirCuentaCobro(const QSqlDatabase &db, const Seleccion &s, const QStri
 bool imprimirDocumentoEquivalente(const QSqlDatabase &db, const Seleccion &s, const QString &path,
                                   QString *error = nullptr);
 
+// "Plan": the company's payment types by ITEM with their accounts and the
+// codes of their withholding concepts.
+std::unique_ptr<Rpt::RecordSource> fuentePlan(const QSqlDatabase &db, const QString &compania);
+Rpt::Report planImputacion();
+bool imprimirPlan(const QSqlDatabase &db, const QString &compania, const QString &path, QString *error = nullptr);
+
 } // namespace PagosReport

@@ -1,7 +1,5 @@
 #include "Payables.h"
 
-#include "Pagos.h"
-
 #include "Database.h"
 #include "Format.h"
 #include "Session.h"
@@ -460,16 +458,8 @@ ResultadoCxp CuentasPorPagar::autorizarDocumento(const DocumentoPorPagar &d, Sol
             n.vencimiento = l.value(2).isNull() ? l.value(1).toDateTime() : l.value(2).toDateTime();
             n.detalle = Db::text(l, 3);
             n.valor = saldo;
-            const QDate fechaDocumento = l.value(1).toDate();
             l.finish();
-            // The payable numbering of purchase documents, inside this transaction.
-            try {
-                cxp = Pagos::tomarNumeroCxp(m_db, compania, fechaDocumento);
-            } catch (const Db::DbError &e) {
-                if (!e.isForUser())
-                    throw;
-                throw Rechazo{e.message()};
-            }
+            cxp = siguienteConsecutivoCxp(compania);
             insertarCxp(n, *cxp);
             r.creada = true;
         }

@@ -5,7 +5,10 @@
 #include "TestDb.h"
 
 #include <QFile>
+#include <QSet>
 #include <QtTest>
+
+#include <thread>
 
 // Payment documents booked as payables: the lines of a document, the
 // distribution, the payable numbering, the posting and its reprocessing, the
@@ -76,6 +79,7 @@ private slots:
     void egresoCajaGuardaElNeto();
     void cuentaDeCobro();
     void lineaDeComandos();
+    void dosProcesosALaVez();
     void todosLosComprobantesCuadran();
 
 private:
@@ -667,6 +671,13 @@ void TstPagos::cuentaDeCobro()
     QVERIFY(!PagosReport::imprimirCuentaCobro(db(), {kCia, 42}, salida, &error));
     QVERIFY(PagosReport::imprimirDocumentoEquivalente(db(), {kCia, cxp}, TestDb::tarvoDir() + QStringLiteral("/de.txt"),
                                                       &error));
+    const QString plan = TestDb::tarvoDir() + QStringLiteral("/plan.txt");
+    QVERIFY2(PagosReport::imprimirPlan(db(), kCia, plan, &error), qPrintable(error));
+    QFile p(plan);
+    QVERIFY(p.open(QIODevice::ReadOnly));
+    const QString tp = QString::fromUtf8(p.readAll());
+    QVERIFY(tp.contains(QStringLiteral("COMPRAS CON RETENCION")));
+    QVERIFY(tp.contains(QStringLiteral("IT15, TR25")));
 }
 
 void TstPagos::lineaDeComandos()
@@ -697,6 +708,55 @@ void TstPagos::lineaDeComandos()
     QCOMPARE(malo.status, 1);
     QVERIFY(!malo.err.trimmed().isEmpty());
     QVERIFY(!malo.err.trimmed().contains(QLatin1Char('\n')));
+}
+
+void TstPagos::dosProcesosALaVez()
+{
+    // Monthly numbering, two users booking documents of November at once.
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CSCUENTASXPAGAR = 0 WHERE CODIGOCOMPANIA = ?"), {kCia});
+    const QString vigencia = QStringLiteral("11%1").arg(m_ano);
+    const int antes = cuenta(QStringLiteral("SELECT CONSECUTIVO FROM CONSECUTIVO WHERE CODIGOCOMPANIA = ? AND "
+                                            "CODIGOTIPOCOMPROBANTE = 'CP' AND VIGENCIA = ?"),
+                             {kCia, vigencia});
+    constexpr int kCada = 4;
+    QVector<CliRun> runs[2];
+    auto usuario = [&](int u) {
+        for (int i = 0; i < kCada; ++i)
+            runs[u].append(runCorvelaCli({QStringLiteral("documento-pago"), m_path, QStringLiteral("--compania"), kCia,
+                                          QStringLiteral("--tipo-pago"), QString::number(m_tipoRetiene),
+                                          QStringLiteral("--nit"), QStringLiteral("900345127"),
+                                          QStringLiteral("--documento"), QStringLiteral("PAR-%1-%2").arg(u).arg(i),
+                                          QStringLiteral("--fecha"), dia(11, 18).toString(Qt::ISODate),
+                                          QStringLiteral("--valor"), QStringLiteral("100000"), QStringLiteral("--iva"),
+                                          QStringLiteral("16000")},
+                                         120000));
+    };
+    std::thread a(usuario, 0), b(usuario, 1);
+    a.join();
+    b.join();
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CSCUENTASXPAGAR = 1 WHERE CODIGOCOMPANIA = ?"), {kCia});
+    for (const QVector<CliRun> &rs : runs)
+        for (const CliRun &r : rs)
+            QVERIFY2(r.status == 0, qPrintable(r.err + r.out));
+    QSet<int> esperados, escritos;
+    for (int k = antes + 1; k <= antes + 2 * kCada; ++k)
+        esperados.insert((QString::number(k) + vigencia).toInt());
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT CSCUENTAXPAGAR FROM FACTURACOMPRA WHERE CODIGOCOMPANIA = ? AND "
+                                                "NUMERO STARTING WITH 'PAR-'"),
+                           {kCia});
+    while (Db::next(q))
+        escritos.insert(q.value(0).toInt());
+    QCOMPARE(escritos, esperados);
+    for (int n : escritos) {
+        m_escritos.append({QStringLiteral("CP"), n});
+        // 100.000 + 16.000 less 15 % of the VAT (2.400) and 2,5 % (2.500).
+        QCOMPARE(numero(QStringLiteral("SELECT SALDO FROM CXP WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"), {kCia, n}),
+                 111100.0);
+    }
+    QCOMPARE(cuenta(QStringLiteral("SELECT CONSECUTIVO FROM CONSECUTIVO WHERE CODIGOCOMPANIA = ? AND "
+                                   "CODIGOTIPOCOMPROBANTE = 'CP' AND VIGENCIA = ?"),
+                    {kCia, vigencia}),
+             antes + 2 * kCada);
 }
 
 void TstPagos::todosLosComprobantesCuadran()
