@@ -4,9 +4,8 @@
 #include "Database.h"
 #include "Format.h"
 #include "Pagos.h"
+#include "PagosReport.h"
 #include "ProtegerBd.h"
-#include "RecordSource.h"
-#include "Report.h"
 #include "UntPagosComun.h"
 
 #include <QGroupBox>
@@ -113,48 +112,6 @@ int columnaDe(const QModelIndex &i)
     return proxy ? proxy->mapToSource(i).column() : i.column();
 }
 
-
-// "Plan": the payment types of the company ordered by ITEM, with their accounts.
-Rpt::Report definicionPlan(const QSqlDatabase &db, const QString &compania)
-{
-    Rpt::Report r;
-    r.setPaper(Rpt::Paper::Letter).setMargins(12, 10, 10, 10);
-    r.setTitle(QStringLiteral("Plan Imputacion"));
-    const double ancho = r.contentRectMm().width();
-    const QString nombre = Db::valueText(Db::scalar(db, QStringLiteral("SELECT NOMBRE FROM COMPANIA WHERE CODIGOCOMPANIA = ?"),
-                                                    {compania}));
-    auto &h = r.pageHeader(20);
-    h.label(0, 0, ancho, 6, nombre).center().bold().size(11);
-    h.label(0, 6, ancho, 6, QStringLiteral("Plan Imputacion")).center().bold().size(12);
-    h.label(0, 13, 16, 5, QStringLiteral("Impreso:"));
-    h.printDate(16, 13, 30, 5, QStringLiteral("dd/mm/yyyy"));
-    h.pageNumber(ancho - 40, 13, 40, 5, QStringLiteral("Pagina %1")).right();
-    auto &c = r.columnHeader(7);
-    const struct { const char *titulo; double x, w; } cols[] = {
-        {"Item", 0, 10}, {"Tipo", 11, 8}, {"Tipo De Pago?", 20, 58}, {"Cuenta Debito", 79, 22}, {"Cuenta Iva", 102, 22},
-        {"Cuenta Rte", 125, 22}, {"Cuenta Ica", 148, 22}};
-    for (const auto &k : cols)
-        c.label(k.x, 0, k.w, 5, QString::fromUtf8(k.titulo)).bold().size(8);
-    c.label(171, 0, ancho - 171, 5, QStringLiteral("Cuenta Credito")).bold().size(8);
-    c.line(0, 6, ancho, 6);
-    auto &d = r.detail(4.5);
-    d.field(0, 0, 10, 4.5, QStringLiteral("ITEM")).size(8);
-    d.field(11, 0, 8, 4.5, QStringLiteral("TIPO")).size(8);
-    d.field(20, 0, 58, 4.5, QStringLiteral("DESCRIPCION")).size(8);
-    d.field(79, 0, 22, 4.5, QStringLiteral("CUENTADB")).size(8);
-    d.field(102, 0, 22, 4.5, QStringLiteral("CUENTAIVA")).size(8);
-    d.field(125, 0, 22, 4.5, QStringLiteral("CUENTARTF")).size(8);
-    d.field(148, 0, 22, 4.5, QStringLiteral("CUENTAICA")).size(8);
-    d.field(171, 0, ancho - 171, 4.5, QStringLiteral("CUENTACR")).size(8);
-    return r;
-}
-
-std::unique_ptr<Rpt::RecordSource> fuentePlan(const QSqlDatabase &db, const QString &compania)
-{
-    return std::make_unique<Rpt::SqlSource>(db, QStringLiteral(
-        "SELECT ITEM, TIPO, DESCRIPCION, CUENTADB, CUENTAIVA, CUENTARTF, CUENTAICA, CUENTACR FROM FORMULARIOIMPUTACION "
-        "WHERE CODIGOCOMPANIA = ? ORDER BY ITEM, TIPO"), QVariantList{compania});
-}
 
 } // namespace
 
@@ -579,7 +536,7 @@ void TFrmPagosConceptos::plan()
     if (!guardarTodo())
         return;
     protegerBd([this] {
-        PagosUi::mostrarInforme(this, definicionPlan(m_db, compania()), fuentePlan(m_db, compania()));
+        PagosUi::mostrarInforme(this, PagosReport::planImputacion(), PagosReport::fuentePlan(m_db, compania()));
     });
 }
 
