@@ -15,6 +15,7 @@
 #include "UntPagosPaso1Facturas.h"
 #include "UntPagosPaso2.h"
 #include "UntPagosPlanilla.h"
+#include "UntTesChequesEnt1.h"
 #include "UntTesEgresos.h"
 #include "UntTesEgresosCaja.h"
 
@@ -76,6 +77,8 @@ private slots:
     void batchSheetIsBooked();
     void cashDisbursementPaysTheNet();
     void egressWindowOpensTheCashDisbursement();
+    void cashDisbursementOpensTheChequePrint();
+    void firstFormOpensTheSupplierList();
     void printsOfARegisteredDocument_data();
     void printsOfARegisteredDocument();
     void screenshots();
@@ -595,6 +598,59 @@ void TstPagosWindows::egressWindowOpensTheCashDisbursement()
     QVERIFY(b->isEnabled());
     QTest::mouseClick(b, Qt::LeftButton);
     QVERIFY(abrio);
+}
+
+void TstPagosWindows::cashDisbursementOpensTheChequePrint()
+{
+    TFrmTesEgresosCaja w(kCia, QString());
+    QVERIFY(w.elegirCuenta(kBanco));
+    QVERIFY(w.elegirTipoPago(901));
+    QVERIFY(w.aplicaRetenciones()->isChecked());   // SP1, whose base 199,000 the value does not pass
+    w.nit()->setText(QString::number(qint64(proveedor())));
+    w.valor()->setText(QStringLiteral("25000"));
+    w.detalle()->setText(QStringLiteral("Cafeteria"));
+    w.centroCosto()->setText(m_centro);
+    w.fechaCheque()->setDate(QDate(m_ano, 12, 21));
+    w.egresoCheque()->setChecked(true);
+    bool cheque = false;
+    GuiHelper::onNextModal([&](QWidget *m) {
+        cheque = qobject_cast<TFrmTesChequesEnt1 *>(m) != nullptr;
+        m->close();
+    });
+    const Pagos::Resultado r = w.imprimir();
+    QVERIFY2(r.ok, qPrintable(r.mensaje + m_mensajes.join('|') + m_errores.join('|')));
+    QVERIFY(cheque);
+    QCOMPARE(m_informes, 0);
+    QCOMPARE(uno(QStringLiteral("SELECT VALOR FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"), {kCia, r.numero})
+                 .toDouble(),
+             25000.0);
+    verificarCuadra(r.tipoComprobante, r.numero, 25000);
+}
+
+void TstPagosWindows::firstFormOpensTheSupplierList()
+{
+    TFrmPagos w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Documentos de Pago En Linea"));
+    QCOMPARE(w.compania(), kCia);
+    QVERIFY(w.elegirTipoPago(901));
+    QString proveedor;
+    int tipo = 0;
+    GuiHelper::onNextModal([&](QWidget *m) {
+        auto *l = qobject_cast<TFrmPagosPaso1Facturas *>(m);
+        QVERIFY(l);
+        proveedor = l->textoProveedor();
+        tipo = 1;
+        m->close();
+    });
+    QTest::mouseClick(boton(&w, QStringLiteral(">> Siguiente")), Qt::LeftButton);
+    QCOMPARE(tipo, 1);
+    QCOMPARE(proveedor, QStringLiteral("Proveedor Sin Seleccionar"));
+    GuiHelper::onNextModal([&](QWidget *m) {
+        tipo = qobject_cast<TFrmPagosPlanilla *>(m) ? 2 : 0;
+        m->close();
+    });
+    QTest::mouseClick(boton(&w, QStringLiteral(">> Causar Por Planilla")), Qt::LeftButton);
+    QCOMPARE(tipo, 2);
 }
 
 void TstPagosWindows::printsOfARegisteredDocument_data()
