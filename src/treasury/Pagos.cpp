@@ -1673,7 +1673,10 @@ Resultado Causador::equivalente(const Equivalente &e)
                       i.cantidad, i.valorUnidad, Fmt::Round2(total)});
         }
     };
-    return causarDocumento(c, confirmar, d, antes, ademas);
+    Resultado r = causarDocumento(c, confirmar, d, antes, ademas);
+    if (r)
+        r.consecutivo = consecutivo;
+    return r;
 }
 
 ResumenPlanilla Causador::causarPlanilla(const QString &compania, const QDate &fechaCausacion)

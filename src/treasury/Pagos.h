@@ -61,6 +61,7 @@ struct Resultado
     double saldo = 0;         // payable SALDO (supplier line), or EGRESOS.VALOR for a cash disbursement
     double retenciones = 0;   // T: what was kept from the supplier
     int cheque = 0;           // cash disbursement: the cheque number used
+    int consecutivo = 0;      // equivalent document: its FACTURAEQUIVALENTE.CONSECUTIVO
     explicit operator bool() const { return ok; }
 };
 

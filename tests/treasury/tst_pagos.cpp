@@ -76,6 +76,7 @@ private slots:
     void reprocesoConFallaConservaLoAnterior();
     void equivalente();
     void planillaNoCausaDosVeces();
+    void planillaCreeDelTercero();
     void egresoCajaGuardaElNeto();
     void cuentaDeCobro();
     void lineaDeComandos();
@@ -136,31 +137,35 @@ void TstPagos::lineasDocumento_data()
     QTest::addColumn<double>("iva");
     QTest::addColumn<double>("base");
     QTest::addColumn<bool>("notaCredito");
+    QTest::addColumn<bool>("retiene");
     QTest::addColumn<C>("conceptos");
     QTest::addColumn<QString>("lineas");
     QTest::addColumn<double>("proveedor");
-    QTest::newRow("1.000 con IVA 160") << 1000.0 << 160.0 << 1000.0 << false << C{}
+    QTest::newRow("1.000 con IVA 160") << 1000.0 << 160.0 << 1000.0 << false << true << C{}
                                        << "51350501 D 1000.00|24081001 D 160.00|22050501 C 1160.00" << 1160.0;
-    QTest::newRow("minimo 0: aplica a toda base") << 100.0 << 0.0 << 100.0 << false
+    QTest::newRow("minimo 0: aplica a toda base") << 100.0 << 0.0 << 100.0 << false << true
                                                   << C{concepto("R11", 0, 11, "23651501")}
                                                   << "51350501 D 100.00|23651501 C 11.00|22050501 C 89.00" << 89.0;
-    QTest::newRow("base igual al minimo: no aplica") << 1000.0 << 0.0 << 1000.0 << false
+    QTest::newRow("base igual al minimo: no aplica") << 1000.0 << 0.0 << 1000.0 << false << true
                                                      << C{concepto("R01", 1000, 2.5, "23654001")}
                                                      << "51350501 D 1000.00|22050501 C 1000.00" << 1000.0;
-    QTest::newRow("2,5 % de 1.000.001 es 25.000") << 1000001.0 << 0.0 << 1000001.0 << false
+    QTest::newRow("2,5 % de 1.000.001 es 25.000") << 1000001.0 << 0.0 << 1000001.0 << false << true
                                                   << C{concepto("R01", 0, 2.5, "23654001")}
                                                   << "51350501 D 1000001.00|23654001 C 25000.00|22050501 C 975001.00"
                                                   << 975001.0;
     QTest::newRow("asumida: credito y debito, proveedor igual")
-        << 1000001.0 << 0.0 << 1000001.0 << false << C{concepto("R01", 0, 2.5, "23654001", "53159501")}
+        << 1000001.0 << 0.0 << 1000001.0 << false << true << C{concepto("R01", 0, 2.5, "23654001", "53159501")}
         << "51350501 D 1000001.00|23654001 C 25000.00|53159501 D 25000.00|22050501 C 1000001.00" << 1000001.0;
-    QTest::newRow("reteiva sobre el IVA") << 1000.0 << 160.0 << 1000.0 << false << C{concepto("I01", 0, 15, "23670101")}
+    QTest::newRow("reteiva sobre el IVA") << 1000.0 << 160.0 << 1000.0 << false << true << C{concepto("I01", 0, 15, "23670101")}
                                           << "51350501 D 1000.00|24081001 D 160.00|23670101 C 24.00|22050501 C 1136.00"
                                           << 1136.0;
-    QTest::newRow("base distinta del valor") << 1000.0 << 0.0 << 400.0 << false << C{concepto("R11", 0, 10, "23651501")}
+    QTest::newRow("base distinta del valor") << 1000.0 << 0.0 << 400.0 << false << true << C{concepto("R11", 0, 10, "23651501")}
                                              << "51350501 D 1000.00|23651501 C 40.00|22050501 C 960.00" << 960.0;
+    QTest::newRow("sin Aplica Retenciones") << 1000.0 << 0.0 << 1000.0 << false << false
+                                            << C{concepto("R11", 0, 10, "23651501")}
+                                            << "51350501 D 1000.00|22050501 C 1000.00" << 1000.0;
     QTest::newRow("nota credito: todo al reves") << 1000.0 << 160.0 << 1000.0 << true
-                                                 << C{concepto("R11", 0, 10, "23651501")}
+                                                 << true << C{concepto("R11", 0, 10, "23651501")}
                                                  << "51350501 C 1000.00|24081001 C 160.00|23651501 D 100.00|22050501 D "
                                                     "1060.00"
                                                  << 1060.0;
@@ -172,6 +177,7 @@ void TstPagos::lineasDocumento()
     QFETCH(double, iva);
     QFETCH(double, base);
     QFETCH(bool, notaCredito);
+    QFETCH(bool, retiene);
     QFETCH(QVector<Retenciones::Concepto>, conceptos);
     QFETCH(QString, lineas);
     QFETCH(double, proveedor);
@@ -182,6 +188,7 @@ void TstPagos::lineasDocumento()
     d.iva = iva;
     d.baseRetencion = base;
     d.notaCredito = notaCredito;
+    d.aplicarRetenciones = retiene;
     const auto dist = Pagos::distribuir({}, d, kGasto);
     const Pagos::Asiento a = Pagos::asientoDocumento(d, tipoFijo(), dist, conceptos);
     QCOMPARE(texto(a.lineas), lineas);
@@ -536,6 +543,7 @@ void TstPagos::equivalente()
     e.items = {i};
     const Pagos::Resultado r = c.equivalente(e);
     QVERIFY2(r, qPrintable(r.mensaje));
+    QCOMPARE(r.consecutivo, 1);
     m_escritos.append({QStringLiteral("CP"), r.numero});
     QSqlQuery q = Db::exec(db(),
                            QStringLiteral("SELECT CONSECUTIVO, DIRECCION, CODIGOCIUDAD, VALOR FROM FACTURAEQUIVALENTE "
@@ -611,6 +619,34 @@ void TstPagos::planillaNoCausaDosVeces()
     QCOMPARE(cuenta(QStringLiteral("SELECT COUNT(*) FROM CXP")), cxps + pendientes + 2);
     QCOMPARE(cuenta(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'CP'")),
              vouchers);
+}
+
+void TstPagos::planillaCreeDelTercero()
+{
+    // A "K" concept takes the third party's own rate and account.
+    Db::exec(db(), QStringLiteral("INSERT INTO CONCEPTO (CODIGOCONCEPTO, DESCRIPCION, MONTO, PORCENTAJE, CUENTA) VALUES "
+                                  "('K001', 'CREE', 0, 9, '23654001')"));
+    Db::exec(db(), QStringLiteral("UPDATE TERCEROS SET PORCENTAJECREE = 0.8, CUENTACREE = '23652502' WHERE NIT = ?"),
+             {m_nit});
+    Pagos::TipoPago t = tipoFijo();
+    t.descripcion = QStringLiteral("CON CREE");
+    const Pagos::Resultado tipo = Pagos::nuevoTipoPago(db(), t);
+    QVERIFY(tipo);
+    QVERIFY(Pagos::agregarConcepto(db(), kCia, tipo.numero, QStringLiteral("D"), QStringLiteral("K001")));
+    Pagos::FilaPlanilla f;
+    f.itemFormulario = tipo.numero;
+    f.nit = m_nit;
+    f.numeroDocumento = QStringLiteral("PL-K");
+    f.valor = 500000;
+    f.detalle = QStringLiteral("CREE");
+    QVERIFY(Pagos::guardarFilaPlanilla(db(), kCia, f));
+    const Pagos::ResumenPlanilla r = Pagos::Causador(db(), 1).causarPlanilla(kCia, dia(11, 30));
+    Db::exec(db(), QStringLiteral("UPDATE TERCEROS SET PORCENTAJECREE = NULL, CUENTACREE = NULL WHERE NIT = ?"), {m_nit});
+    QCOMPARE(r.causadas, 1);
+    m_escritos.append({QStringLiteral("CP"), r.cxps.first()});
+    const Voucher v = VoucherWriter(db(), 1).leer(kCia, QStringLiteral("CP"), r.cxps.first());
+    QCOMPARE(texto(v.lineas), QStringLiteral("51350501 D 500000.00|23652502 C 4000.00|22050501 C 496000.00"));
+    QVERIFY2(v.lineas.at(1).detalle.contains(QStringLiteral("Ret. ,8% Sobre 500.000,00")), qPrintable(v.lineas.at(1).detalle));
 }
 
 void TstPagos::egresoCajaGuardaElNeto()
