@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -33,6 +34,16 @@ public:
     {
     }
     void volverAFiltrar() { invalidateFilter(); }
+    // Key columns are given by the window, not typed.
+    void soloLectura(int columna) { m_soloLectura.insert(columna); }
+
+    Qt::ItemFlags flags(const QModelIndex &i) const override
+    {
+        Qt::ItemFlags f = QSortFilterProxyModel::flags(i);
+        if (m_soloLectura.contains(mapToSource(i).column()))
+            f &= ~Qt::ItemIsEditable;
+        return f;
+    }
 
     // CHAR columns come blank-padded; amounts read as amounts.
     QVariant data(const QModelIndex &i, int role) const override
@@ -52,6 +63,7 @@ protected:
 
 private:
     std::function<bool(int)> m_acepta;
+    QSet<int> m_soloLectura;
 };
 
 QString campo(const QSqlTableModel *m, int fila, const QString &nombre)
@@ -145,6 +157,9 @@ TFrmPagosConceptos::TFrmPagosConceptos(QWidget *parent) : QDialog(parent), m_db(
     m_retencionesVista->setSourceModel(m_retenciones);
     m_conceptosVista = new Filas([](int) { return true; }, this);
     m_conceptosVista->setSourceModel(m_conceptos);
+    static_cast<Filas *>(m_tiposVista)->soloLectura(m_tipos->fieldIndex(QStringLiteral("ITEM")));
+    static_cast<Filas *>(m_distribucionVista)->soloLectura(m_distribucion->fieldIndex(QStringLiteral("CONSECUTIVO")));
+    static_cast<Filas *>(m_conceptosVista)->soloLectura(m_conceptos->fieldIndex(QStringLiteral("CODIGOCONCEPTO")));
 
     // Payment types.
     auto *grupoTipos = new QGroupBox(QStringLiteral("Plan Imputacion"), this);
