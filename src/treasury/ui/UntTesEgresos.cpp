@@ -11,6 +11,7 @@
 #include "UntTesChequesEnt1.h"
 #include "UntTesEgresosDispercion.h"
 #include "UntTesEgresosAnula.h"
+#include "UntTesEgresosCaja.h"
 #include "UntTesEgresosCambioBanco.h"
 #include "UntTesEgresosCsltaChe.h"
 #include "UntTesEgresosEnt.h"
@@ -155,7 +156,6 @@ TFrmTesEgresos::TFrmTesEgresos(QWidget *parent) : QDialog(parent), m_db(TesEgres
     QPushButton *caja = nuevo(QStringLiteral(">> Egresos de caja"));
     QPushButton *cambio = nuevo(QStringLiteral(">> Cambio datos Autorizaciòn"));
     QPushButton *dispersion = nuevo(QStringLiteral(">> Disperciòn de Fondos"));
-    caja->setEnabled(false);   // the cash disbursement comes with the payment documents
     botones->addWidget(reimprimir, 0, 0);
     botones->addWidget(consulta, 0, 1);
     botones->addWidget(relacion, 0, 2);
@@ -174,6 +174,11 @@ TFrmTesEgresos::TFrmTesEgresos(QWidget *parent) : QDialog(parent), m_db(TesEgres
     connect(cambio, &QPushButton::clicked, this, [this] { cambioDatos(); });
     connect(consulta, &QPushButton::clicked, this, [this] { consultaCheques(); });
     connect(relacion, &QPushButton::clicked, this, [this] { this->relacion(); });
+    connect(caja, &QPushButton::clicked, this, [this] {
+        TFrmTesEgresosCaja ventana(compania(), tipo(), this);
+        ventana.exec();
+        protegerBd([this] { leer(); });
+    });
     connect(dispersion, &QPushButton::clicked, this, [this] {
         TFrmTesEgresosDispercion ventana(this);
         ventana.exec();
