@@ -49,9 +49,11 @@ void loadDemoData(QSqlDatabase db)
             {"I01", "RETENCION DE IVA", 0, 15, "23670101"},
             {"C01", "RETENCION DE ICA BOGOTA", 0, 0.966, "23680101"},
         };
+        // No CUENTACR: a concept with that account is a withholding the
+        // company assumes, which none of these is.
         for (const auto &c : concepts)
             ins.row({QString::fromLatin1(c.code), QString::fromLatin1(c.name), c.base, c.rate,
-                     QString::fromLatin1(c.account), QStringLiteral("24081001")});
+                     QString::fromLatin1(c.account), QVariant(QMetaType(QMetaType::QString))});
     }
 
     // The year's vouchers are generated first: voucher-type counters and the
