@@ -97,6 +97,9 @@ void TstRendicionWindows::initTestCase()
                                   "CEDULAREVISOR, CEDULACONTADOR) SELECT ?, 890300400, 'SUCURSAL DEL SUR', CODIGOCIUDAD, "
                                   "ANO, '1', 0, 0, 0 FROM COMPANIA WHERE CODIGOCOMPANIA = ?"),
              {kSucursal, kPrincipal});
+    // The payment types are the fixture's alone (the demo's go).
+    for (const char *tabla : {"FORMULARIOIMPUTACIONC", "FORMULARIOIMPUTACIONDSTBCION", "FORMULARIOIMPUTACION"})
+        Db::exec(db(), QStringLiteral("DELETE FROM %1 WHERE CODIGOCOMPANIA = ?").arg(QLatin1String(tabla)), {kPrincipal});
     const QString ins = QStringLiteral(
         "INSERT INTO FORMULARIOIMPUTACION (CODIGOCOMPANIA, ITEM, TIPO, DESCRIPCION, CUENTADB, CUENTAIVA, CUENTARTF, "
         "CUENTAICA, CUENTACR, PORCENTAJEIVA, PORCENTAJERTE, PORCENTAJEICA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
