@@ -111,29 +111,7 @@ QString descripcionTipo(const QString &codigo) { return QStringLiteral("Rendici√
 
 QVector<TipoPago> tiposPago(const QSqlDatabase &db, const QString &compania)
 {
-    QVector<TipoPago> r;
-    QSqlQuery q = Db::exec(db,
-                           QStringLiteral("SELECT CODIGOCOMPANIA, ITEM, TIPO, DESCRIPCION, CUENTADB, CUENTAIVA, CUENTARTF, "
-                                          "CUENTAICA, CUENTACR, PORCENTAJEIVA, PORCENTAJERTE, PORCENTAJEICA FROM "
-                                          "FORMULARIOIMPUTACION WHERE CODIGOCOMPANIA = ? ORDER BY ITEM, TIPO"),
-                           {compania});
-    while (Db::next(q)) {
-        TipoPago t;
-        t.compania = Db::text(q, 0).trimmed();
-        t.item = q.value(1).toInt();
-        t.tipo = Db::text(q, 2).trimmed();
-        t.descripcion = Db::text(q, 3).trimmed();
-        t.cuentaDb = Db::text(q, 4).trimmed();
-        t.cuentaIva = Db::text(q, 5).trimmed();
-        t.cuentaRtf = Db::text(q, 6).trimmed();
-        t.cuentaIca = Db::text(q, 7).trimmed();
-        t.cuentaCr = Db::text(q, 8).trimmed();
-        t.porcentajeIva = q.value(9).toDouble();
-        t.porcentajeRte = q.value(10).toDouble();
-        t.porcentajeIca = q.value(11).toDouble();
-        r.append(t);
-    }
-    return r;
+    return Pagos::tiposPago(db, compania);
 }
 
 QVector<Gasto> gastos(const QSqlDatabase &db, const QString &compania, int item, const QString &tipo)

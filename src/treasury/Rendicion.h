@@ -1,4 +1,5 @@
 #pragma once
+#include "Pagos.h"
 #include "VoucherWriter.h"
 
 #include <QByteArray>
@@ -16,22 +17,8 @@
 // voucher whose type and cost centre are the branch's code. No windows here.
 namespace Rendicion {
 
-// A payment type of the imputation form.
-struct TipoPago
-{
-    QString compania;
-    int item = 0;
-    QString tipo;
-    QString descripcion;
-    QString cuentaDb;    // "Cuenta Operaciòn"
-    QString cuentaIva;
-    QString cuentaRtf;
-    QString cuentaIca;
-    QString cuentaCr;    // "Contra Partida"
-    double porcentajeIva = 0;
-    double porcentajeRte = 0;
-    double porcentajeIca = 0;
-};
+// A payment type of the imputation form (read only here).
+using TipoPago = Pagos::TipoPago;
 
 // One expense row of the plan.
 struct Gasto
