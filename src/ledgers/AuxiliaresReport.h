@@ -1,0 +1,40 @@
+#pragma once
+#include "Auxiliares.h"
+#include "BalanceReports.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The printed forms of the auxiliary ledgers and their files.
+namespace AuxiliaresReport {
+
+using Informe = BalanceReports::Informe;
+
+// "Auxiliar Mayor Detallado": groups at the code prefixes of length 1, 2, 4
+// and 6 with their opening, debits, credits and balance; each account from its
+// opening balance, its lines with the running balance and "Total Cuenta ".
+Informe porCuenta(const QSqlDatabase &db, const Auxiliares::Opciones &o);
+// The ledger by third party and document over the user's rows of
+// AUXILIARPORDOCUMENTO (built with Auxiliares::construirPorDocumento).
+Informe porDocumento(const QSqlDatabase &db, const Auxiliares::Opciones &o, const QString &usuario);
+// The same rows in foreign currency, with the exchange difference per
+// document at the rate ("Tasa de cambio a :"); `tituloAjuste` heads the
+// listing when an adjustment voucher was written.
+Informe otraMoneda(const QSqlDatabase &db, const Auxiliares::Opciones &o, const QString &usuario, double tasa,
+                   const QString &tituloAjuste = {});
+// "Auxiliar por Centro de Costos".
+Informe porCentro(const QSqlDatabase &db, const Auxiliares::Opciones &o);
+
+enum class Por { Cuenta, Tercero, Centro };
+// The text file the screens write: "Auxiliar.txt" (by account and cost
+// centre) or "AuxiliarPorNit.txt" (by third party), in the Tarvo folder.
+QString archivoPlano(Por por);
+
+// Writes the ledger to `path`: .pdf/.html/.png the printed form, .txt the
+// text file (one line per ledger line, fields joined by '*'), .xlsx a sheet
+// of the lines. For Por::Tercero the user's rows must have been built.
+// Returns the lines written (-1 and *error on failure).
+qint64 escribir(const QSqlDatabase &db, const Auxiliares::Opciones &o, Por por, const QString &usuario,
+                const QString &path, QString *error = nullptr);
+
+} // namespace AuxiliaresReport
