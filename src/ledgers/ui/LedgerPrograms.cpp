@@ -1,7 +1,9 @@
 #include "LedgerPrograms.h"
 
 #include "Dispatcher.h"
+#include "UntAuxiliaresEnt.h"
 
 void registerLedgerPrograms()
 {
+    registerAuxiliaresPrograms();
 }

@@ -1,0 +1,461 @@
+#include "UntAuxiliaresEnt.h"
+
+#include "ActualizacionSaldos.h"
+#include "Database.h"
+#include "Dispatcher.h"
+#include "DmContabilidad.h"
+#include "Format.h"
+#include "PreviewWindow.h"
+#include "ProtegerBd.h"
+#include "Session.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace {
+
+void llenarCompanias(QComboBox *combo, const QSqlDatabase &db)
+{
+    const QString elegida = DmContabilidad ? DmContabilidad->companiaActual() : QString();
+    combo->clear();
+    QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CODIGOCOMPANIA, NOMBRE FROM COMPANIA ORDER BY CODIGOCOMPANIA"));
+    while (Db::next(q))
+        combo->addItem(Db::text(q, 0) + QStringLiteral(" - ") + Db::text(q, 1), Db::text(q, 0));
+    const int i = combo->findData(elegida);
+    combo->setCurrentIndex(i >= 0 ? i : (combo->count() > 0 ? 0 : -1));
+}
+
+// The first and last day of the company's working year (today's year when unknown).
+QPair<QDate, QDate> anoDe(const QSqlDatabase &db, const QString &compania)
+{
+    int ano = Db::scalar(db, QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {compania}).toInt();
+    if (ano < 1900)
+        ano = QDate::currentDate().year();
+    return {QDate(ano, 1, 1), QDate(ano, 12, 31)};
+}
+
+QDateEdit *fecha()
+{
+    auto *d = new QDateEdit;
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+void aviso(QWidget *w, const QString &t)
+{
+    QMessageBox::information(w, w->windowTitle(), t);
+}
+
+// What the logic refuses, shown as it says; the rest through the error dialog.
+template <typename F>
+void ejecutar(const std::function<void(const QString &)> &avisar, F &&f)
+{
+    protegerBd([&] {
+        try {
+            f();
+        } catch (const Auxiliares::AuxiliarError &e) {
+            avisar(e.mensaje);
+        }
+    });
+}
+
+QPushButton *apagado(const QString &texto, const QString &porque)
+{
+    auto *b = new QPushButton(texto);
+    b->setEnabled(false);
+    b->setToolTip(porque);
+    return b;
+}
+
+QString actualizar(const QSqlDatabase &db)
+{
+    ActualizacionSaldos a(db);
+    const ActualizacionSaldos::Resultado r = a.actualizar(ActualizacionSaldos::Seleccion());
+    return QStringLiteral("Termino Correctamente: ") + r.actualizadas.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+// ------------------------------------------------------------ 31
+
+TFrmAuxiliaresEnt::TFrmAuxiliaresEnt(QWidget *parent) : TFrmAuxiliaresEnt(Db::database(), parent) {}
+
+TFrmAuxiliaresEnt::TFrmAuxiliaresEnt(QSqlDatabase db, QWidget *parent) : QDialog(parent), m_db(db)
+{
+    setWindowTitle(QStringLiteral("Auxiliar Por Cuenta"));
+    mostrar = [this](AuxiliaresReport::Informe &inf) {
+        Rpt::PreviewWindow::preview(inf.report, std::move(inf.fuente), this);
+    };
+    avisar = [this](const QString &t) { aviso(this, t); };
+
+    CbCompania = new QComboBox;
+    EdCuentaDe = new QLineEdit(QStringLiteral("1"));
+    EdCuentaA = new QLineEdit(QStringLiteral("9"));
+    for (auto *e : {EdCuentaDe, EdCuentaA})
+        e->setMaxLength(15);
+    DtFechaDe = fecha();
+    DtFechaA = fecha();
+    ChkPorDocumento = new QCheckBox(QStringLiteral("Por Documento"));
+    RbNombre = new QRadioButton(QStringLiteral("Nombre"));
+    RbNit = new QRadioButton(QStringLiteral("Nit"));
+    RbSinNit = new QRadioButton(QStringLiteral("Sin Nit"));
+    RbNombre->setChecked(true);
+    ChkSinProducidos = new QCheckBox(QStringLiteral("Sin Producidos"));
+    ChkNiif = new QCheckBox(QStringLiteral("Con Movimiento Niif"));
+    EdReferenciaDe = new QLineEdit;
+    EdReferenciaA = new QLineEdit;
+    ChkPlano = new QCheckBox(QStringLiteral("Generar Plano ?"));
+    EdArchivo = new QLineEdit(AuxiliaresReport::archivoPlano(AuxiliaresReport::Por::Cuenta));
+
+    BtnAuxiliar = new QPushButton(QStringLiteral("Auxiliar"));
+    const QString pendiente = QStringLiteral("Aún no disponible");
+    BtnOtraMoneda = apagado(QStringLiteral("Auxiliar Otra Moneda"), pendiente);
+    BtnOtraMoneda2 = apagado(QStringLiteral("Auxiliar2 Otra Moneda"), pendiente);
+    BtnDiscriminados = apagado(QStringLiteral("Auxiliares Discriminados"), pendiente);
+    BtnTributario = apagado(QStringLiteral("Auxiliar Tributario"), pendiente);
+    BtnCuentasCorrientes = apagado(QStringLiteral("Cuentas Corrientes"), pendiente);
+    BtnVehiculos = apagado(QStringLiteral("Extracto de Vehiculos"), pendiente);
+    BtnPorCuentas = apagado(QStringLiteral("Por Cuentas"), pendiente);
+    BtnActualizaSaldos = new QPushButton(QStringLiteral("Actualiza Saldos"));
+    BtnSalir = new QPushButton(QStringLiteral("Salir"));
+
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(CbCompania);
+    auto *g = new QGridLayout;
+    auto *gbCuenta = new QGroupBox(QStringLiteral(" Cuenta "));
+    auto *gc = new QGridLayout(gbCuenta);
+    gc->addWidget(new QLabel(QStringLiteral("De")), 0, 0);
+    gc->addWidget(EdCuentaDe, 0, 1);
+    gc->addWidget(new QLabel(QStringLiteral("A")), 1, 0);
+    gc->addWidget(EdCuentaA, 1, 1);
+    auto *gbFecha = new QGroupBox(QStringLiteral(" Fecha "));
+    auto *gf = new QGridLayout(gbFecha);
+    gf->addWidget(new QLabel(QStringLiteral("De")), 0, 0);
+    gf->addWidget(DtFechaDe, 0, 1);
+    gf->addWidget(new QLabel(QStringLiteral("A")), 1, 0);
+    gf->addWidget(DtFechaA, 1, 1);
+    g->addWidget(gbCuenta, 0, 0);
+    g->addWidget(gbFecha, 0, 1);
+    auto *gbNit = new QGroupBox(QStringLiteral("Nit"));
+    auto *gn = new QHBoxLayout(gbNit);
+    gn->addWidget(RbNombre);
+    gn->addWidget(RbNit);
+    gn->addWidget(RbSinNit);
+    g->addWidget(gbNit, 1, 0);
+    auto *opc = new QVBoxLayout;
+    opc->addWidget(ChkPorDocumento);
+    opc->addWidget(ChkSinProducidos);
+    opc->addWidget(ChkNiif);
+    g->addLayout(opc, 1, 1);
+    auto *gbRef = new QGroupBox(QStringLiteral("Referencia Documento 1"));
+    auto *gr = new QGridLayout(gbRef);
+    gr->addWidget(new QLabel(QStringLiteral("De")), 0, 0);
+    gr->addWidget(EdReferenciaDe, 0, 1);
+    gr->addWidget(new QLabel(QStringLiteral("A")), 0, 2);
+    gr->addWidget(EdReferenciaA, 0, 3);
+    g->addWidget(gbRef, 2, 0, 1, 2);
+    auto *pl = new QHBoxLayout;
+    pl->addWidget(ChkPlano);
+    pl->addWidget(EdArchivo, 1);
+    g->addLayout(pl, 3, 0, 1, 2);
+    v->addLayout(g);
+    auto *botones = new QGridLayout;
+    const QList<QPushButton *> todos{BtnAuxiliar, BtnOtraMoneda, BtnOtraMoneda2, BtnDiscriminados, BtnTributario,
+                                     BtnCuentasCorrientes, BtnVehiculos, BtnPorCuentas, BtnActualizaSaldos, BtnSalir};
+    for (int i = 0; i < todos.size(); ++i)
+        botones->addWidget(todos.at(i), i / 5, i % 5);
+    v->addLayout(botones);
+
+    llenarCompanias(CbCompania, m_db);
+    auto fechas = [this] {
+        const auto a = anoDe(m_db, compania());
+        DtFechaDe->setDate(a.first);
+        DtFechaA->setDate(a.second);
+    };
+    fechas();
+    connect(CbCompania, &QComboBox::currentIndexChanged, this, fechas);
+    connect(BtnAuxiliar, &QPushButton::clicked, this, &TFrmAuxiliaresEnt::auxiliar);
+    connect(BtnActualizaSaldos, &QPushButton::clicked, this, &TFrmAuxiliaresEnt::actualizaSaldos);
+    connect(BtnSalir, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QString TFrmAuxiliaresEnt::compania() const { return CbCompania->currentData().toString(); }
+
+Auxiliares::Opciones TFrmAuxiliaresEnt::opciones() const
+{
+    Auxiliares::Opciones o;
+    o.compania = compania();
+    o.cuentaDesde = EdCuentaDe->text().trimmed();
+    o.cuentaHasta = EdCuentaA->text().trimmed();
+    o.desde = DtFechaDe->date();
+    o.hasta = DtFechaA->date();
+    o.nit = RbNit->isChecked() ? Auxiliares::MostrarNit::Nit
+            : RbSinNit->isChecked() ? Auxiliares::MostrarNit::SinNit
+                                    : Auxiliares::MostrarNit::Nombre;
+    o.sinProducidos = ChkSinProducidos->isChecked();
+    o.niif = ChkNiif->isChecked();
+    return o;
+}
+
+void TFrmAuxiliaresEnt::auxiliar()
+{
+    ejecutar(avisar, [this] {
+        const Auxiliares::Opciones o = opciones();
+        Auxiliares::validar(m_db, o);
+        const bool porDocumento = ChkPorDocumento->isChecked();
+        const QString usuario = QString::number(UsuarioActual);
+        if (porDocumento) {
+            Auxiliares::Construccion c;
+            c.usuario = usuario;
+            Auxiliares::construirPorDocumento(m_db, o, c);
+        }
+        const auto por = porDocumento ? AuxiliaresReport::Por::Tercero : AuxiliaresReport::Por::Cuenta;
+        if (ChkPlano->isChecked()) {
+            QString error;
+            if (AuxiliaresReport::escribir(m_db, o, por, usuario, EdArchivo->text().trimmed(), &error) < 0)
+                avisar(error);
+        }
+        AuxiliaresReport::Informe inf = porDocumento ? AuxiliaresReport::porDocumento(m_db, o, usuario)
+                                                     : AuxiliaresReport::porCuenta(m_db, o);
+        mostrar(inf);
+    });
+}
+
+void TFrmAuxiliaresEnt::actualizaSaldos()
+{
+    ejecutar(avisar, [this] { avisar(actualizar(m_db)); });
+}
+
+// ------------------------------------------------------------ 32
+
+TFrmAuxiliaresTEnt::TFrmAuxiliaresTEnt(QWidget *parent)
+    : TFrmAuxiliaresTEnt(Db::database(), parent, QString::number(UsuarioActual))
+{
+}
+
+TFrmAuxiliaresTEnt::TFrmAuxiliaresTEnt(QSqlDatabase db, QWidget *parent, const QString &usuario)
+    : QDialog(parent), m_db(db), m_usuario(usuario.isEmpty() ? QString::number(UsuarioActual) : usuario)
+{
+    setWindowTitle(QStringLiteral("Auxiliares"));
+    mostrar = [this](AuxiliaresReport::Informe &inf) {
+        Rpt::PreviewWindow::preview(inf.report, std::move(inf.fuente), this);
+    };
+    avisar = [this](const QString &t) { aviso(this, t); };
+
+    CbCompania = new QComboBox;
+    EdCuentaDe = new QLineEdit(QStringLiteral("1"));
+    EdCuentaA = new QLineEdit(QStringLiteral("9"));
+    EdSeleccionDe = new QLineEdit(QStringLiteral("0"));
+    EdSeleccionA = new QLineEdit(QStringLiteral("99999999999"));
+    DtFechaDe = fecha();
+    DtFechaA = fecha();
+    ChkNiif = new QCheckBox(QStringLiteral("Con Movimiento Niif"));
+    ChkPlano = new QCheckBox(QStringLiteral("Generar Plano ?"));
+    GbOtraMoneda = new QGroupBox(QStringLiteral("Otra Moneda"));
+    EdTasa = new QLineEdit(QStringLiteral("1000,00"));
+    ChkAjuste = new QCheckBox(QStringLiteral("Ajuste En Cambio"));
+    EdTipo = new QLineEdit(QStringLiteral("01"));
+    EdNumero = new QLineEdit(QStringLiteral("1"));
+    DtFechaComprobante = fecha();
+    EdCuentaGasto = new QLineEdit(QStringLiteral("530525"));
+    EdCuentaIngreso = new QLineEdit(QStringLiteral("421020"));
+    BtnEjecuta = new QPushButton(QStringLiteral("Ejecuta"));
+    BtnPorNit = new QPushButton(QStringLiteral("Listar por &Nit"));
+    BtnPorCentro = new QPushButton(QStringLiteral("Listar por &Centro de Costos"));
+    BtnOtraMoneda = new QPushButton(QStringLiteral("Listar por Nit Otra &Moneda"));
+    BtnIntercompanias = apagado(QStringLiteral("Listar por &Nit Intercompañias"), QStringLiteral("Aún no disponible"));
+    BtnActualizaSaldos = new QPushButton(QStringLiteral("Actualiza Saldos"));
+    BtnBuscarDatos = new QPushButton(QStringLiteral("Buscar Datos"));
+    BtnSalir = new QPushButton(QStringLiteral("Salir"));
+    Estado = new QStatusBar;
+    Estado->setSizeGripEnabled(false);
+
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(CbCompania);
+    auto *g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Cuenta De")), 0, 0);
+    g->addWidget(EdCuentaDe, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("A")), 0, 2);
+    g->addWidget(EdCuentaA, 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("Fecha De")), 1, 0);
+    g->addWidget(DtFechaDe, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("A")), 1, 2);
+    g->addWidget(DtFechaA, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Nit / Centro De")), 2, 0);
+    g->addWidget(EdSeleccionDe, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("A")), 2, 2);
+    g->addWidget(EdSeleccionA, 2, 3);
+    g->addWidget(ChkNiif, 3, 0, 1, 2);
+    g->addWidget(ChkPlano, 3, 2, 1, 2);
+    v->addLayout(g);
+    auto *om = new QGridLayout(GbOtraMoneda);
+    om->addWidget(new QLabel(QStringLiteral("Tasa :")), 0, 0);
+    om->addWidget(EdTasa, 0, 1);
+    om->addWidget(ChkAjuste, 0, 2, 1, 2);
+    om->addWidget(new QLabel(QStringLiteral("Tipo de Comprobante :")), 1, 0);
+    om->addWidget(EdTipo, 1, 1);
+    om->addWidget(new QLabel(QStringLiteral("Numero Comprobante")), 1, 2);
+    om->addWidget(EdNumero, 1, 3);
+    om->addWidget(new QLabel(QStringLiteral("Fecha Comprobante")), 2, 0);
+    om->addWidget(DtFechaComprobante, 2, 1);
+    om->addWidget(new QLabel(QStringLiteral("Cuenta Gasto")), 3, 0);
+    om->addWidget(EdCuentaGasto, 3, 1);
+    om->addWidget(new QLabel(QStringLiteral("Cuenta Ingreso")), 3, 2);
+    om->addWidget(EdCuentaIngreso, 3, 3);
+    om->addWidget(BtnEjecuta, 4, 3);
+    v->addWidget(GbOtraMoneda);
+    auto *b = new QGridLayout;
+    const QList<QPushButton *> todos{BtnPorNit, BtnPorCentro, BtnOtraMoneda, BtnIntercompanias,
+                                     BtnActualizaSaldos, BtnBuscarDatos, BtnSalir};
+    for (int i = 0; i < todos.size(); ++i)
+        b->addWidget(todos.at(i), i / 4, i % 4);
+    v->addLayout(b);
+    v->addWidget(Estado);
+
+    auto datos = [this] {
+        llenarCompanias(CbCompania, m_db);
+        const auto a = anoDe(m_db, compania());
+        DtFechaDe->setDate(a.first);
+        DtFechaA->setDate(a.second);
+        DtFechaComprobante->setDate(a.second);
+    };
+    datos();
+    connect(ChkPlano, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            Estado->showMessage(AuxiliaresReport::archivoPlano(AuxiliaresReport::Por::Tercero));
+        else
+            Estado->clearMessage();
+    });
+    connect(BtnPorNit, &QPushButton::clicked, this, &TFrmAuxiliaresTEnt::porNit);
+    connect(BtnPorCentro, &QPushButton::clicked, this, &TFrmAuxiliaresTEnt::porCentro);
+    connect(BtnOtraMoneda, &QPushButton::clicked, this, &TFrmAuxiliaresTEnt::otraMoneda);
+    connect(BtnEjecuta, &QPushButton::clicked, this, &TFrmAuxiliaresTEnt::ejecuta);
+    connect(BtnActualizaSaldos, &QPushButton::clicked, this, &TFrmAuxiliaresTEnt::actualizaSaldos);
+    connect(BtnBuscarDatos, &QPushButton::clicked, this, [this, datos] { protegerBd(datos); });
+    connect(BtnSalir, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QString TFrmAuxiliaresTEnt::compania() const { return CbCompania->currentData().toString(); }
+
+Auxiliares::Opciones TFrmAuxiliaresTEnt::opciones() const
+{
+    Auxiliares::Opciones o;
+    o.compania = compania();
+    o.cuentaDesde = EdCuentaDe->text().trimmed();
+    o.cuentaHasta = EdCuentaA->text().trimmed();
+    o.desde = DtFechaDe->date();
+    o.hasta = DtFechaA->date();
+    o.niif = ChkNiif->isChecked();
+    o.seleccionDesde = EdSeleccionDe->text().trimmed();
+    o.seleccionHasta = EdSeleccionA->text().trimmed();
+    return o;
+}
+
+bool TFrmAuxiliaresTEnt::plano(AuxiliaresReport::Por por, const Auxiliares::Opciones &o)
+{
+    if (!ChkPlano->isChecked())
+        return true;
+    QString error;
+    if (AuxiliaresReport::escribir(m_db, o, por, m_usuario, AuxiliaresReport::archivoPlano(por), &error) < 0) {
+        avisar(error);
+        return false;
+    }
+    return true;
+}
+
+void TFrmAuxiliaresTEnt::porNit()
+{
+    ejecutar(avisar, [this] {
+        Auxiliares::Opciones o = opciones();
+        Auxiliares::validar(m_db, o);
+        for (const QString &s : {o.seleccionDesde, o.seleccionHasta})
+            if (!Fmt::parseAmount(s).ok)
+                throw Auxiliares::AuxiliarError(QStringLiteral("El rango de Nit debe ser numérico: %1").arg(s));
+        Auxiliares::Construccion c;
+        c.usuario = m_usuario;
+        const int filas = Auxiliares::construirPorDocumento(m_db, o, c);
+        Estado->showMessage(QStringLiteral("%1 registros").arg(filas));
+        plano(AuxiliaresReport::Por::Tercero, o);
+        AuxiliaresReport::Informe inf = AuxiliaresReport::porDocumento(m_db, o, m_usuario);
+        mostrar(inf);
+    });
+}
+
+void TFrmAuxiliaresTEnt::porCentro()
+{
+    ejecutar(avisar, [this] {
+        Auxiliares::Opciones o = opciones();
+        o.seleccionDesde = o.seleccionDesde.left(6);
+        o.seleccionHasta = o.seleccionHasta.left(6);
+        Auxiliares::validar(m_db, o);
+        plano(AuxiliaresReport::Por::Centro, o);
+        AuxiliaresReport::Informe inf = AuxiliaresReport::porCentro(m_db, o);
+        mostrar(inf);
+    });
+}
+
+void TFrmAuxiliaresTEnt::otraMoneda()
+{
+    ejecutar(avisar, [this] {
+        const Auxiliares::Opciones o = opciones();
+        Auxiliares::validar(m_db, o);
+        const Fmt::Parsed tasa = Fmt::parseAmount(EdTasa->text());
+        if (!tasa.ok || !(tasa.value > 0))
+            throw Auxiliares::AuxiliarError(QStringLiteral("La tasa de cambio no es válida: %1").arg(EdTasa->text()));
+        Auxiliares::Construccion c;
+        c.usuario = m_usuario;
+        Auxiliares::construirPorDocumento(m_db, o, c);
+        AuxiliaresReport::Informe inf = AuxiliaresReport::otraMoneda(m_db, o, m_usuario, tasa.value);
+        mostrar(inf);
+    });
+}
+
+void TFrmAuxiliaresTEnt::ejecuta()
+{
+    ejecutar(avisar, [this] {
+        const Auxiliares::Opciones o = opciones();
+        Auxiliares::validar(m_db, o);
+        const Fmt::Parsed tasa = Fmt::parseAmount(EdTasa->text());
+        if (!tasa.ok || !(tasa.value > 0))
+            throw Auxiliares::AuxiliarError(QStringLiteral("La tasa de cambio no es válida: %1").arg(EdTasa->text()));
+        Auxiliares::Construccion c;
+        c.usuario = m_usuario;
+        Auxiliares::construirPorDocumento(m_db, o, c);
+        QString titulo;
+        if (ChkAjuste->isChecked()) {
+            const Fmt::Parsed numero = Fmt::parseInteger(EdNumero->text(), 1);
+            if (!numero.ok)
+                throw Auxiliares::AuxiliarError(QStringLiteral("El número de comprobante no es válido: %1").arg(EdNumero->text()));
+            Auxiliares::AjusteCambio a;
+            a.compania = o.compania;
+            a.tipo = EdTipo->text().trimmed();
+            a.numero = int(numero.value);
+            a.fecha = DtFechaComprobante->date();
+            a.tasa = tasa.value;
+            a.cuentaGasto = EdCuentaGasto->text().trimmed();
+            a.cuentaIngreso = EdCuentaIngreso->text().trimmed();
+            const int lineas = Auxiliares::generarAjusteCambio(m_db, UsuarioActual, m_usuario, a);
+            Estado->showMessage(QStringLiteral("%1 lineas de ajuste").arg(lineas));
+            titulo = QStringLiteral("Generacion del Comprobante Tipo :") + a.tipo + QStringLiteral("Numero : ")
+                     + QString::number(a.numero) + QStringLiteral(" de Fecha : ")
+                     + Fmt::formatDate(QStringLiteral("dd,mmm,yyy"), a.fecha);
+        }
+        AuxiliaresReport::Informe inf = AuxiliaresReport::otraMoneda(m_db, o, m_usuario, tasa.value, titulo);
+        mostrar(inf);
+    });
+}
+
+void TFrmAuxiliaresTEnt::actualizaSaldos()
+{
+    ejecutar(avisar, [this] { avisar(actualizar(m_db)); });
+}
+
+void registerAuxiliaresPrograms()
+{
+    RegistraPrograma(31, [](QWidget *parent) -> QDialog * { return new TFrmAuxiliaresEnt(parent); });
+    RegistraPrograma(32, [](QWidget *parent) -> QDialog * { return new TFrmAuxiliaresTEnt(parent); });
+}

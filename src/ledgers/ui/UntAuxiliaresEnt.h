@@ -1,0 +1,92 @@
+#pragma once
+#include "AuxiliaresReport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QStatusBar>
+#include <functional>
+
+// "Auxiliar Por Cuenta" (program 31): the ledgers by account.
+class TFrmAuxiliaresEnt : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmAuxiliaresEnt(QWidget *parent = nullptr);   // the main connection
+    TFrmAuxiliaresEnt(QSqlDatabase db, QWidget *parent);
+
+    // Replaceable for tests: the preview and the message boxes.
+    std::function<void(AuxiliaresReport::Informe &informe)> mostrar;
+    std::function<void(const QString &texto)> avisar;
+
+    QComboBox *CbCompania;
+    QLineEdit *EdCuentaDe, *EdCuentaA;
+    QDateEdit *DtFechaDe, *DtFechaA;
+    QCheckBox *ChkPorDocumento, *ChkSinProducidos, *ChkNiif, *ChkPlano;
+    QRadioButton *RbNombre, *RbNit, *RbSinNit;
+    QLineEdit *EdReferenciaDe, *EdReferenciaA, *EdArchivo;
+    QPushButton *BtnAuxiliar, *BtnOtraMoneda, *BtnOtraMoneda2, *BtnDiscriminados, *BtnTributario,
+        *BtnCuentasCorrientes, *BtnVehiculos, *BtnPorCuentas, *BtnActualizaSaldos, *BtnSalir;
+
+    QString compania() const;
+    Auxiliares::Opciones opciones() const;
+
+public slots:
+    void auxiliar();
+    void actualizaSaldos();
+
+private:
+    QSqlDatabase m_db;
+};
+
+// "Auxiliares" (program 32): by third party and document, by cost centre and
+// in foreign currency with the exchange-difference voucher.
+class TFrmAuxiliaresTEnt : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmAuxiliaresTEnt(QWidget *parent = nullptr);
+    TFrmAuxiliaresTEnt(QSqlDatabase db, QWidget *parent, const QString &usuario = {});
+
+    std::function<void(AuxiliaresReport::Informe &informe)> mostrar;
+    std::function<void(const QString &texto)> avisar;
+
+    QComboBox *CbCompania;
+    QLineEdit *EdCuentaDe, *EdCuentaA, *EdSeleccionDe, *EdSeleccionA;
+    QDateEdit *DtFechaDe, *DtFechaA;
+    QCheckBox *ChkNiif, *ChkPlano;
+    QGroupBox *GbOtraMoneda;
+    QLineEdit *EdTasa, *EdTipo, *EdNumero, *EdCuentaGasto, *EdCuentaIngreso;
+    QCheckBox *ChkAjuste;
+    QDateEdit *DtFechaComprobante;
+    QPushButton *BtnEjecuta;
+    QPushButton *BtnPorNit, *BtnPorCentro, *BtnOtraMoneda, *BtnIntercompanias, *BtnActualizaSaldos, *BtnBuscarDatos,
+        *BtnSalir;
+    QStatusBar *Estado;
+
+    QString compania() const;
+    QString usuario() const { return m_usuario; }
+    Auxiliares::Opciones opciones() const;
+
+public slots:
+    void porNit();
+    void porCentro();
+    void otraMoneda();
+    void ejecuta();
+    void actualizaSaldos();
+
+private:
+    bool plano(AuxiliaresReport::Por por, const Auxiliares::Opciones &o);
+    QSqlDatabase m_db;
+    QString m_usuario;
+};
+
+// Registers programs 31 and 32.
+void registerAuxiliaresPrograms();

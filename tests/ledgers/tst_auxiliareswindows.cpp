@@ -1,0 +1,148 @@
+#include "Database.h"
+#include "Engine.h"
+#include "Sinks.h"
+#include "TestDb.h"
+#include "UntAuxiliaresEnt.h"
+
+#include <QtTest>
+
+// The two parameter windows of the ledgers, offscreen over the demo company.
+namespace {
+const QString kCia = QStringLiteral("01");
+}
+
+class TstAuxiliaresWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void auxiliarPorCuenta();
+    void fechasAlReves();
+    void botonesPendientesVisiblesYApagados();
+    void ajusteConNumeroUsado();
+    void porNitMuestraElInforme();
+
+private:
+    QSqlDatabase db() const { return m_c->db(); }
+    static QString texto(AuxiliaresReport::Informe &inf);
+
+    std::unique_ptr<TestDb::Connection> m_c;
+    int m_ano = 0;
+};
+
+void TstAuxiliaresWindows::initTestCase()
+{
+    m_c = std::make_unique<TestDb::Connection>(TestDb::newAccounting(QStringLiteral("auxwin.fdb"), true));
+    m_ano = Db::scalar(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
+    QVERIFY(m_ano > 2000);
+}
+
+QString TstAuxiliaresWindows::texto(AuxiliaresReport::Informe &inf)
+{
+    Rpt::TextSink sink;
+    if (!Rpt::render(inf.report, *inf.fuente, sink).ok)
+        return {};
+    return sink.text();
+}
+
+void TstAuxiliaresWindows::auxiliarPorCuenta()
+{
+    TFrmAuxiliaresEnt w(db(), nullptr);
+    QString mostrado, aviso;
+    w.mostrar = [&](AuxiliaresReport::Informe &inf) { mostrado = texto(inf); };
+    w.avisar = [&](const QString &t) { aviso = t; };
+    w.show();
+    QCOMPARE(w.compania(), kCia);
+    QCOMPARE(w.DtFechaDe->date(), QDate(m_ano, 1, 1));
+    w.EdCuentaDe->setText(QStringLiteral("1105"));
+    w.EdCuentaA->setText(QStringLiteral("1105"));
+    w.DtFechaDe->setDate(QDate(m_ano, 2, 1));
+    w.DtFechaA->setDate(QDate(m_ano, 2, 28));
+    QTest::mouseClick(w.BtnAuxiliar, Qt::LeftButton);
+    QVERIFY2(aviso.isEmpty(), qPrintable(aviso));
+    QVERIFY(mostrado.contains(QStringLiteral("Auxiliar Mayor Detallado")));
+    QVERIFY(mostrado.contains(QStringLiteral("Total Cuenta CAJA GENERAL OFICINA PRINCIPAL")));
+    QVERIFY(!mostrado.contains(QStringLiteral("1110 ")));   // outside the range
+    w.grab().save(QStringLiteral("/tmp/aux-TFrmAuxiliaresEnt.png"));
+}
+
+void TstAuxiliaresWindows::fechasAlReves()
+{
+    TFrmAuxiliaresEnt w(db(), nullptr);
+    bool mostrado = false;
+    QString aviso;
+    w.mostrar = [&](AuxiliaresReport::Informe &) { mostrado = true; };
+    w.avisar = [&](const QString &t) { aviso = t; };
+    w.show();
+    w.DtFechaDe->setDate(QDate(m_ano, 3, 1));
+    w.DtFechaA->setDate(QDate(m_ano, 2, 1));
+    QTest::mouseClick(w.BtnAuxiliar, Qt::LeftButton);
+    QCOMPARE(aviso, QStringLiteral("La fecha final es anterior a la fecha inicial"));
+    QVERIFY(!mostrado);
+    QVERIFY(w.isVisible());
+}
+
+void TstAuxiliaresWindows::botonesPendientesVisiblesYApagados()
+{
+    TFrmAuxiliaresEnt w(db(), nullptr);
+    w.show();
+    for (QPushButton *b : {w.BtnTributario, w.BtnVehiculos, w.BtnOtraMoneda, w.BtnOtraMoneda2, w.BtnDiscriminados,
+                           w.BtnCuentasCorrientes, w.BtnPorCuentas}) {
+        QVERIFY2(b->isVisible(), qPrintable(b->text()));
+        QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
+    }
+    QVERIFY(w.BtnAuxiliar->isEnabled());
+    QCOMPARE(w.BtnTributario->text(), QStringLiteral("Auxiliar Tributario"));
+    QCOMPARE(w.BtnVehiculos->text(), QStringLiteral("Extracto de Vehiculos"));
+    TFrmAuxiliaresTEnt t(db(), nullptr, QStringLiteral("5"));
+    t.show();
+    QVERIFY(t.BtnIntercompanias->isVisible() && !t.BtnIntercompanias->isEnabled());
+    QCOMPARE(t.EdSeleccionA->text(), QStringLiteral("99999999999"));
+    QCOMPARE(t.EdTasa->text(), QStringLiteral("1000,00"));
+}
+
+void TstAuxiliaresWindows::ajusteConNumeroUsado()
+{
+    const int usado = Db::scalar(db(), QStringLiteral("SELECT MIN(NUMEROCOMPROBANTE) FROM COMPROBANTECONTABLE WHERE "
+                                                      "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = 'CG'"),
+                                 {kCia})
+                          .toInt();
+    QVERIFY(usado > 0);
+    const int antes = Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE")).toInt();
+    TFrmAuxiliaresTEnt w(db(), nullptr, QStringLiteral("5"));
+    bool mostrado = false;
+    QString aviso;
+    w.mostrar = [&](AuxiliaresReport::Informe &) { mostrado = true; };
+    w.avisar = [&](const QString &t) { aviso = t; };
+    w.show();
+    w.ChkAjuste->setChecked(true);
+    w.EdTipo->setText(QStringLiteral("CG"));
+    w.EdNumero->setText(QString::number(usado));
+    QTest::mouseClick(w.BtnEjecuta, Qt::LeftButton);
+    QCOMPARE(aviso, QStringLiteral("Error numero de comprobante ya Usado"));
+    QVERIFY(!mostrado);
+    QVERIFY(w.isVisible());
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE")).toInt(), antes);
+    w.grab().save(QStringLiteral("/tmp/aux-TFrmAuxiliaresTEnt.png"));
+}
+
+void TstAuxiliaresWindows::porNitMuestraElInforme()
+{
+    TFrmAuxiliaresTEnt w(db(), nullptr, QStringLiteral("5"));
+    QString mostrado, aviso;
+    w.mostrar = [&](AuxiliaresReport::Informe &inf) { mostrado = texto(inf); };
+    w.avisar = [&](const QString &t) { aviso = t; };
+    w.show();
+    w.DtFechaDe->setDate(QDate(m_ano, 6, 1));
+    w.DtFechaA->setDate(QDate(m_ano, 6, 30));
+    QTest::mouseClick(w.BtnPorNit, Qt::LeftButton);
+    QVERIFY2(aviso.isEmpty(), qPrintable(aviso));
+    QVERIFY(mostrado.contains(QStringLiteral("Total Nit : ")));
+    QVERIFY(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM AUXILIARPORDOCUMENTO WHERE USUARIO = '5'")).toInt() > 0);
+    w.EdSeleccionDe->setText(QStringLiteral("abc"));
+    QTest::mouseClick(w.BtnPorNit, Qt::LeftButton);
+    QVERIFY(aviso.startsWith(QStringLiteral("El rango de Nit debe ser numérico")));
+}
+
+QTEST_MAIN(TstAuxiliaresWindows)
+#include "tst_auxiliareswindows.moc"
