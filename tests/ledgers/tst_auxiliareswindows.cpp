@@ -3,6 +3,7 @@
 #include "Sinks.h"
 #include "TestDb.h"
 #include "UntAuxiliaresEnt.h"
+#include "VoucherWriter.h"
 
 #include <QtTest>
 
@@ -21,6 +22,7 @@ private slots:
     void botonesPendientesVisiblesYApagados();
     void ajusteConNumeroUsado();
     void porNitMuestraElInforme();
+    void intercompanias();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -96,7 +98,7 @@ void TstAuxiliaresWindows::botonesPendientesVisiblesYApagados()
     QCOMPARE(w.BtnVehiculos->text(), QStringLiteral("Extracto de Vehiculos"));
     TFrmAuxiliaresTEnt t(db(), nullptr, QStringLiteral("5"));
     t.show();
-    QVERIFY(t.BtnIntercompanias->isVisible() && !t.BtnIntercompanias->isEnabled());
+    QVERIFY(t.BtnIntercompanias->isEnabled());
     QCOMPARE(t.EdSeleccionA->text(), QStringLiteral("99999999999"));
     QCOMPARE(t.EdTasa->text(), QStringLiteral("1000,00"));
 }
@@ -142,6 +144,66 @@ void TstAuxiliaresWindows::porNitMuestraElInforme()
     w.EdSeleccionDe->setText(QStringLiteral("abc"));
     QTest::mouseClick(w.BtnPorNit, Qt::LeftButton);
     QVERIFY(aviso.startsWith(QStringLiteral("El rango de Nit debe ser numérico")));
+}
+
+// Lines of one document in two companies: the opening carries both ("S").
+void TstAuxiliaresWindows::intercompanias()
+{
+    const QString cuenta = QStringLiteral("13959501");
+    const double nit = 900111222;
+    Db::exec(db(), QStringLiteral("INSERT INTO COMPANIA (CODIGOCOMPANIA, NOMBRE, CODIGOCIUDAD, CEDULAGERENTE, CEDULAREVISOR, "
+                                  "CEDULACONTADOR, ANO) VALUES ('02', 'FILIAL', '11001', 0, 0, 0, ?)"),
+             {QString::number(m_ano)});
+    Db::exec(db(), QStringLiteral("INSERT INTO PLANUNICOCUENTAS (CUENTA, CUENTANIIF, DESCRIPCION, MOVIMIENTO, RECIBETERCERO, "
+                                  "TIPOAUXILIAR) VALUES (?, ?, 'INTERCOMPANIAS', 'S', 'S', 'T')"),
+             {cuenta, cuenta});
+    Db::exec(db(), QStringLiteral("INSERT INTO TERCEROS (NIT, DV, RAZONSOCIAL) VALUES (?, '1', 'SOCIO COMUN')"), {nit});
+    Db::exec(db(), QStringLiteral("INSERT INTO CUENTASINTERCOMPANI (CODIGOCOMPANIAGIRADOR, CODIGOCOMPANIAGIRADO, CUENTA, "
+                                  "CODIGOTIPOCOMPROBANTE) VALUES ('01', '02', ?, 'CG')"),
+             {cuenta});
+    VoucherWriter w(db(), 1);
+    const struct { const char *cia; int mes, dia; char lado; double valor; } lineas[] = {
+        {"01", 1, 10, 'D', 100}, {"02", 1, 15, 'C', 30}, {"02", 2, 5, 'D', 20}};
+    for (const auto &l : lineas) {
+        Voucher v;
+        v.compania = QString::fromLatin1(l.cia);
+        v.tipo = QStringLiteral("CG");
+        v.fecha = QDateTime(QDate(m_ano, l.mes, l.dia), QTime(0, 0));
+        VoucherLine a = l.lado == 'D' ? VoucherLine::debito(cuenta, l.valor, QStringLiteral("Prestamo"))
+                                      : VoucherLine::credito(cuenta, l.valor, QStringLiteral("Abono"));
+        a.nit = nit;
+        a.documento = QStringLiteral("I1");
+        v.lineas = {a, l.lado == 'D' ? VoucherLine::credito(QStringLiteral("11050501"), l.valor)
+                                     : VoucherLine::debito(QStringLiteral("11050501"), l.valor)};
+        w.crear(v);
+    }
+
+    TFrmAuxiliaresTEnt t(db(), nullptr, QStringLiteral("6"));
+    QString mostrado, aviso;
+    t.mostrar = [&](AuxiliaresReport::Informe &inf) { mostrado = texto(inf); };
+    t.avisar = [&](const QString &x) { aviso = x; };
+    t.DtFechaDe->setDate(QDate(m_ano, 2, 1));
+    t.DtFechaA->setDate(QDate(m_ano, 2, 28));
+    bool abierta = false;
+    t.abrirIntercompanias = [&](TFrmAuxiliaresTEnt1 &w1) {
+        abierta = true;
+        QCOMPARE(w1.GrdCuentas->rowCount(), 1);
+        QCOMPARE(w1.EdCuenta1->text(), cuenta);
+        w1.show();
+        w1.grab().save(QStringLiteral("/tmp/aux-TFrmAuxiliaresTEnt1.png"));
+        QTest::mouseClick(w1.BtnPorNit, Qt::LeftButton);
+    };
+    t.show();
+    QTest::mouseClick(t.BtnIntercompanias, Qt::LeftButton);
+    QVERIFY(abierta);
+    QVERIFY2(aviso.isEmpty(), qPrintable(aviso));
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM AUXILIARPORDOCUMENTO WHERE USUARIO = '6' AND TIPO = 'S' "
+                                             "AND VALOR = 70 AND DETALLE STARTING WITH ' Saldo inicial Documento A: '"))
+                 .toInt(),
+             1);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM AUXILIARPORDOCUMENTO WHERE USUARIO = '6'")).toInt(), 2);
+    QVERIFY2(mostrado.contains(QStringLiteral("90,00")), qPrintable(mostrado));
+    QVERIFY(mostrado.contains(QStringLiteral("SOCIO COMUN")));
 }
 
 QTEST_MAIN(TstAuxiliaresWindows)

@@ -267,7 +267,7 @@ TFrmAuxiliaresTEnt::TFrmAuxiliaresTEnt(QSqlDatabase db, QWidget *parent, const Q
     BtnPorNit = new QPushButton(QStringLiteral("Listar por &Nit"));
     BtnPorCentro = new QPushButton(QStringLiteral("Listar por &Centro de Costos"));
     BtnOtraMoneda = new QPushButton(QStringLiteral("Listar por Nit Otra &Moneda"));
-    BtnIntercompanias = apagado(QStringLiteral("Listar por &Nit Intercompañias"), QStringLiteral("Aún no disponible"));
+    BtnIntercompanias = new QPushButton(QStringLiteral("Listar por &Nit Intercompañias"));
     BtnActualizaSaldos = new QPushButton(QStringLiteral("Actualiza Saldos"));
     BtnBuscarDatos = new QPushButton(QStringLiteral("Buscar Datos"));
     BtnSalir = new QPushButton(QStringLiteral("Salir"));
@@ -334,6 +334,7 @@ TFrmAuxiliaresTEnt::TFrmAuxiliaresTEnt(QSqlDatabase db, QWidget *parent, const Q
     connect(BtnPorCentro, &QPushButton::clicked, this, &TFrmAuxiliaresTEnt::porCentro);
     connect(BtnOtraMoneda, &QPushButton::clicked, this, &TFrmAuxiliaresTEnt::otraMoneda);
     connect(BtnEjecuta, &QPushButton::clicked, this, &TFrmAuxiliaresTEnt::ejecuta);
+    connect(BtnIntercompanias, &QPushButton::clicked, this, &TFrmAuxiliaresTEnt::intercompanias);
     connect(BtnActualizaSaldos, &QPushButton::clicked, this, &TFrmAuxiliaresTEnt::actualizaSaldos);
     connect(BtnBuscarDatos, &QPushButton::clicked, this, [this, datos] { protegerBd(datos); });
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::accept);
@@ -452,6 +453,96 @@ void TFrmAuxiliaresTEnt::ejecuta()
 void TFrmAuxiliaresTEnt::actualizaSaldos()
 {
     ejecutar(avisar, [this] { avisar(actualizar(m_db)); });
+}
+
+void TFrmAuxiliaresTEnt::intercompanias()
+{
+    ejecutar(avisar, [this] {
+        const Auxiliares::Opciones o = opciones();
+        Auxiliares::validar(m_db, o);
+        TFrmAuxiliaresTEnt1 w(m_db, o, m_usuario, this);
+        w.mostrar = mostrar;
+        w.avisar = avisar;
+        if (abrirIntercompanias)
+            abrirIntercompanias(w);
+        else
+            w.exec();
+    });
+}
+
+// ------------------------------------------------------------ intercompany
+
+TFrmAuxiliaresTEnt1::TFrmAuxiliaresTEnt1(QSqlDatabase db, const Auxiliares::Opciones &opciones,
+                                         const QString &usuario, QWidget *parent)
+    : QDialog(parent), m_db(db), m_opciones(opciones), m_usuario(usuario)
+{
+    setWindowTitle(QStringLiteral("Auxiliares Intercompañias"));
+    mostrar = [this](AuxiliaresReport::Informe &inf) {
+        Rpt::PreviewWindow::preview(inf.report, std::move(inf.fuente), this);
+    };
+    avisar = [this](const QString &t) { aviso(this, t); };
+    GrdCuentas = new QTableWidget(0, 4);
+    GrdCuentas->setHorizontalHeaderLabels({QStringLiteral("Compañia Girador"), QStringLiteral("Compañia Girado"),
+                                           QStringLiteral("Cuenta"), QStringLiteral("Tipo Comprobante")});
+    GrdCuentas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GrdCuentas->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GrdCuentas->setSelectionMode(QAbstractItemView::SingleSelection);
+    EdCuenta1 = new QLineEdit;
+    EdCuenta2 = new QLineEdit;
+    BtnPorNit = new QPushButton(QStringLiteral("Listar por &Nit"));
+    BtnSalir = new QPushButton(QStringLiteral("Salir"));
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(GrdCuentas);
+    auto *h = new QHBoxLayout;
+    h->addWidget(new QLabel(QStringLiteral("Cuenta")));
+    h->addWidget(EdCuenta1);
+    h->addWidget(new QLabel(QStringLiteral("Cuenta")));
+    h->addWidget(EdCuenta2);
+    h->addWidget(BtnPorNit);
+    h->addWidget(BtnSalir);
+    v->addLayout(h);
+    resize(640, 320);
+    m_filas = Auxiliares::intercompanias(m_db, m_opciones.compania);
+    for (const auto &f : m_filas) {
+        const int r = GrdCuentas->rowCount();
+        GrdCuentas->insertRow(r);
+        const QStringList t{f.girador, f.girado, f.cuenta, f.tipo};
+        for (int c = 0; c < 4; ++c)
+            GrdCuentas->setItem(r, c, new QTableWidgetItem(t.at(c)));
+    }
+    GrdCuentas->resizeColumnsToContents();
+    connect(GrdCuentas, &QTableWidget::currentCellChanged, this, [this](int fila) {
+        if (fila >= 0 && fila < m_filas.size()) {
+            EdCuenta1->setText(m_filas.at(fila).cuenta);
+            EdCuenta2->setText(m_filas.at(fila).cuenta);
+        }
+    });
+    if (!m_filas.isEmpty())
+        GrdCuentas->setCurrentCell(0, 0);
+    connect(BtnPorNit, &QPushButton::clicked, this, &TFrmAuxiliaresTEnt1::porNit);
+    connect(BtnSalir, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFrmAuxiliaresTEnt1::porNit()
+{
+    ejecutar(avisar, [this] {
+        const int fila = GrdCuentas->currentRow();
+        if (fila < 0 || fila >= m_filas.size())
+            throw Auxiliares::AuxiliarError(QStringLiteral("Seleccione una cuenta intercompañia"));
+        Auxiliares::Construccion c;
+        c.usuario = m_usuario;
+        c.tipoApertura = QStringLiteral("S");
+        c.companias = {m_filas.at(fila).girador, m_filas.at(fila).girado};
+        for (const QString &cu : {EdCuenta1->text().trimmed(), EdCuenta2->text().trimmed()})
+            if (!cu.isEmpty() && !c.cuentas.contains(cu))
+                c.cuentas << cu;
+        if (c.cuentas.isEmpty())
+            throw Auxiliares::AuxiliarError(QStringLiteral("Indique las cuentas"));
+        c.soloTerceros = true;
+        Auxiliares::construirPorDocumento(m_db, m_opciones, c);
+        AuxiliaresReport::Informe inf = AuxiliaresReport::porDocumento(m_db, m_opciones, m_usuario);
+        mostrar(inf);
+    });
 }
 
 void registerAuxiliaresPrograms()

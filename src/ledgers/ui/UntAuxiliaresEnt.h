@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <functional>
 
 // "Auxiliar Por Cuenta" (program 31): the ledgers by account.
@@ -57,6 +58,8 @@ public:
 
     std::function<void(AuxiliaresReport::Informe &informe)> mostrar;
     std::function<void(const QString &texto)> avisar;
+    // Shows the intercompany screen (a test drives it instead of exec()).
+    std::function<void(class TFrmAuxiliaresTEnt1 &w)> abrirIntercompanias;
 
     QComboBox *CbCompania;
     QLineEdit *EdCuentaDe, *EdCuentaA, *EdSeleccionDe, *EdSeleccionA;
@@ -81,11 +84,39 @@ public slots:
     void otraMoneda();
     void ejecuta();
     void actualizaSaldos();
+    void intercompanias();
 
 private:
     bool plano(AuxiliaresReport::Por por, const Auxiliares::Opciones &o);
     QSqlDatabase m_db;
     QString m_usuario;
+};
+
+// "Listar por &Nit Intercompañias": the intercompany accounts in which the
+// company issues or receives; for the chosen row the ledger by third party
+// and document over the lines of both companies and the two accounts.
+class TFrmAuxiliaresTEnt1 : public QDialog
+{
+    Q_OBJECT
+public:
+    TFrmAuxiliaresTEnt1(QSqlDatabase db, const Auxiliares::Opciones &opciones, const QString &usuario,
+                        QWidget *parent = nullptr);
+
+    std::function<void(AuxiliaresReport::Informe &informe)> mostrar;
+    std::function<void(const QString &texto)> avisar;
+
+    QTableWidget *GrdCuentas;
+    QLineEdit *EdCuenta1, *EdCuenta2;
+    QPushButton *BtnPorNit, *BtnSalir;
+
+public slots:
+    void porNit();
+
+private:
+    QSqlDatabase m_db;
+    Auxiliares::Opciones m_opciones;
+    QString m_usuario;
+    QVector<Auxiliares::Intercompania> m_filas;
 };
 
 // Registers programs 31 and 32.
