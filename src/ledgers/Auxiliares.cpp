@@ -123,12 +123,14 @@ Resumen resumen(const QSqlDatabase &db, const Opciones &o)
                        " SUM(CASE WHEN M.FECHA >= ? THEN COALESCE(M.VALORDEBITO, 0) ELSE 0 END),\n"
                        " SUM(CASE WHEN M.FECHA >= ? THEN COALESCE(M.VALORCREDITO, 0) ELSE 0 END),\n"
                        " SUM(CASE WHEN M.FECHA >= ? AND %2 THEN COALESCE(M.VALORDEBITO, 0) ELSE 0 END),\n"
-                       " SUM(CASE WHEN M.FECHA >= ? AND %2 THEN COALESCE(M.VALORCREDITO, 0) ELSE 0 END)\n"
+                       " SUM(CASE WHEN M.FECHA >= ? AND %2 THEN COALESCE(M.VALORCREDITO, 0) ELSE 0 END),\n"
+                       " SUM(CASE WHEN M.FECHA < ? THEN (CASE WHEN M.TIPO = 'C' THEN -1 ELSE 1 END) * "
+                       "COALESCE(M.VALOROTRAMONEDA, 0) ELSE 0 END)\n"
                        "FROM %1 M\n"
                        "WHERE M.CODIGOCOMPANIA = ? AND M.FECHA < ? AND M.CUENTA >= ? AND M.CUENTA <= ?\n"
                        "GROUP BY M.CUENTA ORDER BY M.CUENTA")
             .arg(origen(o), kProducido),
-        {desde, desde, desde, desde, desde, o.compania, fin, desdeCuenta(o), cota});
+        {desde, desde, desde, desde, desde, desde, o.compania, fin, desdeCuenta(o), cota});
     while (Db::next(q)) {
         Cifras c;
         c.inicial = Db::number(q, 1);
@@ -136,6 +138,7 @@ Resumen resumen(const QSqlDatabase &db, const Opciones &o)
         c.creditos = Db::number(q, 3);
         c.pdDebitos = Db::number(q, 4);
         c.pdCreditos = Db::number(q, 5);
+        c.inicialOtra = Db::number(q, 6);
         const QString cuenta = Db::text(q, 0);
         r.cuentas.insert(cuenta, c);
         for (int n : kPrefijos) {
@@ -147,6 +150,7 @@ Resumen resumen(const QSqlDatabase &db, const Opciones &o)
             p.creditos += c.creditos;
             p.pdDebitos += c.pdDebitos;
             p.pdCreditos += c.pdCreditos;
+            p.inicialOtra += c.inicialOtra;
         }
     }
     QSqlQuery n = Db::exec(db, QStringLiteral("SELECT CUENTA, DESCRIPCION FROM PLANUNICOCUENTAS "
@@ -174,7 +178,8 @@ QStringList FuenteCuentas::fields() const
             QStringLiteral("FECHA"), QStringLiteral("COMPROBANTE"), QStringLiteral("DOCUMENTO"),
             QStringLiteral("DOCUMENTO1"), QStringLiteral("DETALLE"), QStringLiteral("NIT"),
             QStringLiteral("DEBE"), QStringLiteral("HABER"), QStringLiteral("SALDO"),
-            QStringLiteral("TIPOCOMPROBANTE"), QStringLiteral("VALOROTRAMONEDA"), QStringLiteral("TASA")};
+            QStringLiteral("TIPOCOMPROBANTE"), QStringLiteral("VALOROTRAMONEDA"), QStringLiteral("TASA"),
+            QStringLiteral("SALDOOTRA")};
 }
 
 bool FuenteCuentas::rewind()
@@ -230,8 +235,9 @@ bool FuenteCuentas::leerLinea()
 void FuenteCuentas::emitirApertura(const QString &cuenta)
 {
     m_saldo = m_cuenta.value().inicial;
+    m_saldoOtra = m_cuenta.value().inicialOtra;
     m_actual = {cuenta, m_resumen->nombre(cuenta), QStringLiteral("A"), m_op.desde, QString(), QString(), QString(),
-                QStringLiteral("Saldo Anterior"), 0.0, 0.0, 0.0, m_saldo, QString(), 0.0, 0.0};
+                QStringLiteral("Saldo Anterior"), 0.0, 0.0, 0.0, m_saldo, QString(), 0.0, 0.0, m_saldoOtra};
 }
 
 bool FuenteCuentas::next()
@@ -258,13 +264,15 @@ bool FuenteCuentas::next()
             const double debe = Db::number(q, 8), haber = Db::number(q, 9);
             const double nit = Db::number(q, 10);
             m_saldo += debe - haber;
+            const double otra = Db::number(q, 17);
+            m_saldoOtra += haber > 0 && debe == 0 ? -otra : otra;
             const QString comprobante = Db::text(q, 2) + QLatin1Char(' ') + QString::number(q.value(3).toInt())
                                         + QLatin1Char(' ') + QString::number(q.value(4).toInt());
             const QString detalle = detalleConTercero(Db::text(q, 7), nit, nombreDe(q, 12), !q.value(11).isNull(),
                                                       m_op.nit);
             m_actual = {m_cuentaLinea, m_resumen->nombre(m_cuentaLinea), QStringLiteral("L"),
                         q.value(1).toDateTime().date(), comprobante, Db::text(q, 5), Db::text(q, 6), detalle, nit,
-                        debe, haber, m_saldo, Db::text(q, 2), Db::number(q, 17), Db::number(q, 18)};
+                        debe, haber, m_saldo, Db::text(q, 2), otra, Db::number(q, 18), m_saldoOtra};
             ++m_lineas;
             return true;
         }

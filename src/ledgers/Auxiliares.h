@@ -69,6 +69,7 @@ struct Cifras
 {
     double inicial = 0, debitos = 0, creditos = 0;
     double pdDebitos = 0, pdCreditos = 0;   // production vouchers of the period
+    double inicialOtra = 0;                 // foreign-currency balance before the first date
     double final() const { return inicial + debitos - creditos; }
 };
 
@@ -90,7 +91,9 @@ Resumen resumen(const QSqlDatabase &db, const Opciones &o);
 // the summary an opening record (FILA "A") and then its lines of the period
 // (FILA "L") ordered by date, voucher type, number and item. Fields:
 // CUENTA, NOMBRECUENTA, FILA, FECHA, COMPROBANTE, DOCUMENTO, DOCUMENTO1,
-// DETALLE, NIT, DEBE, HABER, SALDO (running), TIPOCOMPROBANTE, VALOROTRAMONEDA, TASA.
+// DETALLE, NIT, DEBE, HABER, SALDO (running), TIPOCOMPROBANTE, VALOROTRAMONEDA, TASA,
+// SALDOOTRA (running foreign-currency balance: the foreign amount of a
+// credit line subtracts).
 class FuenteCuentas : public Rpt::RecordSource
 {
 public:
@@ -118,7 +121,7 @@ private:
     bool m_hayLinea = false;      // m_q holds a line not given yet
     bool m_fin = false;
     QString m_cuentaLinea;
-    double m_saldo = 0;
+    double m_saldo = 0, m_saldoOtra = 0;
     qint64 m_lineas = 0;
     QVariantList m_actual;
     QString m_error;

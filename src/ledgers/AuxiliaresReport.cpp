@@ -40,8 +40,9 @@ QString periodo(const Opciones &o)
         .arg(Fmt::formatDate(kFecha, o.desde), Fmt::formatDate(kFecha, o.hasta));
 }
 
-void encabezar(Rpt::Report &rep, const QSqlDatabase &db, const Opciones &o, const QString &titulo,
-               const QString &subtitulo = {})
+// The heading of every ledger; returns the band and where the column titles go.
+std::pair<Rpt::Band *, double> encabezar(Rpt::Report &rep, const QSqlDatabase &db, const Opciones &o,
+                                         const QString &titulo, const QString &subtitulo = {}, bool columnas = true)
 {
     const BalanceReports::Encabezado e = BalanceReports::encabezado(db, o.compania);
     rep.setTitle(titulo).setPaper(Rpt::Paper::Letter, Rpt::Orientation::Landscape).setMargins(10, 10, 10, 10);
@@ -60,11 +61,14 @@ void encabezar(Rpt::Report &rep, const QSqlDatabase &db, const Opciones &o, cons
     h.line(0, y, kAncho, y).pen(0.3);
     h.label(xFecha, y, wFecha, 4, QStringLiteral("FECHA")).bold();
     h.label(xComp, y, wComp, 4, QStringLiteral("COMPROBANTE")).bold();
-    h.label(xDoc, y, wDoc, 4, QStringLiteral("DOCUMENTO")).bold();
-    h.label(xDet, y, wDet, 4, QStringLiteral("DETALLE")).bold();
+    if (columnas) {
+        h.label(xDoc, y, wDoc, 4, QStringLiteral("DOCUMENTO")).bold();
+        h.label(xDet, y, wDet, 4, QStringLiteral("DETALLE")).bold();
+    }
     h.label(xDebe, y, wDebe, 4, QStringLiteral("DEBE")).bold().right();
     h.label(xHaber, y, wHaber, 4, QStringLiteral("HABER")).bold().right();
     h.label(xSaldo, y, wSaldo, 4, QStringLiteral("SALDO")).bold().right();
+    return {&h, y};
 }
 
 // One ledger line: date, voucher, document, detail, debit or credit, balance.
@@ -143,6 +147,55 @@ Informe porCuenta(const QSqlDatabase &db, const Opciones &o)
     cf.expr(xSaldo, 1, wSaldo, 4, [res](const Rpt::Record &r) {
           return QVariant(res->cuentas.value(r.text(QStringLiteral("CUENTA"))).final());
       }, kMonto).right().bold();
+    rep.pageFooter(5).printDate(0, 1, 80, 4, QStringLiteral("dd/mm/yyyy hh:nn"));
+    inf.fuente = std::make_unique<FuenteCuentas>(db, o, res);
+    return inf;
+}
+
+Informe otraMonedaPorCuenta(const QSqlDatabase &db, const Opciones &o, bool saldoOtra)
+{
+    validar(db, o);
+    auto res = std::make_shared<const Resumen>(resumen(db, o));
+    Informe inf;
+    Rpt::Report &rep = inf.report;
+    // The document column gives its place to the foreign amount and the rate
+    // (or the foreign running balance).
+    const auto [hp, y] = encabezar(rep, db, o,
+                                   saldoOtra ? QStringLiteral("Auxiliar Otra Moneda - Saldo en Otra Moneda")
+                                             : QStringLiteral("Auxiliar Otra Moneda"),
+                                   {}, false);
+    Rpt::Band &h = *hp;
+    h.label(xDoc, y, 50, 4, QStringLiteral("DETALLE")).bold();
+    h.label(98, y, 28, 4, QStringLiteral("OTRA MONEDA")).bold().right();
+    h.label(127, y, 28, 4, saldoOtra ? QStringLiteral("SALDO OTRA") : QStringLiteral("TASA")).bold().right();
+    Rpt::Group &c = rep.group(QStringLiteral("CUENTA"));
+    c.repeatHeader();
+    Rpt::Band &ch = c.header(5);
+    ch.field(0, 1, 30, 4, QStringLiteral("CUENTA")).bold();
+    ch.field(30, 1, 150, 4, QStringLiteral("NOMBRECUENTA")).bold();
+    Rpt::Band &d = rep.detail(3.8);
+    d.field(xFecha, 0, wFecha, 3.8, QStringLiteral("FECHA"), kFecha)
+        .printWhen([](const Rpt::Record &r) { return r.text(QStringLiteral("FILA")) != QLatin1String("A"); });
+    d.field(xComp, 0, wComp, 3.8, QStringLiteral("COMPROBANTE"));
+    d.field(xDoc, 0, 50, 3.8, QStringLiteral("DETALLE"));
+    d.field(98, 0, 28, 3.8, QStringLiteral("VALOROTRAMONEDA"), kMonto).right().printWhen(distinto(QStringLiteral("VALOROTRAMONEDA")));
+    if (saldoOtra)
+        d.field(127, 0, 28, 3.8, QStringLiteral("SALDOOTRA"), kTotal).right();
+    else
+        d.field(127, 0, 28, 3.8, QStringLiteral("TASA"), kMonto).right().printWhen(distinto(QStringLiteral("TASA")));
+    d.field(xDebe, 0, wDebe, 3.8, QStringLiteral("DEBE"), kMonto).right().printWhen(distinto(QStringLiteral("DEBE")));
+    d.field(xHaber, 0, wHaber, 3.8, QStringLiteral("HABER"), kMonto).right().printWhen(distinto(QStringLiteral("HABER")));
+    d.field(xSaldo, 0, wSaldo, 3.8, QStringLiteral("SALDO"), kTotal).right();
+    Rpt::Band &cf = c.footer(5.5);
+    cf.line(xDebe, 0.5, kAncho, 0.5);
+    cf.expr(0, 1, 98, 4, [](const Rpt::Record &r) {
+          return QVariant(QStringLiteral("Total Cuenta ") + r.text(QStringLiteral("NOMBRECUENTA")));
+      }).bold();
+    if (saldoOtra)
+        cf.field(127, 1, 28, 4, QStringLiteral("SALDOOTRA"), kTotal).right().bold();
+    cf.sum(xDebe, 1, wDebe, 4, QStringLiteral("DEBE"), kTotal).right().bold();
+    cf.sum(xHaber, 1, wHaber, 4, QStringLiteral("HABER"), kTotal).right().bold();
+    cf.field(xSaldo, 1, wSaldo, 4, QStringLiteral("SALDO"), kTotal).right().bold();
     rep.pageFooter(5).printDate(0, 1, 80, 4, QStringLiteral("dd/mm/yyyy hh:nn"));
     inf.fuente = std::make_unique<FuenteCuentas>(db, o, res);
     return inf;

@@ -22,6 +22,10 @@ Informe porDocumento(const QSqlDatabase &db, const Auxiliares::Opciones &o, cons
 // listing when an adjustment voucher was written.
 Informe otraMoneda(const QSqlDatabase &db, const Auxiliares::Opciones &o, const QString &usuario, double tasa,
                    const QString &tituloAjuste = {});
+// "Auxiliar Otra Moneda": the account ledger with the foreign amount and
+// its rate beside the local amounts; with `saldoOtra` ("Auxiliar2 Otra
+// Moneda") the foreign-currency running balance instead of the rate.
+Informe otraMonedaPorCuenta(const QSqlDatabase &db, const Auxiliares::Opciones &o, bool saldoOtra);
 // "Auxiliar por Centro de Costos".
 Informe porCentro(const QSqlDatabase &db, const Auxiliares::Opciones &o);
 

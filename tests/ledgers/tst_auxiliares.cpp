@@ -65,6 +65,7 @@ private slots:
     void porDocumento();
     void detalleLargoCortado();
     void ajusteCambio();
+    void otraMonedaPorCuenta();
     void saldoCorridoDeCadaCuenta();
     void saldoCorridoConHledger();
     void porCentro();
@@ -320,6 +321,24 @@ void TstAuxiliares::ajusteCambio()
     QCOMPARE(Db::number(q, 3), 500.0);
     QVERIFY(!Db::next(q));
     VoucherWriter(db(), 1).eliminar(kCia, QStringLiteral("CG"), 9500);
+}
+
+void TstAuxiliares::otraMonedaPorCuenta()
+{
+    Auxiliares::Opciones o = febrero();
+    o.cuentaDesde = o.cuentaHasta = kCuentaMe;
+    auto res = std::make_shared<const Auxiliares::Resumen>(Auxiliares::resumen(db(), o));
+    Auxiliares::FuenteCuentas src(db(), o, res);
+    const QVector<QVariantMap> r = registros(src);
+    QCOMPARE(r.size(), 3);
+    QCOMPARE(r.at(1).value(QStringLiteral("SALDOOTRA")).toDouble(), 1.000004);
+    QCOMPARE(r.at(2).value(QStringLiteral("SALDOOTRA")).toDouble(), 2.500004);
+    QCOMPARE(r.at(2).value(QStringLiteral("SALDO")).toDouble(), 3000.0);
+    AuxiliaresReport::Informe inf = AuxiliaresReport::otraMonedaPorCuenta(db(), o, true);
+    Rpt::TextSink sink;
+    QVERIFY(Rpt::render(inf.report, *inf.fuente, sink).ok);
+    QVERIFY2(sink.text().contains(QStringLiteral("SALDO OTRA")), qPrintable(sink.text()));
+    QVERIFY(sink.text().contains(QStringLiteral("2,50")));
 }
 
 // Every demo account, from April to December: the running balance after

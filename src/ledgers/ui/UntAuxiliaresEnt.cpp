@@ -113,8 +113,8 @@ TFrmAuxiliaresEnt::TFrmAuxiliaresEnt(QSqlDatabase db, QWidget *parent) : QDialog
 
     BtnAuxiliar = new QPushButton(QStringLiteral("Auxiliar"));
     const QString pendiente = QStringLiteral("Aún no disponible");
-    BtnOtraMoneda = apagado(QStringLiteral("Auxiliar Otra Moneda"), pendiente);
-    BtnOtraMoneda2 = apagado(QStringLiteral("Auxiliar2 Otra Moneda"), pendiente);
+    BtnOtraMoneda = new QPushButton(QStringLiteral("Auxiliar Otra Moneda"));
+    BtnOtraMoneda2 = new QPushButton(QStringLiteral("Auxiliar2 Otra Moneda"));
     BtnDiscriminados = apagado(QStringLiteral("Auxiliares Discriminados"), pendiente);
     BtnTributario = apagado(QStringLiteral("Auxiliar Tributario"), pendiente);
     BtnCuentasCorrientes = apagado(QStringLiteral("Cuentas Corrientes"), pendiente);
@@ -179,8 +179,18 @@ TFrmAuxiliaresEnt::TFrmAuxiliaresEnt(QSqlDatabase db, QWidget *parent) : QDialog
     fechas();
     connect(CbCompania, &QComboBox::currentIndexChanged, this, fechas);
     connect(BtnAuxiliar, &QPushButton::clicked, this, &TFrmAuxiliaresEnt::auxiliar);
+    connect(BtnOtraMoneda, &QPushButton::clicked, this, [this] { otraMoneda(false); });
+    connect(BtnOtraMoneda2, &QPushButton::clicked, this, [this] { otraMoneda(true); });
     connect(BtnActualizaSaldos, &QPushButton::clicked, this, &TFrmAuxiliaresEnt::actualizaSaldos);
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFrmAuxiliaresEnt::otraMoneda(bool saldoOtra)
+{
+    ejecutar(avisar, [this, saldoOtra] {
+        AuxiliaresReport::Informe inf = AuxiliaresReport::otraMonedaPorCuenta(m_db, opciones(), saldoOtra);
+        mostrar(inf);
+    });
 }
 
 QString TFrmAuxiliaresEnt::compania() const { return CbCompania->currentData().toString(); }

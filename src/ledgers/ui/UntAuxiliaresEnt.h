@@ -41,6 +41,7 @@ public:
 
 public slots:
     void auxiliar();
+    void otraMoneda(bool saldoOtra);
     void actualizaSaldos();
 
 private:
