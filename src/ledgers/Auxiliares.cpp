@@ -513,7 +513,10 @@ bool FuenteDocumentos::next()
 
 // ------------------------------------------------------------ by cost centre
 
-FuenteCentros::FuenteCentros(const QSqlDatabase &db, const Opciones &o) : m_db(db), m_op(o)
+FuenteCentros::FuenteCentros(const QSqlDatabase &db, const Opciones &o, Agrupacion agrupacion,
+                             const QString &documentoDesde, const QString &documentoHasta)
+    : m_db(db), m_op(o), m_agrupacion(agrupacion), m_docDesde(documentoDesde.trimmed().left(10)),
+      m_docHasta(documentoHasta.trimmed().left(10))
 {
     rewind();
 }
@@ -524,17 +527,32 @@ QStringList FuenteCentros::fields() const
             QStringLiteral("NOMBRECENTRO"), QStringLiteral("FILA"), QStringLiteral("FECHA"),
             QStringLiteral("COMPROBANTE"), QStringLiteral("DOCUMENTO"), QStringLiteral("DETALLE"),
             QStringLiteral("DEBE"), QStringLiteral("HABER"), QStringLiteral("SALDO"),
-            QStringLiteral("DOCUMENTO1")};
+            QStringLiteral("DOCUMENTO1"), QStringLiteral("NIT"), QStringLiteral("NOMBRETERCERO")};
 }
 
 bool FuenteCentros::rewind()
 {
     m_error.clear();
     m_aperturas.clear();
+    const bool corrientes = m_agrupacion == Agrupacion::CentroTercero;
     try {
-        QString filtro = QStringLiteral("M.CODIGOCOMPANIA = ? AND M.CUENTA >= ? AND M.CUENTA <= ? AND "
-                                        "P.RECIBECENTROCOSTO = 'S'");
-        QVariantList valores{m_op.compania, desdeCuenta(m_op), cotaCuenta(m_op.cuentaHasta)};
+        QString filtro;
+        QVariantList valores{m_op.compania};
+        if (corrientes) {
+            filtro = QStringLiteral("M.CODIGOCOMPANIA = ? AND M.CUENTA STARTING WITH '23' AND P.MOVIMIENTO = 'S'");
+            if (!m_docDesde.isEmpty()) {
+                filtro += QStringLiteral(" AND M.DOCUMENTO1 >= ?");
+                valores << m_docDesde;
+            }
+            if (!m_docHasta.isEmpty()) {
+                filtro += QStringLiteral(" AND M.DOCUMENTO1 <= ?");
+                valores << m_docHasta;
+            }
+        } else {
+            filtro = QStringLiteral("M.CODIGOCOMPANIA = ? AND M.CUENTA >= ? AND M.CUENTA <= ? AND "
+                                    "P.RECIBECENTROCOSTO = 'S'");
+            valores << desdeCuenta(m_op) << cotaCuenta(m_op.cuentaHasta);
+        }
         if (!m_op.seleccionDesde.trimmed().isEmpty()) {
             filtro += QStringLiteral(" AND COALESCE(M.CODIGOCENTROCOSTO, '') >= ?");
             valores << m_op.seleccionDesde.trimmed().left(6);
@@ -546,33 +564,47 @@ bool FuenteCentros::rewind()
         const QString de = QStringLiteral("FROM %1 M INNER JOIN PLANUNICOCUENTAS P ON (P.CUENTA = M.CUENTA)\n"
                                           "WHERE %2")
                                .arg(origen(m_op), filtro);
+        // The two parts of the group key, as text that sorts alike here and there.
+        const QString clave = corrientes ? QStringLiteral("COALESCE(M.CODIGOCENTROCOSTO, ''), "
+                                                          "CAST(CAST(COALESCE(M.NIT, 0) AS BIGINT) AS VARCHAR(20))")
+                                         : QStringLiteral("M.CUENTA, COALESCE(M.CODIGOCENTROCOSTO, '')");
         const QDateTime desde = inicio(m_op.desde), fin = inicio(m_op.hasta.addDays(1));
         QSqlQuery a = Db::exec(
             m_db,
-            QStringLiteral("SELECT M.CUENTA, COALESCE(M.CODIGOCENTROCOSTO, ''), "
+            QStringLiteral("SELECT %2, "
                            "SUM(CASE WHEN M.FECHA < ? THEN COALESCE(M.VALORDEBITO, 0) - COALESCE(M.VALORCREDITO, 0) "
                            "ELSE 0 END), SUM(CASE WHEN M.FECHA >= ? THEN 1 ELSE 0 END)\n%1 AND M.FECHA < ?\n"
                            "GROUP BY 1, 2")
-                .arg(de),
+                .arg(de, clave),
             QVariantList{desde, desde} + valores + QVariantList{fin});
         while (Db::next(a))
             if (Fmt::Round2(Db::number(a, 2)) != 0 || a.value(3).toInt() > 0)
                 m_aperturas.insert({Db::text(a, 0), Db::text(a, 1)}, Db::number(a, 2));
-        QSqlQuery n = Db::exec(m_db, QStringLiteral("SELECT CUENTA, DESCRIPCION FROM PLANUNICOCUENTAS WHERE "
-                                                    "RECIBECENTROCOSTO = 'S'"));
+        QSqlQuery n = Db::exec(m_db, QStringLiteral("SELECT CUENTA, DESCRIPCION FROM PLANUNICOCUENTAS WHERE %1")
+                                         .arg(corrientes ? QStringLiteral("CUENTA STARTING WITH '23'")
+                                                         : QStringLiteral("RECIBECENTROCOSTO = 'S'")));
         while (Db::next(n))
             m_nombres.insert(Db::text(n, 0), Db::text(n, 1));
         QSqlQuery cc = Db::exec(m_db, QStringLiteral("SELECT CODIGOCENTROCOSTO, DESCRIPCION FROM CENTROCOSTO"));
         while (Db::next(cc))
             m_centros.insert(Db::text(cc, 0), Db::text(cc, 1));
+        if (corrientes) {
+            QSet<QString> nits;
+            for (auto it = m_aperturas.cbegin(); it != m_aperturas.cend(); ++it)
+                nits.insert(it.key().second);
+            QSqlQuery t = Db::exec(m_db, QStringLiteral("SELECT CAST(NIT AS BIGINT), RAZONSOCIAL, PRIMERNOMBRE, "
+                                                        "SEGUNDONOMBRE, PRIMERAPELLIDO, SEGUNDOAPELLIDO FROM TERCEROS"));
+            while (Db::next(t))
+                if (nits.contains(Db::text(t, 0)))
+                    m_terceros.insert(Db::text(t, 0), nombreDe(t, 1));
+        }
         m_q = std::make_unique<QSqlQuery>(Db::exec(
             m_db,
-            QStringLiteral("SELECT M.CUENTA, COALESCE(M.CODIGOCENTROCOSTO, ''), M.FECHA, M.CODIGOTIPOCOMPROBANTE, "
+            QStringLiteral("SELECT %2, M.FECHA, M.CODIGOTIPOCOMPROBANTE, "
                            "M.NUMEROCOMPROBANTE, M.ITEM, M.DOCUMENTO, M.DETALLE, COALESCE(M.VALORDEBITO, 0), "
-                           "COALESCE(M.VALORCREDITO, 0), M.DOCUMENTO1\n%1 AND M.FECHA >= ? AND M.FECHA < ?\n"
-                           "ORDER BY M.CUENTA, 2, M.DOCUMENTO, M.FECHA, M.CODIGOTIPOCOMPROBANTE, "
-                           "M.NUMEROCOMPROBANTE, M.ITEM")
-                .arg(de),
+                           "COALESCE(M.VALORCREDITO, 0), M.DOCUMENTO1, M.CUENTA\n%1 AND M.FECHA >= ? AND M.FECHA < ?\n"
+                           "ORDER BY 1, 2, %3M.FECHA, M.CODIGOTIPOCOMPROBANTE, M.NUMEROCOMPROBANTE, M.ITEM")
+                .arg(de, clave, corrientes ? QString() : QStringLiteral("M.DOCUMENTO, ")),
             valores + QVariantList{desde, fin}));
     } catch (const Db::DbError &e) {
         m_error = e.message();
@@ -605,8 +637,17 @@ bool FuenteCentros::leer()
     return true;
 }
 
+// The group's columns: account and centre, or centre and third party.
+QVariantList FuenteCentros::fila(const QPair<QString, QString> &k, const QString &cuenta) const
+{
+    if (m_agrupacion == Agrupacion::CentroTercero)
+        return {cuenta, m_nombres.value(cuenta), k.first, m_centros.value(k.first)};
+    return {k.first, m_nombres.value(k.first), k.second, m_centros.value(k.second)};
+}
+
 bool FuenteCentros::next()
 {
+    const bool corrientes = m_agrupacion == Agrupacion::CentroTercero;
     while (!m_fin) {
         if (!m_enGrupo) {
             if (m_grupo == m_aperturas.cend()) {
@@ -615,9 +656,10 @@ bool FuenteCentros::next()
             }
             const auto &k = m_grupo.key();
             m_saldo = m_grupo.value();
-            m_actual = {k.first, m_nombres.value(k.first), k.second, m_centros.value(k.second), QStringLiteral("A"),
-                        m_op.desde, QString(), QString(), QStringLiteral("Saldo Anterior"), 0.0, 0.0, m_saldo,
-                        QString()};
+            m_actual = fila(k, QString());
+            m_actual << QStringLiteral("A") << m_op.desde << QString() << QString() << QStringLiteral("Saldo Anterior")
+                     << 0.0 << 0.0 << m_saldo << QString() << (corrientes ? k.second.toDouble() : 0.0)
+                     << (corrientes ? m_terceros.value(k.second) : QString());
             m_enGrupo = true;
             return true;
         }
@@ -630,11 +672,13 @@ bool FuenteCentros::next()
             const QSqlQuery &q = *m_q;
             const double debe = Db::number(q, 8), haber = Db::number(q, 9);
             m_saldo += debe - haber;
-            m_actual = {m_claveLinea.first, m_nombres.value(m_claveLinea.first), m_claveLinea.second,
-                        m_centros.value(m_claveLinea.second), QStringLiteral("L"), q.value(2).toDateTime().date(),
-                        Db::text(q, 3) + QLatin1Char(' ') + QString::number(q.value(4).toInt()) + QLatin1Char(' ')
-                            + QString::number(q.value(5).toInt()),
-                        Db::text(q, 6), Db::text(q, 7), debe, haber, m_saldo, Db::text(q, 10)};
+            m_actual = fila(m_claveLinea, Db::text(q, 11));
+            m_actual << QStringLiteral("L") << q.value(2).toDateTime().date()
+                     << Db::text(q, 3) + QLatin1Char(' ') + QString::number(q.value(4).toInt()) + QLatin1Char(' ')
+                            + QString::number(q.value(5).toInt())
+                     << Db::text(q, 6) << Db::text(q, 7) << debe << haber << m_saldo << Db::text(q, 10)
+                     << (corrientes ? m_claveLinea.second.toDouble() : 0.0)
+                     << (corrientes ? m_terceros.value(m_claveLinea.second) : QString());
             return true;
         }
         ++m_grupo;

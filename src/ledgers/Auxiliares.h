@@ -171,13 +171,18 @@ private:
 };
 
 // The cost-centre ledger: lines of the accounts that take cost centres, each
-// account and cost centre from its opening balance. Fields: CUENTA,
-// NOMBRECUENTA, CENTRO, NOMBRECENTRO, FILA, FECHA, COMPROBANTE, DOCUMENTO,
-// DETALLE, DEBE, HABER, SALDO.
+// account and cost centre from its opening balance (Agrupacion::CuentaCentro).
+// "Cuentas Corrientes" (Agrupacion::CentroTercero): the movement accounts
+// under "23", each cost centre and third party from its opening balance, the
+// lines' DOCUMENTO1 within the document range. Fields: CUENTA, NOMBRECUENTA,
+// CENTRO, NOMBRECENTRO, FILA, FECHA, COMPROBANTE, DOCUMENTO, DETALLE, DEBE,
+// HABER, SALDO, DOCUMENTO1, NIT, NOMBRETERCERO.
 class FuenteCentros : public Rpt::RecordSource
 {
 public:
-    FuenteCentros(const QSqlDatabase &db, const Opciones &o);
+    enum class Agrupacion { CuentaCentro, CentroTercero };
+    FuenteCentros(const QSqlDatabase &db, const Opciones &o, Agrupacion agrupacion = Agrupacion::CuentaCentro,
+                  const QString &documentoDesde = {}, const QString &documentoHasta = {});
     QStringList fields() const override;
     bool next() override;
     QVariant value(int column) const override { return m_actual.value(column); }
@@ -187,11 +192,14 @@ public:
 
 private:
     bool leer();
+    QVariantList fila(const QPair<QString, QString> &clave, const QString &cuenta) const;
     QSqlDatabase m_db;
     Opciones m_op;
-    QMap<QPair<QString, QString>, double> m_aperturas;   // account, centre -> opening
+    Agrupacion m_agrupacion;
+    QString m_docDesde, m_docHasta;
+    QMap<QPair<QString, QString>, double> m_aperturas;   // group key -> opening
     QMap<QPair<QString, QString>, double>::const_iterator m_grupo;
-    QHash<QString, QString> m_nombres, m_centros;
+    QHash<QString, QString> m_nombres, m_centros, m_terceros;
     std::unique_ptr<QSqlQuery> m_q;
     bool m_hayLinea = false, m_enGrupo = false, m_fin = false;
     QPair<QString, QString> m_claveLinea;

@@ -321,6 +321,42 @@ Informe porCentro(const QSqlDatabase &db, const Opciones &o)
     return inf;
 }
 
+Informe cuentasCorrientes(const QSqlDatabase &db, const Opciones &o, const QString &documentoDesde,
+                          const QString &documentoHasta)
+{
+    validar(db, o);
+    Informe inf;
+    Rpt::Report &rep = inf.report;
+    encabezar(rep, db, o, QStringLiteral("Extracto de Cuentas Corrientes"));
+    Rpt::Group &c = rep.group(QStringLiteral("CENTRO"));
+    c.repeatHeader();
+    c.header(5).expr(0, 1, 200, 4, [](const Rpt::Record &r) {
+        return QVariant(QStringLiteral("Centro de Costos : ") + r.text(QStringLiteral("CENTRO")) + QLatin1Char(' ')
+                        + r.text(QStringLiteral("NOMBRECENTRO")));
+    }).bold();
+    Rpt::Group &t = rep.group(QStringLiteral("TERCERO"), [](const Rpt::Record &r) {
+        return QVariant(r.text(QStringLiteral("CENTRO")) + QLatin1Char('|') + r.text(QStringLiteral("NIT")));
+    });
+    t.header(4.5).expr(5, 0.5, 200, 4, [](const Rpt::Record &r) {
+        return QVariant(Fmt::formatFloat(QStringLiteral("###,###"), r.number(QStringLiteral("NIT"))) + QStringLiteral("  ")
+                        + r.text(QStringLiteral("NOMBRETERCERO")));
+    }).bold();
+    lineas(rep);
+    Rpt::Band &f = t.footer(5);
+    f.line(xDebe, 0.5, kAncho, 0.5);
+    f.expr(xDet - 40, 1, wDet + 40, 4, [](const Rpt::Record &r) {
+         return QVariant(QStringLiteral("Total Nit : ") + Fmt::formatFloat(QStringLiteral("###,###"), r.number(QStringLiteral("NIT")))
+                         + QLatin1Char(' ') + r.text(QStringLiteral("NOMBRETERCERO")));
+     }).bold();
+    f.sum(xDebe, 1, wDebe, 4, QStringLiteral("DEBE"), kTotal).right().bold();
+    f.sum(xHaber, 1, wHaber, 4, QStringLiteral("HABER"), kTotal).right().bold();
+    f.field(xSaldo, 1, wSaldo, 4, QStringLiteral("SALDO"), kTotal).right().bold();
+    rep.pageFooter(5).printDate(0, 1, 80, 4, QStringLiteral("dd/mm/yyyy hh:nn"));
+    inf.fuente = std::make_unique<FuenteCentros>(db, o, FuenteCentros::Agrupacion::CentroTercero, documentoDesde,
+                                                 documentoHasta);
+    return inf;
+}
+
 QString archivoPlano(Por por)
 {
     return TarvoFolder::file(por == Por::Tercero ? QStringLiteral("AuxiliarPorNit.txt") : QStringLiteral("Auxiliar.txt"));

@@ -29,6 +29,11 @@ Informe otraMonedaPorCuenta(const QSqlDatabase &db, const Auxiliares::Opciones &
 // "Auxiliar por Centro de Costos".
 Informe porCentro(const QSqlDatabase &db, const Auxiliares::Opciones &o);
 
+// "Cuentas Corrientes": the statement per cost centre and third party of the
+// movement accounts under "23", documents (DOCUMENTO1) between the bounds.
+Informe cuentasCorrientes(const QSqlDatabase &db, const Auxiliares::Opciones &o, const QString &documentoDesde,
+                          const QString &documentoHasta);
+
 enum class Por { Cuenta, Tercero, Centro };
 // The text file the screens write: "Auxiliar.txt" (by account and cost
 // centre) or "AuxiliarPorNit.txt" (by third party), in the Tarvo folder.

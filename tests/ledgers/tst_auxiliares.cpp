@@ -69,6 +69,7 @@ private slots:
     void saldoCorridoDeCadaCuenta();
     void saldoCorridoConHledger();
     void porCentro();
+    void cuentasCorrientes();
     void cli();
 
 private:
@@ -437,6 +438,45 @@ void TstAuxiliares::porCentro()
     // Opening 340 (F4 40 and F2 300), then F2 +500 +70 -200 and F3 +10 by document.
     QCOMPARE(saldos, (QList<double>{340, 840, 910, 710, 720}));
     QCOMPARE(r.first().value(QStringLiteral("CENTRO")).toString(), QStringLiteral("C1"));
+}
+
+// The statement per cost centre and third party of the "23" accounts, within
+// the range of DOCUMENTO1.
+void TstAuxiliares::cuentasCorrientes()
+{
+    const QString cuenta = QStringLiteral("23959501");
+    Db::exec(db(), QStringLiteral("INSERT INTO PLANUNICOCUENTAS (CUENTA, CUENTANIIF, DESCRIPCION, MOVIMIENTO, RECIBETERCERO) "
+                                  "VALUES (?, ?, 'CUENTA CORRIENTE', 'S', 'S')"),
+             {cuenta, cuenta});
+    VoucherWriter w(db(), 1);
+    const struct { int mes, dia; char lado; double valor; const char *ref; } lineas[] = {
+        {1, 10, 'C', 500, "R1"}, {2, 10, 'D', 200, "R2"}, {2, 11, 'D', 50, "R9"}};
+    for (const auto &l : lineas) {
+        Voucher v;
+        v.compania = kCia;
+        v.tipo = QStringLiteral("CG");
+        v.fecha = QDateTime(QDate(m_ano, l.mes, l.dia), QTime(0, 0));
+        VoucherLine a = l.lado == 'D' ? VoucherLine::debito(cuenta, l.valor, QStringLiteral("Cuota"))
+                                      : VoucherLine::credito(cuenta, l.valor, QStringLiteral("Anticipo"));
+        a.nit = kNit;
+        a.centroCosto = QStringLiteral("C1");
+        a.documento1 = QString::fromLatin1(l.ref);
+        v.lineas = {a, l.lado == 'D' ? VoucherLine::credito(kContra, l.valor) : VoucherLine::debito(kContra, l.valor)};
+        w.crear(v);
+    }
+    Auxiliares::Opciones o = febrero();
+    o.seleccionDesde = o.seleccionHasta = QStringLiteral("C1");
+    Auxiliares::FuenteCentros src(db(), o, Auxiliares::FuenteCentros::Agrupacion::CentroTercero, QStringLiteral("R1"),
+                                  QStringLiteral("R5"));
+    QList<double> saldos;
+    for (const QVariantMap &m : registros(src))
+        if (m.value(QStringLiteral("NIT")).toDouble() == kNit)
+            saldos << m.value(QStringLiteral("SALDO")).toDouble();
+    QCOMPARE(saldos, (QList<double>{-500, -300}));
+    AuxiliaresReport::Informe inf = AuxiliaresReport::cuentasCorrientes(db(), o, QStringLiteral("R1"), QStringLiteral("R5"));
+    Rpt::TextSink sink;
+    QVERIFY(Rpt::render(inf.report, *inf.fuente, sink).ok);
+    QVERIFY2(sink.text().contains(QStringLiteral("Total Nit : 900.111.222 TERCERO DE PRUEBA")), qPrintable(sink.text()));
 }
 
 void TstAuxiliares::cli()

@@ -89,7 +89,7 @@ void TstAuxiliaresWindows::botonesPendientesVisiblesYApagados()
     TFrmAuxiliaresEnt w(db(), nullptr);
     w.show();
     for (QPushButton *b : {w.BtnTributario, w.BtnVehiculos, w.BtnDiscriminados,
-                           w.BtnCuentasCorrientes, w.BtnPorCuentas}) {
+                           w.BtnPorCuentas}) {
         QVERIFY2(b->isVisible(), qPrintable(b->text()));
         QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
     }

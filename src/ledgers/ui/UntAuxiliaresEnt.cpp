@@ -117,7 +117,7 @@ TFrmAuxiliaresEnt::TFrmAuxiliaresEnt(QSqlDatabase db, QWidget *parent) : QDialog
     BtnOtraMoneda2 = new QPushButton(QStringLiteral("Auxiliar2 Otra Moneda"));
     BtnDiscriminados = apagado(QStringLiteral("Auxiliares Discriminados"), pendiente);
     BtnTributario = apagado(QStringLiteral("Auxiliar Tributario"), pendiente);
-    BtnCuentasCorrientes = apagado(QStringLiteral("Cuentas Corrientes"), pendiente);
+    BtnCuentasCorrientes = new QPushButton(QStringLiteral("Cuentas Corrientes"));
     BtnVehiculos = apagado(QStringLiteral("Extracto de Vehiculos"), pendiente);
     BtnPorCuentas = apagado(QStringLiteral("Por Cuentas"), pendiente);
     BtnActualizaSaldos = new QPushButton(QStringLiteral("Actualiza Saldos"));
@@ -181,6 +181,13 @@ TFrmAuxiliaresEnt::TFrmAuxiliaresEnt(QSqlDatabase db, QWidget *parent) : QDialog
     connect(BtnAuxiliar, &QPushButton::clicked, this, &TFrmAuxiliaresEnt::auxiliar);
     connect(BtnOtraMoneda, &QPushButton::clicked, this, [this] { otraMoneda(false); });
     connect(BtnOtraMoneda2, &QPushButton::clicked, this, [this] { otraMoneda(true); });
+    connect(BtnCuentasCorrientes, &QPushButton::clicked, this, [this] {
+        ejecutar(avisar, [this] {
+            AuxiliaresReport::Informe inf = AuxiliaresReport::cuentasCorrientes(
+                m_db, opciones(), EdReferenciaDe->text(), EdReferenciaA->text());
+            mostrar(inf);
+        });
+    });
     connect(BtnActualizaSaldos, &QPushButton::clicked, this, &TFrmAuxiliaresEnt::actualizaSaldos);
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::accept);
 }
