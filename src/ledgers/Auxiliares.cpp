@@ -190,14 +190,19 @@ bool FuenteCuentas::rewind()
         QString sql = QStringLiteral(
             "SELECT M.CUENTA, M.FECHA, M.CODIGOTIPOCOMPROBANTE, M.NUMEROCOMPROBANTE, M.ITEM, M.DOCUMENTO, "
             "M.DOCUMENTO1, M.DETALLE, COALESCE(M.VALORDEBITO, 0), COALESCE(M.VALORCREDITO, 0), COALESCE(M.NIT, 0), "
-            "T.NIT, T.RAZONSOCIAL, T.PRIMERNOMBRE, T.SEGUNDONOMBRE, T.PRIMERAPELLIDO, T.SEGUNDOAPELLIDO, "
             "M.VALOROTRAMONEDA, M.TASA\n"
-            "FROM %1 M LEFT JOIN TERCEROS T ON (T.NIT = M.NIT)\n"
+            "FROM %1 M\n"
             "WHERE M.CODIGOCOMPANIA = ? AND M.FECHA >= ? AND M.FECHA < ? AND M.CUENTA >= ? AND M.CUENTA <= ?")
                           .arg(origen(m_op));
         if (m_op.sinProducidos)
             sql += QStringLiteral(" AND NOT ") + kProducido;
         sql += QStringLiteral("\nORDER BY M.CUENTA, M.FECHA, M.CODIGOTIPOCOMPROBANTE, M.NUMEROCOMPROBANTE, M.ITEM");
+        if (m_op.nit == MostrarNit::Nombre && m_terceros.isEmpty()) {
+            QSqlQuery t = Db::exec(m_db, QStringLiteral("SELECT NIT, RAZONSOCIAL, PRIMERNOMBRE, SEGUNDONOMBRE, "
+                                                        "PRIMERAPELLIDO, SEGUNDOAPELLIDO FROM TERCEROS"));
+            while (Db::next(t))
+                m_terceros.insert(qint64(Db::number(t, 0)), nombreDe(t, 1));
+        }
         m_q = std::make_unique<QSqlQuery>(Db::exec(m_db, sql,
                                                    {m_op.compania, inicio(m_op.desde), inicio(m_op.hasta.addDays(1)),
                                                     desdeCuenta(m_op), cotaCuenta(m_op.cuentaHasta)}));
@@ -264,15 +269,17 @@ bool FuenteCuentas::next()
             const double debe = Db::number(q, 8), haber = Db::number(q, 9);
             const double nit = Db::number(q, 10);
             m_saldo += debe - haber;
-            const double otra = Db::number(q, 17);
+            const double otra = Db::number(q, 11);
             m_saldoOtra += haber > 0 && debe == 0 ? -otra : otra;
             const QString comprobante = Db::text(q, 2) + QLatin1Char(' ') + QString::number(q.value(3).toInt())
                                         + QLatin1Char(' ') + QString::number(q.value(4).toInt());
-            const QString detalle = detalleConTercero(Db::text(q, 7), nit, nombreDe(q, 12), !q.value(11).isNull(),
-                                                      m_op.nit);
+            const auto tercero = m_terceros.constFind(qint64(nit));
+            const bool conocido = tercero != m_terceros.cend();
+            const QString detalle = detalleConTercero(Db::text(q, 7), nit, conocido ? tercero.value() : QString(),
+                                                      conocido, m_op.nit);
             m_actual = {m_cuentaLinea, m_resumen->nombre(m_cuentaLinea), QStringLiteral("L"),
                         q.value(1).toDateTime().date(), comprobante, Db::text(q, 5), Db::text(q, 6), detalle, nit,
-                        debe, haber, m_saldo, Db::text(q, 2), otra, Db::number(q, 18), m_saldoOtra};
+                        debe, haber, m_saldo, Db::text(q, 2), otra, Db::number(q, 12), m_saldoOtra};
             ++m_lineas;
             return true;
         }

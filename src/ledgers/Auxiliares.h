@@ -115,6 +115,7 @@ private:
     QSqlDatabase m_db;
     Opciones m_op;
     std::shared_ptr<const Resumen> m_resumen;
+    QHash<qint64, QString> m_terceros;   // NIT -> name, read once (not joined: the lines sort narrow)
     std::unique_ptr<QSqlQuery> m_q;
     QMap<QString, Cifras>::const_iterator m_cuenta;
     bool m_enCuenta = false;      // the opening of m_cuenta was given
