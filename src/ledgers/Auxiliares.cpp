@@ -534,7 +534,8 @@ QStringList FuenteCentros::fields() const
             QStringLiteral("NOMBRECENTRO"), QStringLiteral("FILA"), QStringLiteral("FECHA"),
             QStringLiteral("COMPROBANTE"), QStringLiteral("DOCUMENTO"), QStringLiteral("DETALLE"),
             QStringLiteral("DEBE"), QStringLiteral("HABER"), QStringLiteral("SALDO"),
-            QStringLiteral("DOCUMENTO1"), QStringLiteral("NIT"), QStringLiteral("NOMBRETERCERO")};
+            QStringLiteral("DOCUMENTO1"), QStringLiteral("NIT"), QStringLiteral("NOMBRETERCERO"),
+            QStringLiteral("PLACA"), QStringLiteral("GRUPO")};
 }
 
 bool FuenteCentros::rewind()
@@ -556,25 +557,55 @@ bool FuenteCentros::rewind()
                 valores << m_docHasta;
             }
         } else {
-            filtro = QStringLiteral("M.CODIGOCOMPANIA = ? AND M.CUENTA >= ? AND M.CUENTA <= ? AND "
-                                    "P.RECIBECENTROCOSTO = 'S'");
+            filtro = QStringLiteral("M.CODIGOCOMPANIA = ? AND M.CUENTA >= ? AND M.CUENTA <= ?");
+            if (m_agrupacion == Agrupacion::CuentaCentro)
+                filtro += QStringLiteral(" AND P.RECIBECENTROCOSTO = 'S'");
             valores << desdeCuenta(m_op) << cotaCuenta(m_op.cuentaHasta);
         }
+        // The reference range: third parties, cost centres or plates.
+        const bool porNit = m_agrupacion == Agrupacion::CuentaTercero || m_agrupacion == Agrupacion::CuentaCentroTercero
+                            || m_agrupacion == Agrupacion::CuentaTerceroPlaca;
+        const bool porPlaca = m_agrupacion == Agrupacion::CuentaPlaca;
+        const QString columna = porNit     ? QStringLiteral("COALESCE(M.NIT, 0)")
+                                : porPlaca ? QStringLiteral("COALESCE(M.PLACA, '')")
+                                           : QStringLiteral("COALESCE(M.CODIGOCENTROCOSTO, '')");
+        auto cota = [&](const QString &v) -> QVariant {
+            if (porNit) {
+                const Fmt::Parsed n = Fmt::parseAmount(v);
+                if (!n.ok)
+                    throw AuxiliarError(QStringLiteral("La referencia debe ser un Nit: %1").arg(v));
+                return n.value;
+            }
+            return v.trimmed().left(porPlaca ? 10 : 6);
+        };
         if (!m_op.seleccionDesde.trimmed().isEmpty()) {
-            filtro += QStringLiteral(" AND COALESCE(M.CODIGOCENTROCOSTO, '') >= ?");
-            valores << m_op.seleccionDesde.trimmed().left(6);
+            filtro += QStringLiteral(" AND %1 >= ?").arg(columna);
+            valores << cota(m_op.seleccionDesde);
         }
         if (!m_op.seleccionHasta.trimmed().isEmpty()) {
-            filtro += QStringLiteral(" AND COALESCE(M.CODIGOCENTROCOSTO, '') <= ?");
-            valores << m_op.seleccionHasta.trimmed().left(6);
+            filtro += QStringLiteral(" AND %1 <= ?").arg(columna);
+            valores << cota(m_op.seleccionHasta);
         }
         const QString de = QStringLiteral("FROM %1 M INNER JOIN PLANUNICOCUENTAS P ON (P.CUENTA = M.CUENTA)\n"
                                           "WHERE %2")
                                .arg(origen(m_op), filtro);
         // The two parts of the group key, as text that sorts alike here and there.
-        const QString clave = corrientes ? QStringLiteral("COALESCE(M.CODIGOCENTROCOSTO, ''), "
-                                                          "CAST(CAST(COALESCE(M.NIT, 0) AS BIGINT) AS VARCHAR(20))")
-                                         : QStringLiteral("M.CUENTA, COALESCE(M.CODIGOCENTROCOSTO, '')");
+        const QString nit = QStringLiteral("CAST(CAST(COALESCE(M.NIT, 0) AS BIGINT) AS VARCHAR(20))");
+        const QString centro = QStringLiteral("COALESCE(M.CODIGOCENTROCOSTO, '')");
+        const QString placa = QStringLiteral("COALESCE(M.PLACA, '')");
+        QString clave;
+        switch (m_agrupacion) {
+        case Agrupacion::CuentaCentro: clave = QStringLiteral("M.CUENTA, ") + centro; break;
+        case Agrupacion::CentroTercero: clave = centro + QStringLiteral(", ") + nit; break;
+        case Agrupacion::CuentaTercero: clave = QStringLiteral("M.CUENTA, ") + nit; break;
+        case Agrupacion::CuentaCentroTercero:
+            clave = QStringLiteral("M.CUENTA, TRIM(%1) || '|' || %2").arg(centro, nit);
+            break;
+        case Agrupacion::CuentaTerceroPlaca:
+            clave = QStringLiteral("M.CUENTA, %1 || '|' || TRIM(%2)").arg(nit, placa);
+            break;
+        case Agrupacion::CuentaPlaca: clave = QStringLiteral("M.CUENTA, ") + placa; break;
+        }
         const QDateTime desde = inicio(m_op.desde), fin = inicio(m_op.hasta.addDays(1));
         QSqlQuery a = Db::exec(
             m_db,
@@ -587,23 +618,17 @@ bool FuenteCentros::rewind()
         while (Db::next(a))
             if (Fmt::Round2(Db::number(a, 2)) != 0 || a.value(3).toInt() > 0)
                 m_aperturas.insert({Db::text(a, 0), Db::text(a, 1)}, Db::number(a, 2));
-        QSqlQuery n = Db::exec(m_db, QStringLiteral("SELECT CUENTA, DESCRIPCION FROM PLANUNICOCUENTAS WHERE %1")
-                                         .arg(corrientes ? QStringLiteral("CUENTA STARTING WITH '23'")
-                                                         : QStringLiteral("RECIBECENTROCOSTO = 'S'")));
+        QSqlQuery n = Db::exec(m_db, QStringLiteral("SELECT CUENTA, DESCRIPCION FROM PLANUNICOCUENTAS"));
         while (Db::next(n))
             m_nombres.insert(Db::text(n, 0), Db::text(n, 1));
         QSqlQuery cc = Db::exec(m_db, QStringLiteral("SELECT CODIGOCENTROCOSTO, DESCRIPCION FROM CENTROCOSTO"));
         while (Db::next(cc))
             m_centros.insert(Db::text(cc, 0), Db::text(cc, 1));
-        if (corrientes) {
-            QSet<QString> nits;
-            for (auto it = m_aperturas.cbegin(); it != m_aperturas.cend(); ++it)
-                nits.insert(it.key().second);
+        if (m_agrupacion != Agrupacion::CuentaCentro && m_agrupacion != Agrupacion::CuentaPlaca) {
             QSqlQuery t = Db::exec(m_db, QStringLiteral("SELECT CAST(NIT AS BIGINT), RAZONSOCIAL, PRIMERNOMBRE, "
                                                         "SEGUNDONOMBRE, PRIMERAPELLIDO, SEGUNDOAPELLIDO FROM TERCEROS"));
             while (Db::next(t))
-                if (nits.contains(Db::text(t, 0)))
-                    m_terceros.insert(Db::text(t, 0), nombreDe(t, 1));
+                m_terceros.insert(Db::text(t, 0), nombreDe(t, 1));
         }
         m_q = std::make_unique<QSqlQuery>(Db::exec(
             m_db,
@@ -611,7 +636,8 @@ bool FuenteCentros::rewind()
                            "M.NUMEROCOMPROBANTE, M.ITEM, M.DOCUMENTO, M.DETALLE, COALESCE(M.VALORDEBITO, 0), "
                            "COALESCE(M.VALORCREDITO, 0), M.DOCUMENTO1, M.CUENTA\n%1 AND M.FECHA >= ? AND M.FECHA < ?\n"
                            "ORDER BY 1, 2, %3M.FECHA, M.CODIGOTIPOCOMPROBANTE, M.NUMEROCOMPROBANTE, M.ITEM")
-                .arg(de, clave, corrientes ? QString() : QStringLiteral("M.DOCUMENTO, ")),
+                .arg(de, clave,
+                     m_agrupacion == Agrupacion::CuentaCentro ? QStringLiteral("M.DOCUMENTO, ") : QString()),
             valores + QVariantList{desde, fin}));
     } catch (const Db::DbError &e) {
         m_error = e.message();
@@ -644,17 +670,37 @@ bool FuenteCentros::leer()
     return true;
 }
 
-// The group's columns: account and centre, or centre and third party.
+// The group's columns: CUENTA, NOMBRECUENTA, CENTRO, NOMBRECENTRO.
 QVariantList FuenteCentros::fila(const QPair<QString, QString> &k, const QString &cuenta) const
 {
-    if (m_agrupacion == Agrupacion::CentroTercero)
-        return {cuenta, m_nombres.value(cuenta), k.first, m_centros.value(k.first)};
-    return {k.first, m_nombres.value(k.first), k.second, m_centros.value(k.second)};
+    QString c;
+    switch (m_agrupacion) {
+    case Agrupacion::CentroTercero: return {cuenta, m_nombres.value(cuenta), k.first, m_centros.value(k.first)};
+    case Agrupacion::CuentaCentro: c = k.second; break;
+    case Agrupacion::CuentaCentroTercero: c = k.second.section(QLatin1Char('|'), 0, 0); break;
+    default: break;
+    }
+    return {k.first, m_nombres.value(k.first), c, m_centros.value(c)};
 }
+
+namespace {
+// NIT and plate of a group key.
+QPair<QString, QString> nitPlaca(FuenteCentros::Agrupacion a, const QPair<QString, QString> &k)
+{
+    using A = FuenteCentros::Agrupacion;
+    switch (a) {
+    case A::CentroTercero:
+    case A::CuentaTercero: return {k.second, {}};
+    case A::CuentaCentroTercero: return {k.second.section(QLatin1Char('|'), 1), {}};
+    case A::CuentaTerceroPlaca: return {k.second.section(QLatin1Char('|'), 0, 0), k.second.section(QLatin1Char('|'), 1)};
+    case A::CuentaPlaca: return {{}, k.second};
+    default: return {};
+    }
+}
+} // namespace
 
 bool FuenteCentros::next()
 {
-    const bool corrientes = m_agrupacion == Agrupacion::CentroTercero;
     while (!m_fin) {
         if (!m_enGrupo) {
             if (m_grupo == m_aperturas.cend()) {
@@ -662,11 +708,12 @@ bool FuenteCentros::next()
                 break;
             }
             const auto &k = m_grupo.key();
+            const auto np = nitPlaca(m_agrupacion, k);
             m_saldo = m_grupo.value();
             m_actual = fila(k, QString());
             m_actual << QStringLiteral("A") << m_op.desde << QString() << QString() << QStringLiteral("Saldo Anterior")
-                     << 0.0 << 0.0 << m_saldo << QString() << (corrientes ? k.second.toDouble() : 0.0)
-                     << (corrientes ? m_terceros.value(k.second) : QString());
+                     << 0.0 << 0.0 << m_saldo << QString() << np.first.toDouble() << m_terceros.value(np.first)
+                     << np.second << k.second;
             m_enGrupo = true;
             return true;
         }
@@ -677,6 +724,7 @@ bool FuenteCentros::next()
         if (m_hayLinea && m_claveLinea == m_grupo.key()) {
             m_hayLinea = false;
             const QSqlQuery &q = *m_q;
+            const auto np = nitPlaca(m_agrupacion, m_claveLinea);
             const double debe = Db::number(q, 8), haber = Db::number(q, 9);
             m_saldo += debe - haber;
             m_actual = fila(m_claveLinea, Db::text(q, 11));
@@ -684,8 +732,7 @@ bool FuenteCentros::next()
                      << Db::text(q, 3) + QLatin1Char(' ') + QString::number(q.value(4).toInt()) + QLatin1Char(' ')
                             + QString::number(q.value(5).toInt())
                      << Db::text(q, 6) << Db::text(q, 7) << debe << haber << m_saldo << Db::text(q, 10)
-                     << (corrientes ? m_claveLinea.second.toDouble() : 0.0)
-                     << (corrientes ? m_terceros.value(m_claveLinea.second) : QString());
+                     << np.first.toDouble() << m_terceros.value(np.first) << np.second << m_claveLinea.second;
             return true;
         }
         ++m_grupo;

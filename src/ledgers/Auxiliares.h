@@ -175,13 +175,19 @@ private:
 // account and cost centre from its opening balance (Agrupacion::CuentaCentro).
 // "Cuentas Corrientes" (Agrupacion::CentroTercero): the movement accounts
 // under "23", each cost centre and third party from its opening balance, the
-// lines' DOCUMENTO1 within the document range. Fields: CUENTA, NOMBRECUENTA,
-// CENTRO, NOMBRECENTRO, FILA, FECHA, COMPROBANTE, DOCUMENTO, DETALLE, DEBE,
-// HABER, SALDO, DOCUMENTO1, NIT, NOMBRETERCERO.
+// lines' DOCUMENTO1 within the document range. The discriminated ledgers
+// group each account by third party, cost centre and third party, cost
+// centre, third party and plate, or plate, with the reference range of the
+// options (seleccionDesde/Hasta) over the third party, the centre or the
+// plate. Fields: CUENTA, NOMBRECUENTA, CENTRO, NOMBRECENTRO, FILA, FECHA,
+// COMPROBANTE, DOCUMENTO, DETALLE, DEBE, HABER, SALDO, DOCUMENTO1, NIT,
+// NOMBRETERCERO, PLACA, GRUPO (the group's key below the account).
 class FuenteCentros : public Rpt::RecordSource
 {
 public:
-    enum class Agrupacion { CuentaCentro, CentroTercero };
+    enum class Agrupacion {
+        CuentaCentro, CentroTercero, CuentaTercero, CuentaCentroTercero, CuentaTerceroPlaca, CuentaPlaca
+    };
     FuenteCentros(const QSqlDatabase &db, const Opciones &o, Agrupacion agrupacion = Agrupacion::CuentaCentro,
                   const QString &documentoDesde = {}, const QString &documentoHasta = {});
     QStringList fields() const override;

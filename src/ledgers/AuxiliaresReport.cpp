@@ -357,6 +357,110 @@ Informe cuentasCorrientes(const QSqlDatabase &db, const Opciones &o, const QStri
     return inf;
 }
 
+Informe discriminado(const QSqlDatabase &db, const Opciones &o, FuenteCentros::Agrupacion a)
+{
+    using A = FuenteCentros::Agrupacion;
+    validar(db, o);
+    Informe inf;
+    Rpt::Report &rep = inf.report;
+    const QString titulo = a == A::CuentaTercero         ? QStringLiteral("Auxiliar por Nits")
+                           : a == A::CuentaCentroTercero ? QStringLiteral("Auxiliar por Nit y Centro de Costos")
+                           : a == A::CuentaTerceroPlaca  ? QStringLiteral("Auxiliar por Nit y Placa")
+                           : a == A::CuentaPlaca         ? QStringLiteral("Auxiliar por Placa")
+                                                         : QStringLiteral("Auxiliar por Centro de Costos");
+    encabezar(rep, db, o, titulo);
+    Rpt::Group &c = rep.group(QStringLiteral("CUENTA"));
+    c.repeatHeader();
+    Rpt::Band &ch = c.header(5);
+    ch.field(0, 1, 30, 4, QStringLiteral("CUENTA")).bold();
+    ch.field(30, 1, 150, 4, QStringLiteral("NOMBRECUENTA")).bold();
+    auto nit = [](const Rpt::Record &r) {
+        return Fmt::formatFloat(QStringLiteral("###,###"), r.number(QStringLiteral("NIT"))) + QStringLiteral(" ")
+               + r.text(QStringLiteral("NOMBRETERCERO"));
+    };
+    auto nombre = [a, nit](const Rpt::Record &r) {
+        const QString centro = r.text(QStringLiteral("CENTRO")) + QLatin1Char(' ') + r.text(QStringLiteral("NOMBRECENTRO"));
+        switch (a) {
+        case A::CuentaTercero: return nit(r);
+        case A::CuentaCentroTercero: return centro + QStringLiteral(" / ") + nit(r);
+        case A::CuentaTerceroPlaca: return nit(r) + QStringLiteral(" Placa ") + r.text(QStringLiteral("PLACA"));
+        case A::CuentaPlaca: return QStringLiteral("Placa ") + r.text(QStringLiteral("PLACA"));
+        default: return centro;
+        }
+    };
+    Rpt::Group &g = rep.group(QStringLiteral("G"), [](const Rpt::Record &r) {
+        return QVariant(r.text(QStringLiteral("CUENTA")) + QLatin1Char('#') + r.text(QStringLiteral("GRUPO")));
+    });
+    g.header(4.5).expr(5, 0.5, 220, 4, [nombre](const Rpt::Record &r) { return QVariant(nombre(r)); }).bold();
+    lineas(rep);
+    const QString total = a == A::CuentaPlaca ? QStringLiteral("Total Placa : ")
+                          : a == A::CuentaCentro ? QStringLiteral("Total Centro de Costos : ")
+                                                 : QStringLiteral("Total Nit : ");
+    Rpt::Band &f = g.footer(5);
+    f.line(xDebe, 0.5, kAncho, 0.5);
+    f.expr(xDet - 40, 1, wDet + 40, 4, [total, nombre](const Rpt::Record &r) { return QVariant(total + nombre(r)); }).bold();
+    f.sum(xDebe, 1, wDebe, 4, QStringLiteral("DEBE"), kTotal).right().bold();
+    f.sum(xHaber, 1, wHaber, 4, QStringLiteral("HABER"), kTotal).right().bold();
+    f.field(xSaldo, 1, wSaldo, 4, QStringLiteral("SALDO"), kTotal).right().bold();
+    Rpt::Band &cf = c.footer(5.5);
+    cf.line(xDebe, 0.5, kAncho, 0.5);
+    cf.expr(xDet - 40, 1, wDet + 40, 4, [](const Rpt::Record &r) {
+          return QVariant(QStringLiteral("Total Cuenta ") + r.text(QStringLiteral("NOMBRECUENTA")));
+      }).bold();
+    cf.sum(xDebe, 1, wDebe, 4, QStringLiteral("DEBE"), kTotal).right().bold();
+    cf.sum(xHaber, 1, wHaber, 4, QStringLiteral("HABER"), kTotal).right().bold();
+    rep.pageFooter(5).printDate(0, 1, 80, 4, QStringLiteral("dd/mm/yyyy hh:nn"));
+    inf.fuente = std::make_unique<FuenteCentros>(db, o, a);
+    return inf;
+}
+
+Informe saldosPorNit(const QSqlDatabase &db, const Opciones &o)
+{
+    validar(db, o);
+    Informe inf;
+    Rpt::Report &rep = inf.report;
+    const auto [h, y] = encabezar(rep, db, o, QStringLiteral("Saldos por Nit"), {}, false);
+    Q_UNUSED(h);
+    Q_UNUSED(y);
+    Rpt::Group &c = rep.group(QStringLiteral("CUENTA"));
+    Rpt::Band &ch = c.header(5);
+    ch.field(0, 1, 30, 4, QStringLiteral("CUENTA")).bold();
+    ch.field(30, 1, 150, 4, QStringLiteral("NOMBRECUENTA")).bold();
+    Rpt::Band &d = rep.detail(3.8);
+    d.field(xComp, 0, 30, 3.8, QStringLiteral("NIT"), QStringLiteral("###,###"));
+    d.field(xDet - 15, 0, wDet + 15, 3.8, QStringLiteral("NOMBRETERCERO"));
+    d.field(xSaldo, 0, wSaldo, 3.8, QStringLiteral("SALDO"), kTotal).right();
+    Rpt::Band &cf = c.footer(5.5);
+    cf.line(xSaldo, 0.5, kAncho, 0.5);
+    cf.expr(xDet - 40, 1, wDet + 40, 4, [](const Rpt::Record &r) {
+          return QVariant(QStringLiteral("Total Cuenta ") + r.text(QStringLiteral("NOMBRECUENTA")));
+      }).bold();
+    cf.sum(xSaldo, 1, wSaldo, 4, QStringLiteral("SALDO"), kTotal).right().bold();
+    QString sql = QStringLiteral(
+        "SELECT M.CUENTA, MAX(P.DESCRIPCION) AS NOMBRECUENTA, COALESCE(M.NIT, 0) AS NIT, "
+        "MAX(T.RAZONSOCIAL) AS NOMBRETERCERO, "
+        "SUM(COALESCE(M.VALORDEBITO, 0) - COALESCE(M.VALORCREDITO, 0)) AS SALDO\n"
+        "FROM %1 M LEFT JOIN PLANUNICOCUENTAS P ON (P.CUENTA = M.CUENTA) LEFT JOIN TERCEROS T ON (T.NIT = M.NIT)\n"
+        "WHERE M.CODIGOCOMPANIA = ? AND M.FECHA < ? AND M.CUENTA >= ? AND M.CUENTA <= ?")
+                      .arg(o.niif ? QStringLiteral("MOVIMIENTOCONTABLE") : QStringLiteral("MOVIMIENTOFISCAL"));
+    QVariantList v{o.compania, QDateTime(o.desde, QTime(0, 0)), o.cuentaDesde.trimmed().left(15),
+                   o.cuentaHasta.trimmed().left(14) + QLatin1Char('~')};
+    for (const auto &[texto, op] : {std::pair{o.seleccionDesde, ">="}, std::pair{o.seleccionHasta, "<="}}) {
+        if (texto.trimmed().isEmpty())
+            continue;
+        const Fmt::Parsed n = Fmt::parseAmount(texto);
+        if (!n.ok)
+            throw AuxiliarError(QStringLiteral("La referencia debe ser un Nit: %1").arg(texto));
+        sql += QStringLiteral(" AND COALESCE(M.NIT, 0) %1 ?").arg(QLatin1String(op));
+        v << n.value;
+    }
+    sql += QStringLiteral("\nGROUP BY M.CUENTA, 3 HAVING ABS(SUM(COALESCE(M.VALORDEBITO, 0) - "
+                          "COALESCE(M.VALORCREDITO, 0))) >= 0.005 ORDER BY M.CUENTA, 3");
+    rep.pageFooter(5).printDate(0, 1, 80, 4, QStringLiteral("dd/mm/yyyy hh:nn"));
+    inf.fuente = std::make_unique<Rpt::SqlSource>(db, sql, v);
+    return inf;
+}
+
 QString archivoPlano(Por por)
 {
     return TarvoFolder::file(por == Por::Tercero ? QStringLiteral("AuxiliarPorNit.txt") : QStringLiteral("Auxiliar.txt"));

@@ -34,6 +34,16 @@ Informe porCentro(const QSqlDatabase &db, const Auxiliares::Opciones &o);
 Informe cuentasCorrientes(const QSqlDatabase &db, const Auxiliares::Opciones &o, const QString &documentoDesde,
                           const QString &documentoHasta);
 
+// "Auxiliares Discriminados": each account by third party ("Nits"), cost
+// centre and third party ("Nit Y C.Costo"), cost centre ("Centro de
+// Costos"), third party and plate ("Nit Placa") or plate ("Placa"), each group
+// from its balance before the first date; the reference range of the options
+// bounds the third party, the centre or the plate.
+Informe discriminado(const QSqlDatabase &db, const Auxiliares::Opciones &o, Auxiliares::FuenteCentros::Agrupacion a);
+// "Saldos": one line per account and third party in the ranges with its
+// balance before the first date.
+Informe saldosPorNit(const QSqlDatabase &db, const Auxiliares::Opciones &o);
+
 enum class Por { Cuenta, Tercero, Centro };
 // The text file the screens write: "Auxiliar.txt" (by account and cost
 // centre) or "AuxiliarPorNit.txt" (by third party), in the Tarvo folder.

@@ -70,6 +70,8 @@ private slots:
     void saldoCorridoConHledger();
     void porCentro();
     void cuentasCorrientes();
+    void discriminados_data();
+    void discriminados();
     void cli();
 
 private:
@@ -477,6 +479,54 @@ void TstAuxiliares::cuentasCorrientes()
     Rpt::TextSink sink;
     QVERIFY(Rpt::render(inf.report, *inf.fuente, sink).ok);
     QVERIFY2(sink.text().contains(QStringLiteral("Total Nit : 900.111.222 TERCERO DE PRUEBA")), qPrintable(sink.text()));
+}
+
+void TstAuxiliares::discriminados_data()
+{
+    using A = Auxiliares::FuenteCentros::Agrupacion;
+    QTest::addColumn<int>("agrupacion");
+    QTest::addColumn<QString>("desde");   // reference range
+    QTest::addColumn<QString>("hasta");
+    QTest::addColumn<QString>("grupo");
+    QTest::addColumn<QList<double>>("saldos");
+    const QList<double> porFecha{340, 840, 910, 920, 720};
+    QTest::newRow("Nits") << int(A::CuentaTercero) << "1" << "99999999999" << "900111222" << porFecha;
+    QTest::newRow("Nit Y C.Costo") << int(A::CuentaCentroTercero) << "900111222" << "900111222" << "C1|900111222"
+                                   << porFecha;
+    // The cost-centre ledger lists by document: F2's lines, then F3's.
+    QTest::newRow("Centro de Costos") << int(A::CuentaCentro) << "C1" << "C1" << "C1"
+                                      << QList<double>{340, 840, 910, 710, 720};
+    QTest::newRow("Nit Placa") << int(A::CuentaTerceroPlaca) << "" << "" << "900111222|" << porFecha;
+    QTest::newRow("Placa") << int(A::CuentaPlaca) << "" << "" << "" << porFecha;
+}
+
+// The fixture's lines all carry one third party, cost centre C1 and no
+// plate: every grouping gives the account's own figures.
+void TstAuxiliares::discriminados()
+{
+    QFETCH(int, agrupacion);
+    QFETCH(QString, desde);
+    QFETCH(QString, hasta);
+    QFETCH(QString, grupo);
+    QFETCH(QList<double>, saldos);
+    Auxiliares::Opciones o = febrero();
+    o.seleccionDesde = desde;
+    o.seleccionHasta = hasta;
+    Auxiliares::FuenteCentros src(db(), o, Auxiliares::FuenteCentros::Agrupacion(agrupacion));
+    QList<double> vistos;
+    QSet<QString> grupos;
+    for (const QVariantMap &m : registros(src, kCuenta)) {
+        vistos << m.value(QStringLiteral("SALDO")).toDouble();
+        grupos << m.value(QStringLiteral("GRUPO")).toString();
+    }
+    QCOMPARE(vistos, saldos);
+    QCOMPARE(grupos, QSet<QString>{grupo});
+
+    o.seleccionDesde = o.seleccionHasta = QString();   // "Saldos" bounds third parties only
+    AuxiliaresReport::Informe inf = AuxiliaresReport::saldosPorNit(db(), o);
+    Rpt::TextSink sink;
+    QVERIFY(Rpt::render(inf.report, *inf.fuente, sink).ok);
+    QVERIFY2(sink.text().contains(QStringLiteral("340,00")), qPrintable(sink.text()));
 }
 
 void TstAuxiliares::cli()

@@ -23,6 +23,8 @@ private slots:
     void ajusteConNumeroUsado();
     void porNitMuestraElInforme();
     void intercompanias();
+    void discriminados_data();
+    void discriminados();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -88,8 +90,7 @@ void TstAuxiliaresWindows::botonesPendientesVisiblesYApagados()
 {
     TFrmAuxiliaresEnt w(db(), nullptr);
     w.show();
-    for (QPushButton *b : {w.BtnTributario, w.BtnVehiculos, w.BtnDiscriminados,
-                           w.BtnPorCuentas}) {
+    for (QPushButton *b : {w.BtnTributario, w.BtnVehiculos, w.BtnPorCuentas}) {
         QVERIFY2(b->isVisible(), qPrintable(b->text()));
         QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
     }
@@ -204,6 +205,50 @@ void TstAuxiliaresWindows::intercompanias()
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM AUXILIARPORDOCUMENTO WHERE USUARIO = '6'")).toInt(), 2);
     QVERIFY2(mostrado.contains(QStringLiteral("90,00")), qPrintable(mostrado));
     QVERIFY(mostrado.contains(QStringLiteral("SOCIO COMUN")));
+}
+
+void TstAuxiliaresWindows::discriminados_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("esperado");
+    QTest::addColumn<QString>("cuentas");   // first digits of the range
+    QTest::newRow("Nits") << 0 << QStringLiteral("Total Nit : ") << QStringLiteral("13");
+    QTest::newRow("Nit Y C.Costo") << 1 << QStringLiteral(" / ") << QStringLiteral("5");
+    QTest::newRow("Centro de Costos") << 2 << QStringLiteral("Total Centro de Costos : ") << QStringLiteral("5");
+    QTest::newRow("Nit Placa") << 3 << QStringLiteral(" Placa ") << QStringLiteral("13");
+    QTest::newRow("Placa") << 4 << QStringLiteral("Total Placa : ") << QStringLiteral("13");
+}
+
+// Each "Tipo Listado" prints its groups; the balances come from the lines.
+void TstAuxiliaresWindows::discriminados()
+{
+    QFETCH(int, tipo);
+    QFETCH(QString, esperado);
+    QFETCH(QString, cuentas);
+    TFrmAuxiliaresEnt w(db(), nullptr);
+    QString mostrado, aviso;
+    w.mostrar = [&](AuxiliaresReport::Informe &inf) { mostrado = texto(inf); };
+    w.avisar = [&](const QString &t) { aviso = t; };
+    w.DtFechaDe->setDate(QDate(m_ano, 3, 1));
+    w.DtFechaA->setDate(QDate(m_ano, 3, 31));
+    w.EdCuentaDe->setText(cuentas);
+    w.EdCuentaA->setText(cuentas);
+    bool abierta = false;
+    w.abrirDiscriminados = [&](TFrmAuxiliaresEntDis &d) {
+        abierta = true;
+        QCOMPARE(d.EdReferenciaFinal->text(), QStringLiteral("99999999999"));
+        const QList<QRadioButton *> tipos{d.RbNits, d.RbNitCc, d.RbCentros, d.RbNitPlaca, d.RbPlaca};
+        tipos.at(tipo)->setChecked(true);
+        d.show();
+        if (tipo == 0)
+            d.grab().save(QStringLiteral("/tmp/aux-TFrmAuxiliaresEntDis.png"));
+        QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+    };
+    w.show();
+    QTest::mouseClick(w.BtnDiscriminados, Qt::LeftButton);
+    QVERIFY(abierta);
+    QVERIFY2(aviso.isEmpty(), qPrintable(aviso));
+    QVERIFY2(mostrado.contains(esperado), qPrintable(mostrado.left(3000)));
 }
 
 QTEST_MAIN(TstAuxiliaresWindows)

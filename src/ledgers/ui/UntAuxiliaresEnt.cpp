@@ -115,7 +115,7 @@ TFrmAuxiliaresEnt::TFrmAuxiliaresEnt(QSqlDatabase db, QWidget *parent) : QDialog
     const QString pendiente = QStringLiteral("Aún no disponible");
     BtnOtraMoneda = new QPushButton(QStringLiteral("Auxiliar Otra Moneda"));
     BtnOtraMoneda2 = new QPushButton(QStringLiteral("Auxiliar2 Otra Moneda"));
-    BtnDiscriminados = apagado(QStringLiteral("Auxiliares Discriminados"), pendiente);
+    BtnDiscriminados = new QPushButton(QStringLiteral("Auxiliares Discriminados"));
     BtnTributario = apagado(QStringLiteral("Auxiliar Tributario"), pendiente);
     BtnCuentasCorrientes = new QPushButton(QStringLiteral("Cuentas Corrientes"));
     BtnVehiculos = apagado(QStringLiteral("Extracto de Vehiculos"), pendiente);
@@ -181,6 +181,7 @@ TFrmAuxiliaresEnt::TFrmAuxiliaresEnt(QSqlDatabase db, QWidget *parent) : QDialog
     connect(BtnAuxiliar, &QPushButton::clicked, this, &TFrmAuxiliaresEnt::auxiliar);
     connect(BtnOtraMoneda, &QPushButton::clicked, this, [this] { otraMoneda(false); });
     connect(BtnOtraMoneda2, &QPushButton::clicked, this, [this] { otraMoneda(true); });
+    connect(BtnDiscriminados, &QPushButton::clicked, this, &TFrmAuxiliaresEnt::discriminados);
     connect(BtnCuentasCorrientes, &QPushButton::clicked, this, [this] {
         ejecutar(avisar, [this] {
             AuxiliaresReport::Informe inf = AuxiliaresReport::cuentasCorrientes(
@@ -197,6 +198,19 @@ void TFrmAuxiliaresEnt::otraMoneda(bool saldoOtra)
     ejecutar(avisar, [this, saldoOtra] {
         AuxiliaresReport::Informe inf = AuxiliaresReport::otraMonedaPorCuenta(m_db, opciones(), saldoOtra);
         mostrar(inf);
+    });
+}
+
+void TFrmAuxiliaresEnt::discriminados()
+{
+    ejecutar(avisar, [this] {
+        TFrmAuxiliaresEntDis w(m_db, opciones(), this);
+        w.mostrar = mostrar;
+        w.avisar = avisar;
+        if (abrirDiscriminados)
+            abrirDiscriminados(w);
+        else
+            w.exec();
     });
 }
 
@@ -245,6 +259,103 @@ void TFrmAuxiliaresEnt::auxiliar()
 void TFrmAuxiliaresEnt::actualizaSaldos()
 {
     ejecutar(avisar, [this] { avisar(actualizar(m_db)); });
+}
+
+// ------------------------------------------------------------ discriminated
+
+TFrmAuxiliaresEntDis::TFrmAuxiliaresEntDis(QSqlDatabase db, const Auxiliares::Opciones &opciones, QWidget *parent)
+    : QDialog(parent), m_db(db), m_base(opciones)
+{
+    setWindowTitle(QStringLiteral("Auxiliares Discriminados"));
+    mostrar = [this](AuxiliaresReport::Informe &inf) {
+        Rpt::PreviewWindow::preview(inf.report, std::move(inf.fuente), this);
+    };
+    avisar = [this](const QString &t) { aviso(this, t); };
+    EdCuentaDe = new QLineEdit(opciones.cuentaDesde);
+    EdCuentaA = new QLineEdit(opciones.cuentaHasta);
+    DtFechaDe = fecha();
+    DtFechaA = fecha();
+    DtFechaDe->setDate(opciones.desde);
+    DtFechaA->setDate(opciones.hasta);
+    EdReferenciaInicial = new QLineEdit(QStringLiteral("1"));
+    EdReferenciaFinal = new QLineEdit(QStringLiteral("99999999999"));
+    RbNits = new QRadioButton(QStringLiteral("Nits"));
+    RbNitCc = new QRadioButton(QStringLiteral("Nit Y C.Costo"));
+    RbCentros = new QRadioButton(QStringLiteral("Centro de Costos"));
+    RbNitPlaca = new QRadioButton(QStringLiteral("Nit Placa"));
+    RbPlaca = new QRadioButton(QStringLiteral("Placa"));
+    RbNits->setChecked(true);
+    BtnOk = new QPushButton(QStringLiteral("OK"));
+    BtnSaldos = new QPushButton(QStringLiteral("Saldos"));
+    BtnSalir = new QPushButton(QStringLiteral("Salir"));
+    auto *v = new QVBoxLayout(this);
+    auto *g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Cuenta De")), 0, 0);
+    g->addWidget(EdCuentaDe, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("A")), 0, 2);
+    g->addWidget(EdCuentaA, 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("Fecha De")), 1, 0);
+    g->addWidget(DtFechaDe, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("A")), 1, 2);
+    g->addWidget(DtFechaA, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Referencia Inicial")), 2, 0);
+    g->addWidget(EdReferenciaInicial, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Referencia Final")), 2, 2);
+    g->addWidget(EdReferenciaFinal, 2, 3);
+    v->addLayout(g);
+    auto *tipo = new QGroupBox(QStringLiteral("Tipo Listado"));
+    auto *t = new QHBoxLayout(tipo);
+    for (auto *r : {RbNits, RbNitCc, RbCentros, RbNitPlaca, RbPlaca})
+        t->addWidget(r);
+    v->addWidget(tipo);
+    auto *b = new QHBoxLayout;
+    b->addStretch();
+    for (auto *x : {BtnOk, BtnSaldos, BtnSalir})
+        b->addWidget(x);
+    v->addLayout(b);
+    connect(BtnOk, &QPushButton::clicked, this, &TFrmAuxiliaresEntDis::ok);
+    connect(BtnSaldos, &QPushButton::clicked, this, &TFrmAuxiliaresEntDis::saldos);
+    connect(BtnSalir, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+Auxiliares::Opciones TFrmAuxiliaresEntDis::opciones() const
+{
+    Auxiliares::Opciones o = m_base;
+    o.cuentaDesde = EdCuentaDe->text().trimmed();
+    o.cuentaHasta = EdCuentaA->text().trimmed();
+    o.desde = DtFechaDe->date();
+    o.hasta = DtFechaA->date();
+    o.seleccionDesde = EdReferenciaInicial->text().trimmed();
+    o.seleccionHasta = EdReferenciaFinal->text().trimmed();
+    return o;
+}
+
+void TFrmAuxiliaresEntDis::ok()
+{
+    ejecutar(avisar, [this] {
+        using A = Auxiliares::FuenteCentros::Agrupacion;
+        Auxiliares::Opciones o = opciones();
+        const A a = RbNitCc->isChecked()      ? A::CuentaCentroTercero
+                    : RbCentros->isChecked()  ? A::CuentaCentro
+                    : RbNitPlaca->isChecked() ? A::CuentaTerceroPlaca
+                    : RbPlaca->isChecked()    ? A::CuentaPlaca
+                                              : A::CuentaTercero;
+        // The defaults "1" .. "99999999999" are third parties: for centres
+        // and plates they mean no bound.
+        if ((a == A::CuentaCentro || a == A::CuentaPlaca) && o.seleccionDesde == QLatin1String("1")
+            && o.seleccionHasta == QLatin1String("99999999999"))
+            o.seleccionDesde = o.seleccionHasta = QString();
+        AuxiliaresReport::Informe inf = AuxiliaresReport::discriminado(m_db, o, a);
+        mostrar(inf);
+    });
+}
+
+void TFrmAuxiliaresEntDis::saldos()
+{
+    ejecutar(avisar, [this] {
+        AuxiliaresReport::Informe inf = AuxiliaresReport::saldosPorNit(m_db, opciones());
+        mostrar(inf);
+    });
 }
 
 // ------------------------------------------------------------ 32

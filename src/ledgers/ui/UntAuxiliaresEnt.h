@@ -15,6 +15,8 @@
 #include <QTableWidget>
 #include <functional>
 
+class TFrmAuxiliaresEntDis;
+
 // "Auxiliar Por Cuenta" (program 31): the ledgers by account.
 class TFrmAuxiliaresEnt : public QDialog
 {
@@ -26,6 +28,8 @@ public:
     // Replaceable for tests: the preview and the message boxes.
     std::function<void(AuxiliaresReport::Informe &informe)> mostrar;
     std::function<void(const QString &texto)> avisar;
+    // Shows the discriminated ledgers' screen (a test drives it instead of exec()).
+    std::function<void(TFrmAuxiliaresEntDis &w)> abrirDiscriminados;
 
     QComboBox *CbCompania;
     QLineEdit *EdCuentaDe, *EdCuentaA;
@@ -42,10 +46,38 @@ public:
 public slots:
     void auxiliar();
     void otraMoneda(bool saldoOtra);
+    void discriminados();
     void actualizaSaldos();
 
 private:
     QSqlDatabase m_db;
+};
+
+// "Auxiliares Discriminados": the account and date ranges of the account
+// screen, a reference range and "Tipo Listado".
+class TFrmAuxiliaresEntDis : public QDialog
+{
+    Q_OBJECT
+public:
+    TFrmAuxiliaresEntDis(QSqlDatabase db, const Auxiliares::Opciones &opciones, QWidget *parent = nullptr);
+
+    std::function<void(AuxiliaresReport::Informe &informe)> mostrar;
+    std::function<void(const QString &texto)> avisar;
+
+    QLineEdit *EdCuentaDe, *EdCuentaA, *EdReferenciaInicial, *EdReferenciaFinal;
+    QDateEdit *DtFechaDe, *DtFechaA;
+    QRadioButton *RbNits, *RbNitCc, *RbCentros, *RbNitPlaca, *RbPlaca;
+    QPushButton *BtnOk, *BtnSaldos, *BtnSalir;
+
+    Auxiliares::Opciones opciones() const;
+
+public slots:
+    void ok();
+    void saldos();
+
+private:
+    QSqlDatabase m_db;
+    Auxiliares::Opciones m_base;
 };
 
 // "Auxiliares" (program 32): by third party and document, by cost centre and
