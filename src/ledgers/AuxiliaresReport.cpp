@@ -146,7 +146,7 @@ Informe porCuenta(const QSqlDatabase &db, const Opciones &o)
     cf.sum(xHaber, 1, wHaber, 4, QStringLiteral("HABER"), kTotal).right().bold();
     cf.expr(xSaldo, 1, wSaldo, 4, [res](const Rpt::Record &r) {
           return QVariant(res->cuentas.value(r.text(QStringLiteral("CUENTA"))).final());
-      }, kMonto).right().bold();
+      }, kTotal).right().bold();
     rep.pageFooter(5).printDate(0, 1, 80, 4, QStringLiteral("dd/mm/yyyy hh:nn"));
     inf.fuente = std::make_unique<FuenteCuentas>(db, o, res);
     return inf;
@@ -232,7 +232,7 @@ Informe porDocumento(const QSqlDatabase &db, const Opciones &o, const QString &u
           const QString tipo = r.text(QStringLiteral("TIPO"));
           const double v = r.number(QStringLiteral("DEBE")) - r.number(QStringLiteral("HABER"));
           return QVariant(tipo == QLatin1String("A") || tipo == QLatin1String("S") ? r.number(QStringLiteral("SALDO")) : v);
-      }, kMonto).right().bold();
+      }, kTotal).right().bold();
     Rpt::Band &cf = c.footer(5.5);
     cf.line(xDebe, 0.5, kAncho, 0.5);
     cf.expr(xDet - 40, 1, wDet + 40, 4, [](const Rpt::Record &r) {
@@ -278,7 +278,7 @@ Informe otraMoneda(const QSqlDatabase &db, const Opciones &o, const QString &usu
     df.label(xHaber - 10, 0.5, 22, 4, QStringLiteral("Diferencia")).italic();
     df.expr(xSaldo, 0.5, wSaldo, 4, [tasa](const Rpt::Record &r) {
           return QVariant(Fmt::Round2(r.number(QStringLiteral("SALDOOTRA")) * tasa - r.number(QStringLiteral("SALDO"))));
-      }, kMonto).right().bold();
+      }, kTotal).right().bold();
     rep.pageFooter(5).printDate(0, 1, 80, 4, QStringLiteral("dd/mm/yyyy hh:nn"));
     inf.fuente = std::make_unique<FuenteDocumentos>(db, usuario);
     return inf;
