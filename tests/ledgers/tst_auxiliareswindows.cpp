@@ -1,5 +1,7 @@
 #include "Database.h"
 #include "Engine.h"
+#include "GuiHelper.h"
+#include "UntBuscaCuentas.h"
 #include "Sinks.h"
 #include "TestDb.h"
 #include "UntAuxiliaresEnt.h"
@@ -17,8 +19,10 @@ class TstAuxiliaresWindows : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase() { Db::close(Db::kMain); }
     void auxiliarPorCuenta();
     void fechasAlReves();
+    void dobleClicBuscaCuenta();
     void botonesPendientesVisiblesYApagados();
     void ajusteConNumeroUsado();
     void porNitMuestraElInforme();
@@ -36,7 +40,9 @@ private:
 
 void TstAuxiliaresWindows::initTestCase()
 {
-    m_c = std::make_unique<TestDb::Connection>(TestDb::newAccounting(QStringLiteral("auxwin.fdb"), true));
+    const QString path = TestDb::newAccounting(QStringLiteral("auxwin.fdb"), true);
+    m_c = std::make_unique<TestDb::Connection>(path);
+    Db::open(Db::kMain, path);   // the account look-up reads the main connection
     m_ano = Db::scalar(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
     QVERIFY(m_ano > 2000);
 }
@@ -84,6 +90,26 @@ void TstAuxiliaresWindows::fechasAlReves()
     QCOMPARE(aviso, QStringLiteral("La fecha final es anterior a la fecha inicial"));
     QVERIFY(!mostrado);
     QVERIFY(w.isVisible());
+}
+
+void TstAuxiliaresWindows::dobleClicBuscaCuenta()
+{
+    TFrmAuxiliaresTEnt w(db(), nullptr, QStringLiteral("5"));
+    w.show();
+    bool visto = false;
+    GuiHelper::onNextModal([&](QWidget *m) {
+        auto *b = qobject_cast<TFrmBuscaCuentas *>(m);
+        visto = b != nullptr;
+        if (!b) {
+            m->close();
+            return;
+        }
+        b->filtrar(QStringLiteral("11050501"));
+        b->elegir();
+    });
+    QTest::mouseDClick(w.EdCuentaA, Qt::LeftButton);
+    QVERIFY(visto);
+    QVERIFY2(w.EdCuentaA->text().startsWith(QStringLiteral("11050501")), qPrintable(w.EdCuentaA->text()));
 }
 
 void TstAuxiliaresWindows::botonesPendientesVisiblesYApagados()

@@ -8,6 +8,9 @@
 #include "PreviewWindow.h"
 #include "ProtegerBd.h"
 #include "Session.h"
+#include "UntBuscaCuentas.h"
+
+#include <QEvent>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -69,6 +72,37 @@ QPushButton *apagado(const QString &texto, const QString &porque)
     b->setEnabled(false);
     b->setToolTip(porque);
     return b;
+}
+
+// A double click on an account field opens the account look-up.
+class BuscaCuentaAlDobleClic : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            if (auto *campo = qobject_cast<QLineEdit *>(o)) {
+                protegerBd([&] {
+                    CuentaSeleccionada.clear();
+                    TFrmBuscaCuentas dlg(campo->window());
+                    dlg.filtrar(campo->text().trimmed());
+                    dlg.exec();
+                    if (!CuentaSeleccionada.isEmpty())
+                        campo->setText(CuentaSeleccionada);
+                });
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
+void buscaCuentas(QWidget *w, std::initializer_list<QLineEdit *> campos)
+{
+    auto *f = new BuscaCuentaAlDobleClic(w);
+    for (QLineEdit *c : campos)
+        c->installEventFilter(f);
 }
 
 QString actualizar(const QSqlDatabase &db)
@@ -170,6 +204,7 @@ TFrmAuxiliaresEnt::TFrmAuxiliaresEnt(QSqlDatabase db, QWidget *parent) : QDialog
         botones->addWidget(todos.at(i), i / 5, i % 5);
     v->addLayout(botones);
 
+    buscaCuentas(this, {EdCuentaDe, EdCuentaA});
     llenarCompanias(CbCompania, m_db);
     auto fechas = [this] {
         const auto a = anoDe(m_db, compania());
@@ -444,6 +479,7 @@ TFrmAuxiliaresTEnt::TFrmAuxiliaresTEnt(QSqlDatabase db, QWidget *parent, const Q
     v->addLayout(b);
     v->addWidget(Estado);
 
+    buscaCuentas(this, {EdCuentaDe, EdCuentaA});
     auto datos = [this] {
         llenarCompanias(CbCompania, m_db);
         const auto a = anoDe(m_db, compania());
