@@ -605,6 +605,7 @@ bool FuenteCentros::rewind()
             clave = QStringLiteral("M.CUENTA, %1 || '|' || TRIM(%2)").arg(nit, placa);
             break;
         case Agrupacion::CuentaPlaca: clave = QStringLiteral("M.CUENTA, ") + placa; break;
+        case Agrupacion::CuentaDocumento: clave = QStringLiteral("M.CUENTA, TRIM(COALESCE(M.DOCUMENTO, ''))"); break;
         }
         const QDateTime desde = inicio(m_op.desde), fin = inicio(m_op.hasta.addDays(1));
         QSqlQuery a = Db::exec(

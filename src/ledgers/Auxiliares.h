@@ -186,7 +186,8 @@ class FuenteCentros : public Rpt::RecordSource
 {
 public:
     enum class Agrupacion {
-        CuentaCentro, CentroTercero, CuentaTercero, CuentaCentroTercero, CuentaTerceroPlaca, CuentaPlaca
+        CuentaCentro, CentroTercero, CuentaTercero, CuentaCentroTercero, CuentaTerceroPlaca, CuentaPlaca,
+        CuentaDocumento   // "Por Documento": each account by document
     };
     FuenteCentros(const QSqlDatabase &db, const Opciones &o, Agrupacion agrupacion = Agrupacion::CuentaCentro,
                   const QString &documentoDesde = {}, const QString &documentoHasta = {});

@@ -367,6 +367,7 @@ Informe discriminado(const QSqlDatabase &db, const Opciones &o, FuenteCentros::A
                            : a == A::CuentaCentroTercero ? QStringLiteral("Auxiliar por Nit y Centro de Costos")
                            : a == A::CuentaTerceroPlaca  ? QStringLiteral("Auxiliar por Nit y Placa")
                            : a == A::CuentaPlaca         ? QStringLiteral("Auxiliar por Placa")
+                           : a == A::CuentaDocumento     ? QStringLiteral("Auxiliar por Documento")
                                                          : QStringLiteral("Auxiliar por Centro de Costos");
     encabezar(rep, db, o, titulo);
     Rpt::Group &c = rep.group(QStringLiteral("CUENTA"));
@@ -385,6 +386,7 @@ Informe discriminado(const QSqlDatabase &db, const Opciones &o, FuenteCentros::A
         case A::CuentaCentroTercero: return centro + QStringLiteral(" / ") + nit(r);
         case A::CuentaTerceroPlaca: return nit(r) + QStringLiteral(" Placa ") + r.text(QStringLiteral("PLACA"));
         case A::CuentaPlaca: return QStringLiteral("Placa ") + r.text(QStringLiteral("PLACA"));
+        case A::CuentaDocumento: return QStringLiteral("Documento ") + r.text(QStringLiteral("GRUPO"));
         default: return centro;
         }
     };
@@ -393,7 +395,8 @@ Informe discriminado(const QSqlDatabase &db, const Opciones &o, FuenteCentros::A
     });
     g.header(4.5).expr(5, 0.5, 220, 4, [nombre](const Rpt::Record &r) { return QVariant(nombre(r)); }).bold();
     lineas(rep);
-    const QString total = a == A::CuentaPlaca ? QStringLiteral("Total Placa : ")
+    const QString total = a == A::CuentaPlaca       ? QStringLiteral("Total Placa : ")
+                          : a == A::CuentaDocumento ? QStringLiteral("Total ")
                           : a == A::CuentaCentro ? QStringLiteral("Total Centro de Costos : ")
                                                  : QStringLiteral("Total Nit : ");
     Rpt::Band &f = g.footer(5);

@@ -70,6 +70,7 @@ private slots:
     void saldoCorridoConHledger();
     void porCentro();
     void cuentasCorrientes();
+    void objetosDeLaBase();
     void discriminados_data();
     void discriminados();
     void cli();
@@ -481,6 +482,35 @@ void TstAuxiliares::cuentasCorrientes()
     QVERIFY2(sink.text().contains(QStringLiteral("Total Nit : 900.111.222 TERCERO DE PRUEBA")), qPrintable(sink.text()));
 }
 
+// The database-side objects give the figures of the lines.
+void TstAuxiliares::objetosDeLaBase()
+{
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET FECHACORTE = ?, FECHAFIN = ? WHERE CODIGOCOMPANIA = ?"),
+             {QDateTime(QDate(m_ano, 2, 1), QTime(0, 0)), QDateTime(QDate(m_ano, 1, 31), QTime(0, 0)), kCia});
+    auto valor = [this](const QString &sql, const QVariantList &v) { return Db::scalar(db(), sql, v).toDouble(); };
+    QCOMPARE(valor(QStringLiteral("SELECT SALDO FROM SALDOCUENTASAUXILIARES WHERE CODIGOCOMPANIA = ? AND CUENTA = ?"),
+                   {kCia, kCuenta}),
+             340.0);
+    QCOMPARE(valor(QStringLiteral("SELECT SALDOCOSTO FROM BALANCESALDOCOSTOS WHERE CODIGOCOMPANIA = ? AND CUENTA = ? "
+                                  "AND CODIGOCENTROCOSTO = 'C1'"),
+                   {kCia, kCuenta}),
+             340.0);
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM SALDOFINALAUXILIARES WHERE CODIGOCOMPANIA = ? AND CUENTA = ?"),
+                   {kCia, kCuentaMe}),
+             0.0);   // its lines start in February
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM CUENTASPORCOMPANIA WHERE CODIGOCOMPANIA = ? AND CUENTA = ?"),
+                   {kCia, kCuentaMe}),
+             1.0);
+    const QString sp = QStringLiteral("SELECT SALDO FROM SP_SALDOXDOC(?, ?, ?, ?, NULL, ?)");
+    const QDateTime enero31(QDate(m_ano, 1, 31), QTime(0, 0));
+    QCOMPARE(valor(sp, {kCia, kCuenta, QStringLiteral("D"), enero31, QStringLiteral("F2")}), 300.0);
+    QCOMPARE(valor(sp, {kCia, kCuenta, QStringLiteral("C"), enero31, QStringLiteral("F1")}), 1000.0);
+    QCOMPARE(valor(sp, {kCia, kCuenta, QStringLiteral("D"), QDateTime(QDate(m_ano, 2, 28), QTime(0, 0)),
+                        QStringLiteral("F2")}),
+             870.0);   // 300 + 500 + 70 (the IFRS-only 55 is not fiscal)
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET FECHACORTE = NULL, FECHAFIN = NULL WHERE CODIGOCOMPANIA = ?"), {kCia});
+}
+
 void TstAuxiliares::discriminados_data()
 {
     using A = Auxiliares::FuenteCentros::Agrupacion;
@@ -498,6 +528,9 @@ void TstAuxiliares::discriminados_data()
                                       << QList<double>{340, 840, 910, 710, 720};
     QTest::newRow("Nit Placa") << int(A::CuentaTerceroPlaca) << "" << "" << "900111222|" << porFecha;
     QTest::newRow("Placa") << int(A::CuentaPlaca) << "" << "" << "" << porFecha;
+    // By document: F2 from its opening 300, F3 alone, F4 its opening only (F1 cancelled out).
+    QTest::newRow("Por Documento") << int(A::CuentaDocumento) << "" << "" << "F2,F3,F4"
+                                   << QList<double>{300, 800, 870, 670, 0, 10, 40};
 }
 
 // The fixture's lines all carry one third party, cost centre C1 and no
@@ -520,7 +553,8 @@ void TstAuxiliares::discriminados()
         grupos << m.value(QStringLiteral("GRUPO")).toString();
     }
     QCOMPARE(vistos, saldos);
-    QCOMPARE(grupos, QSet<QString>{grupo});
+    const QStringList esperados = grupo.split(QLatin1Char(','));
+    QCOMPARE(grupos, QSet<QString>(esperados.begin(), esperados.end()));
 
     o.seleccionDesde = o.seleccionHasta = QString();   // "Saldos" bounds third parties only
     AuxiliaresReport::Informe inf = AuxiliaresReport::saldosPorNit(db(), o);

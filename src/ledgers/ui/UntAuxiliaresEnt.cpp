@@ -272,21 +272,20 @@ void TFrmAuxiliaresEnt::auxiliar()
     ejecutar(avisar, [this] {
         const Auxiliares::Opciones o = opciones();
         Auxiliares::validar(m_db, o);
-        const bool porDocumento = ChkPorDocumento->isChecked();
-        const QString usuario = QString::number(UsuarioActual);
-        if (porDocumento) {
-            Auxiliares::Construccion c;
-            c.usuario = usuario;
-            Auxiliares::construirPorDocumento(m_db, o, c);
+        if (ChkPorDocumento->isChecked()) {
+            AuxiliaresReport::Informe inf =
+                AuxiliaresReport::discriminado(m_db, o, Auxiliares::FuenteCentros::Agrupacion::CuentaDocumento);
+            mostrar(inf);
+            return;
         }
-        const auto por = porDocumento ? AuxiliaresReport::Por::Tercero : AuxiliaresReport::Por::Cuenta;
         if (ChkPlano->isChecked()) {
             QString error;
-            if (AuxiliaresReport::escribir(m_db, o, por, usuario, EdArchivo->text().trimmed(), &error) < 0)
+            if (AuxiliaresReport::escribir(m_db, o, AuxiliaresReport::Por::Cuenta, QString(),
+                                           EdArchivo->text().trimmed(), &error)
+                < 0)
                 avisar(error);
         }
-        AuxiliaresReport::Informe inf = porDocumento ? AuxiliaresReport::porDocumento(m_db, o, usuario)
-                                                     : AuxiliaresReport::porCuenta(m_db, o);
+        AuxiliaresReport::Informe inf = AuxiliaresReport::porCuenta(m_db, o);
         mostrar(inf);
     });
 }
@@ -525,7 +524,10 @@ bool TFrmAuxiliaresTEnt::plano(AuxiliaresReport::Por por, const Auxiliares::Opci
     if (!ChkPlano->isChecked())
         return true;
     QString error;
-    if (AuxiliaresReport::escribir(m_db, o, por, m_usuario, AuxiliaresReport::archivoPlano(por), &error) < 0) {
+    // The screen's text file is the one its status bar names.
+    if (AuxiliaresReport::escribir(m_db, o, por, m_usuario, AuxiliaresReport::archivoPlano(AuxiliaresReport::Por::Tercero),
+                                   &error)
+        < 0) {
         avisar(error);
         return false;
     }
