@@ -73,7 +73,7 @@ void TstAuxiliaresWindows::auxiliarPorCuenta()
     QVERIFY(mostrado.contains(QStringLiteral("Auxiliar Mayor Detallado")));
     QVERIFY(mostrado.contains(QStringLiteral("Total Cuenta CAJA GENERAL OFICINA PRINCIPAL")));
     QVERIFY(!mostrado.contains(QStringLiteral("1110 ")));   // outside the range
-    w.grab().save(QStringLiteral("/tmp/aux-TFrmAuxiliaresEnt.png"));
+    GuiHelper::keepScreenshot(&w, QStringLiteral("TFrmAuxiliaresEnt"));
 }
 
 void TstAuxiliaresWindows::fechasAlReves()
@@ -152,7 +152,7 @@ void TstAuxiliaresWindows::ajusteConNumeroUsado()
     QVERIFY(!mostrado);
     QVERIFY(w.isVisible());
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE")).toInt(), antes);
-    w.grab().save(QStringLiteral("/tmp/aux-TFrmAuxiliaresTEnt.png"));
+    GuiHelper::keepScreenshot(&w, QStringLiteral("TFrmAuxiliaresTEnt"));
 }
 
 void TstAuxiliaresWindows::porNitMuestraElInforme()
@@ -217,7 +217,7 @@ void TstAuxiliaresWindows::intercompanias()
         QCOMPARE(w1.GrdCuentas->rowCount(), 1);
         QCOMPARE(w1.EdCuenta1->text(), cuenta);
         w1.show();
-        w1.grab().save(QStringLiteral("/tmp/aux-TFrmAuxiliaresTEnt1.png"));
+        GuiHelper::keepScreenshot(&w1, QStringLiteral("TFrmAuxiliaresTEnt1"));
         QTest::mouseClick(w1.BtnPorNit, Qt::LeftButton);
     };
     t.show();
@@ -267,7 +267,7 @@ void TstAuxiliaresWindows::discriminados()
         tipos.at(tipo)->setChecked(true);
         d.show();
         if (tipo == 0)
-            d.grab().save(QStringLiteral("/tmp/aux-TFrmAuxiliaresEntDis.png"));
+            GuiHelper::keepScreenshot(&d, QStringLiteral("TFrmAuxiliaresEntDis"));
         QTest::mouseClick(d.BtnOk, Qt::LeftButton);
     };
     w.show();
