@@ -1,5 +1,7 @@
 #include "LedgerSchema.h"
 
+#include "Auxiliares.h"
+
 void registerLedgerSchema(Db::SchemaRegistry &r)
 {
     // ------------------------------------------------------------ closing
@@ -39,4 +41,5 @@ void registerLedgerSchema(Db::SchemaRegistry &r)
         "   INNER JOIN PLANUNICOCUENTAS P ON (P.CUENTA = M.CUENTA)\n"
         "WHERE P.TIPOAUXILIAR = 'C' AND M.CODIGOCENTROCOSTO IS NOT NULL AND TRIM(M.CODIGOCENTROCOSTO) <> ''\n"
         "GROUP BY M.CODIGOCOMPANIA, M.CUENTA, M.CODIGOCENTROCOSTO"));
+    registerAuxiliaresSchema(r);
 }

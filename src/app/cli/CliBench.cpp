@@ -9,6 +9,9 @@
 #include "DemoChart.h"
 #include "PeriodoBalance.h"
 #include "PreparacionBalance.h"
+#include "AuxiliaresReport.h"
+#include "Engine.h"
+#include "Sinks.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -491,7 +494,81 @@ QString loadAverage()
 
 QString number(double v, int decimals = 2) { return QString::number(v, 'f', decimals); }
 
-int benchBalance(qint64 lines, CliContext &ctx)
+// Peak resident memory of the process since the last reset, in MB (Linux).
+double peakMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// The account ledger of the whole year over the loaded lines: the bare
+// ordered scan of the same lines, then the ledger to PDF and to its text
+// file, each with the process's peak memory.
+int benchAuxiliar(QSqlDatabase &db, int year, const QString &dir, CliContext &ctx)
+{
+    Auxiliares::Opciones o;
+    o.compania = QStringLiteral("01");
+    o.desde = QDate(year, 1, 1);
+    o.hasta = QDate(year, 12, 31);
+    qint64 escaneadas = 0;
+    resetPeak();
+    const double base = peakMb();
+    QElapsedTimer t;
+    t.start();
+    {
+        QSqlQuery q = Db::exec(db, QStringLiteral("SELECT M.CUENTA, M.FECHA, M.CODIGOTIPOCOMPROBANTE, M.NUMEROCOMPROBANTE, "
+                                                  "M.ITEM, M.DOCUMENTO, M.DETALLE, M.VALORDEBITO, M.VALORCREDITO, M.NIT "
+                                                  "FROM MOVIMIENTOFISCAL M WHERE M.CODIGOCOMPANIA = ? AND M.FECHA >= ? "
+                                                  "AND M.FECHA < ? ORDER BY M.CUENTA, M.FECHA, "
+                                                  "M.CODIGOTIPOCOMPROBANTE, M.NUMEROCOMPROBANTE, M.ITEM"),
+                               {o.compania, QDateTime(o.desde, QTime(0, 0)), QDateTime(o.hasta.addDays(1), QTime(0, 0))});
+        while (Db::next(q)) {
+            for (int i = 0; i < 10; ++i)
+                q.value(i);
+            ++escaneadas;
+        }
+    }
+    const double scan = t.elapsed() / 1000.0;
+    const double scanPeak = peakMb();
+    ctx.out << QStringLiteral("Lectura ordenada de las líneas fiscales (%1 líneas): %2 s, memoria máxima %3 MB\n")
+                   .arg(escaneadas).arg(number(scan, 3), number(scanPeak, 1));
+    ctx.out.flush();
+
+    auto medir = [&](const QString &archivo, const QString &que) {
+        resetPeak();
+        QElapsedTimer r;
+        r.start();
+        QString error;
+        const qint64 n = AuxiliaresReport::escribir(db, o, AuxiliaresReport::Por::Cuenta, QStringLiteral("BENCH"),
+                                                    archivo, &error);
+        if (n < 0)
+            throw CliError(error);
+        const double s = r.elapsed() / 1000.0;
+        ctx.out << QStringLiteral("Auxiliar por cuenta a %1: %2 s (%3 KB), memoria máxima %4 MB; relación con la "
+                                  "lectura: %5\n")
+                       .arg(que, number(s, 3))
+                       .arg(QFileInfo(archivo).size() / 1024)
+                       .arg(number(peakMb(), 1), number(scan > 0 ? s / scan : 0));
+        ctx.out.flush();
+    };
+    medir(dir + QStringLiteral("/Auxiliar.txt"), QStringLiteral("texto"));
+    medir(dir + QStringLiteral("/Auxiliar.pdf"), QStringLiteral("PDF"));
+    ctx.out << QStringLiteral("Memoria del proceso antes de las lecturas: %1 MB\n").arg(number(base, 1));
+    return 0;
+}
+
+int benchBalance(qint64 lines, CliContext &ctx, bool auxiliar = false)
 {
     QTemporaryDir dir;
     dir.setAutoRemove(!qEnvironmentVariableIsSet("CORVELA_BENCH_KEEP"));
@@ -716,6 +793,8 @@ int benchBalance(qint64 lines, CliContext &ctx)
         for (const QString &i : indexes)
             Db::execDdl(db, QStringLiteral("SET STATISTICS INDEX %1").arg(i));
     }
+    if (auxiliar)
+        return benchAuxiliar(db, year, dir.path(), ctx);
 
     qint64 groups = 0;
     const double bare = timed(
@@ -778,12 +857,14 @@ int bench(const QStringList &args, CliContext &ctx)
     const QString name = o.positional(0);
     if (name == QLatin1String("balance"))
         return benchBalance(lines, ctx);
-    throw CliError(QStringLiteral("Prueba de rendimiento desconocida: %1 (balance)").arg(name));
+    if (name == QLatin1String("auxiliar"))
+        return benchBalance(lines, ctx, true);
+    throw CliError(QStringLiteral("Prueba de rendimiento desconocida: %1 (balance, auxiliar)").arg(name));
 }
 
 } // namespace
 
 QList<CliCommand> benchCommands()
 {
-    return {{QStringLiteral("bench"), QStringLiteral("bench NOMBRE [--lineas N]   (NOMBRE: balance)"), bench}};
+    return {{QStringLiteral("bench"), QStringLiteral("bench NOMBRE [--lineas N]   (NOMBRE: balance, auxiliar)"), bench}};
 }

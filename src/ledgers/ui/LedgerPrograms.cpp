@@ -1,6 +1,7 @@
 #include "LedgerPrograms.h"
 
 #include "Dispatcher.h"
+#include "UntAuxiliaresEnt.h"
 #include "UntCierredeResultados.h"
 #include "UntUtilidadesCuentas.h"
 #include "UntUtilidadesDescuadres.h"
@@ -14,4 +15,5 @@ void registerLedgerPrograms()
     RegistraPrograma(71, [](QWidget *parent) -> QDialog * { return new TFrmUtilidadesElimina(parent); });
     RegistraPrograma(72, [](QWidget *parent) -> QDialog * { return new TFrmUtilidadesTerceros(parent); });
     RegistraPrograma(73, [](QWidget *parent) -> QDialog * { return new TFrmUtilidadesDescuadres(parent); });
+    registerAuxiliaresPrograms();
 }

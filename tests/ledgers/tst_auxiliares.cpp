@@ -1,0 +1,596 @@
+#include "Auxiliares.h"
+#include "AuxiliaresReport.h"
+#include "CliRunner.h"
+#include "Cuentas.h"
+#include "Database.h"
+#include "Engine.h"
+#include "ExportacionLedger.h"
+#include "Sinks.h"
+#include "TestDb.h"
+#include "VoucherWriter.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The auxiliary ledgers over the demo company and a small fixture of its own:
+// account 13959501 (with third parties) and its counterpart 27959501.
+namespace {
+
+const QString kCia = QStringLiteral("01");
+const QString kCuenta = QStringLiteral("13959501");
+const QString kCuentaMe = QStringLiteral("13959502");   // foreign-currency documents
+const QString kContra = QStringLiteral("27959501");
+const double kNit = 900111222;
+
+struct Linea
+{
+    int mes, dia;
+    const char *tipo;
+    const char *documento;
+    char lado;
+    double valor;
+    double otra;
+    const char *cuenta;
+};
+
+// Each line is posted with its counterpart on kContra.
+const Linea kFixture[] = {
+    {1, 5, "CG", "F4", 'D', 40, 0, "13959501"},     // only before the range: opening row alone
+    {1, 10, "CG", "F1", 'D', 1000, 0, "13959501"},
+    {1, 20, "CG", "F1", 'C', 1000, 0, "13959501"},  // F1 cancels out before the range
+    {1, 25, "CG", "F2", 'D', 300, 0, "13959501"},
+    {2, 10, "CG", "F2", 'D', 500, 0, "13959501"},
+    {2, 12, "NI", "F2", 'D', 55, 0, "13959501"},    // IFRS-only
+    {2, 15, "PD", "F2", 'D', 70, 0, "13959501"},    // production voucher
+    {2, 20, "CG", "F3", 'D', 10, 0, "13959501"},    // 120-character detail
+    {2, 28, "CG", "F2", 'C', 200, 0, "13959501"},   // on the last date
+    {3, 1, "CG", "F2", 'D', 999, 0, "13959501"},    // the day after
+    {2, 3, "CG", "M5", 'D', 1000, 1.000004, "13959502"},   // difference 0.004: nothing
+    {2, 4, "CG", "M6", 'D', 2000, 1.5, "13959502"},        // difference -500
+};
+
+} // namespace
+
+class TstAuxiliares : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void porCuenta_data();
+    void porCuenta();
+    void sinProducidosEnElTotal();
+    void porDocumento();
+    void detalleLargoCortado();
+    void ajusteCambio();
+    void otraMonedaPorCuenta();
+    void saldoCorridoDeCadaCuenta();
+    void saldoCorridoConHledger();
+    void porCentro();
+    void cuentasCorrientes();
+    void objetosDeLaBase();
+    void discriminados_data();
+    void discriminados();
+    void cli();
+
+private:
+    QSqlDatabase db() const { return m_c->db(); }
+    Auxiliares::Opciones febrero() const;
+    QVector<QVariantMap> registros(Rpt::RecordSource &src, const QString &cuenta = {}) const;
+
+    QString m_path;
+    std::unique_ptr<TestDb::Connection> m_c;
+    int m_ano = 0;
+};
+
+void TstAuxiliares::initTestCase()
+{
+    m_path = TestDb::newAccounting(QStringLiteral("auxiliares.fdb"), true);
+    m_c = std::make_unique<TestDb::Connection>(m_path);
+    m_ano = Db::scalar(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
+    QVERIFY(m_ano > 2000);
+    Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, TIPO) "
+                                  "VALUES (?, 'PD', 'PRODUCCION', '0')"),
+             {kCia});
+    for (const QString &c : {kCuenta, kCuentaMe, kContra})
+        Db::exec(db(), QStringLiteral("INSERT INTO PLANUNICOCUENTAS (CUENTA, CUENTANIIF, DESCRIPCION, MOVIMIENTO, "
+                                      "RECIBETERCERO, RECIBECENTROCOSTO, TIPOAUXILIAR) VALUES (?, ?, ?, 'S', 'S', 'S', 'T')"),
+                 {c, c, QStringLiteral("CUENTA PRUEBA ") + c});
+    Db::exec(db(), QStringLiteral("INSERT INTO TERCEROS (NIT, DV, RAZONSOCIAL) VALUES (?, '1', 'TERCERO DE PRUEBA')"),
+             {kNit});
+    VoucherWriter w(db(), 1);
+    int n = 0;
+    for (const Linea &l : kFixture) {
+        Voucher v;
+        v.compania = kCia;
+        v.tipo = QString::fromLatin1(l.tipo);
+        v.numero = 9000 + (++n);
+        v.fecha = QDateTime(QDate(m_ano, l.mes, l.dia), QTime(0, 0));
+        const QString detalle = QString::fromLatin1(l.documento) == QLatin1String("F3")
+                                    ? QStringLiteral("D").repeated(120)
+                                    : QStringLiteral("Linea %1").arg(QString::fromLatin1(l.documento));
+        VoucherLine a = l.lado == 'D' ? VoucherLine::debito(QString::fromLatin1(l.cuenta), l.valor, detalle)
+                                      : VoucherLine::credito(QString::fromLatin1(l.cuenta), l.valor, detalle);
+        a.nit = kNit;
+        a.documento = QString::fromLatin1(l.documento);
+        a.valorOtraMoneda = l.otra;
+        a.centroCosto = QStringLiteral("C1");
+        VoucherLine b = l.lado == 'D' ? VoucherLine::credito(kContra, l.valor, detalle)
+                                      : VoucherLine::debito(kContra, l.valor, detalle);
+        v.lineas = {a, b};
+        w.crear(v);
+    }
+}
+
+Auxiliares::Opciones TstAuxiliares::febrero() const
+{
+    Auxiliares::Opciones o;
+    o.compania = kCia;
+    o.desde = QDate(m_ano, 2, 1);
+    o.hasta = QDate(m_ano, 3, 1).addDays(-1);
+    o.cuentaDesde = o.cuentaHasta = kCuenta;
+    return o;
+}
+
+QVector<QVariantMap> TstAuxiliares::registros(Rpt::RecordSource &src, const QString &cuenta) const
+{
+    QVector<QVariantMap> r;
+    const QStringList f = src.fields();
+    while (src.next()) {
+        QVariantMap m;
+        for (int i = 0; i < f.size(); ++i)
+            m.insert(f.at(i), src.value(i));
+        if (cuenta.isEmpty() || m.value(QStringLiteral("CUENTA")).toString() == cuenta)
+            r.append(m);
+    }
+    if (!src.errorString().isEmpty())
+        qFatal("%s", qPrintable(src.errorString()));
+    return r;
+}
+
+void TstAuxiliares::porCuenta_data()
+{
+    QTest::addColumn<bool>("sinProducidos");
+    QTest::addColumn<bool>("niif");
+    QTest::addColumn<QList<double>>("saldos");   // opening, then each line's running balance
+    QTest::addColumn<double>("final");
+    QTest::newRow("todas") << false << false << QList<double>{340, 840, 910, 920, 720} << 720.0;
+    QTest::newRow("sin producidos") << true << false << QList<double>{340, 840, 850, 650} << 720.0;
+    QTest::newRow("con niif") << false << true << QList<double>{340, 840, 895, 965, 975, 775} << 775.0;
+}
+
+void TstAuxiliares::porCuenta()
+{
+    QFETCH(bool, sinProducidos);
+    QFETCH(bool, niif);
+    QFETCH(QList<double>, saldos);
+    QFETCH(double, final);
+    Auxiliares::Opciones o = febrero();
+    o.sinProducidos = sinProducidos;
+    o.niif = niif;
+    auto res = std::make_shared<const Auxiliares::Resumen>(Auxiliares::resumen(db(), o));
+    Auxiliares::FuenteCuentas src(db(), o, res);
+    const QVector<QVariantMap> r = registros(src);
+    QCOMPARE(r.size(), saldos.size());
+    QCOMPARE(r.first().value(QStringLiteral("FILA")).toString(), QStringLiteral("A"));
+    for (int i = 0; i < r.size(); ++i)
+        QCOMPARE(r.at(i).value(QStringLiteral("SALDO")).toDouble(), saldos.at(i));
+    // The last line is the one of the last date; the next day's is out.
+    QCOMPARE(r.last().value(QStringLiteral("FECHA")).toDate(), QDate(m_ano, 2, 28));
+    QCOMPARE(r.last().value(QStringLiteral("HABER")).toDouble(), 200.0);
+    QCOMPARE(res->cuentas.value(kCuenta).final(), final);
+    // The prefix groups add up the account.
+    QCOMPARE(res->prefijos.value(QStringLiteral("1395")).inicial, 340.0);
+}
+
+void TstAuxiliares::sinProducidosEnElTotal()
+{
+    Auxiliares::Opciones o = febrero();
+    o.sinProducidos = true;
+    AuxiliaresReport::Informe inf = AuxiliaresReport::porCuenta(db(), o);
+    Rpt::TextSink sink;
+    QVERIFY(Rpt::render(inf.report, *inf.fuente, sink).ok);
+    const QString t = sink.text();
+    QVERIFY2(t.contains(QStringLiteral("Total Cuenta  Mas Producidos")), qPrintable(t));
+    QVERIFY(t.contains(QStringLiteral("Producidos")));
+    QVERIFY(!t.contains(QStringLiteral("PD 90")));    // the production line is not listed...
+    QVERIFY(t.contains(QStringLiteral("70,00")));     // ...but its debit is beside the total
+    QVERIFY(t.contains(QStringLiteral("510,00")));    // the listed debits
+    QVERIFY(t.contains(QStringLiteral("720,00")));    // the final balance counts it
+    QVERIFY(t.contains(QStringLiteral("Auxiliar Mayor Detallado")));
+    QVERIFY(t.contains(QStringLiteral("28/feb/") + QString::number(m_ano)));
+    QVERIFY(!t.contains(QStringLiteral("01/mar/") + QString::number(m_ano)));
+}
+
+void TstAuxiliares::porDocumento()
+{
+    Auxiliares::Opciones o = febrero();
+    Auxiliares::Construccion c;
+    c.usuario = QStringLiteral("7");
+    // Another user's rows stay as they are.
+    Db::exec(db(), QStringLiteral("INSERT INTO AUXILIARPORDOCUMENTO (USUARIO, CUENTA, TIPO, VALOR) VALUES ('8', 'X', 'D', 1)"));
+    QCOMPARE(Auxiliares::construirPorDocumento(db(), o, c), 6);
+    auto filas = [this](const QString &sql) {
+        return Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM AUXILIARPORDOCUMENTO WHERE ") + sql).toInt();
+    };
+    QCOMPARE(filas(QStringLiteral("USUARIO = '8'")), 1);
+    QCOMPARE(filas(QStringLiteral("USUARIO = '7' AND DOCUMENTO = 'F1'")), 0);   // cancelled out: no opening row
+    QCOMPARE(filas(QStringLiteral("USUARIO = '7' AND DOCUMENTO = 'F4' AND TIPO = 'A' AND VALOR = 40")), 1);
+    QCOMPARE(filas(QStringLiteral("USUARIO = '7' AND DOCUMENTO = 'F2' AND TIPO = 'A' AND VALOR = 300 AND "
+                                  "DETALLE STARTING WITH 'Saldo inicial Documento A: '")), 1);
+    QCOMPARE(filas(QStringLiteral("USUARIO = '7' AND CODIGOTIPOCOMPROBANTE = 'NI'")), 0);
+
+    Auxiliares::FuenteDocumentos src(db(), c.usuario);
+    const QVector<QVariantMap> r = registros(src, kCuenta);
+    QList<double> saldos;
+    QStringList docs;
+    for (const QVariantMap &m : r) {
+        saldos << m.value(QStringLiteral("SALDO")).toDouble();
+        docs << m.value(QStringLiteral("DOCUMENTO")).toString();
+    }
+    // F2: opening 300, +500, +70 (PD), -200; F3: +10; F4: opening alone.
+    QCOMPARE(docs, (QStringList{"F2", "F2", "F2", "F2", "F3", "F4"}));
+    QCOMPARE(saldos, (QList<double>{300, 800, 870, 670, 10, 40}));
+    QCOMPARE(r.first().value(QStringLiteral("COMPROBANTE")).toString(), QString());   // opening rows show no voucher
+    QCOMPARE(r.first().value(QStringLiteral("DEBE")).toDouble(), 0.0);
+    Db::exec(db(), QStringLiteral("DELETE FROM AUXILIARPORDOCUMENTO WHERE USUARIO = '8'"));
+}
+
+void TstAuxiliares::detalleLargoCortado()
+{
+    Auxiliares::Opciones o = febrero();
+    Auxiliares::Construccion c;
+    c.usuario = QStringLiteral("7");
+    Auxiliares::construirPorDocumento(db(), o, c);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT CHAR_LENGTH(TRIM(DETALLE)) FROM AUXILIARPORDOCUMENTO WHERE "
+                                             "USUARIO = '7' AND DOCUMENTO = 'F3'"))
+                 .toInt(),
+             60);
+    // The account ledger prints it cut to 30 characters with the name.
+    auto res = std::make_shared<const Auxiliares::Resumen>(Auxiliares::resumen(db(), o));
+    Auxiliares::FuenteCuentas src(db(), o, res);
+    bool visto = false;
+    for (const QVariantMap &m : registros(src))
+        if (m.value(QStringLiteral("DOCUMENTO")).toString() == QLatin1String("F3")) {
+            QCOMPARE(m.value(QStringLiteral("DETALLE")).toString(), QStringLiteral("D").repeated(30) + QStringLiteral(" -TERCERO DE PRUEBA"));
+            visto = true;
+        }
+    QVERIFY(visto);
+}
+
+void TstAuxiliares::ajusteCambio()
+{
+    Auxiliares::Opciones o = febrero();
+    o.cuentaDesde = o.cuentaHasta = kCuentaMe;
+    Auxiliares::Construccion c;
+    c.usuario = QStringLiteral("7");
+    QCOMPARE(Auxiliares::construirPorDocumento(db(), o, c), 2);
+    const auto d = Auxiliares::diferenciasCambio(db(), c.usuario, 1000);
+    QCOMPARE(d.size(), 2);
+    QCOMPARE(d.at(0).documento, QStringLiteral("M5"));
+    QCOMPARE(d.at(0).diferencia, 0.0);     // 0.004 rounds to 0.00
+    QCOMPARE(d.at(1).diferencia, -500.0);
+
+    auto lineas = [this](int numero) {
+        return Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                               "CODIGOTIPOCOMPROBANTE = 'CG' AND NUMEROCOMPROBANTE = ?"),
+                          {kCia, numero})
+            .toInt();
+    };
+    Auxiliares::AjusteCambio a;
+    a.compania = kCia;
+    a.tipo = QStringLiteral("CG");
+    a.fecha = QDate(m_ano, 2, 28);
+    a.tasa = 1000;
+    // A number in use refuses before writing anything.
+    a.numero = 9001;
+    try {
+        Auxiliares::generarAjusteCambio(db(), 1, c.usuario, a);
+        QFAIL("debía rechazar el número usado");
+    } catch (const Auxiliares::AuxiliarError &e) {
+        QCOMPARE(e.mensaje, Auxiliares::kNumeroUsado);
+    }
+    QCOMPARE(lineas(9001), 2);
+
+    // Only M5 (difference 0.00): nothing written.
+    Db::exec(db(), QStringLiteral("DELETE FROM AUXILIARPORDOCUMENTO WHERE USUARIO = '7' AND DOCUMENTO = 'M6'"));
+    a.numero = 9500;
+    QCOMPARE(Auxiliares::generarAjusteCambio(db(), 1, c.usuario, a), 0);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                             "CODIGOTIPOCOMPROBANTE = 'CG' AND NUMEROCOMPROBANTE = 9500"),
+                        {kCia})
+                 .toInt(),
+             0);
+
+    // M6: credit 500 on its own account with third party and document, debit to the expense account.
+    Auxiliares::construirPorDocumento(db(), o, c);
+    QCOMPARE(Auxiliares::generarAjusteCambio(db(), 1, c.usuario, a), 2);
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT ITEM, CUENTA, TIPO, VALOR, NIT, DOCUMENTO, DETALLE FROM "
+                                                "MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = 'CG' "
+                                                "AND NUMEROCOMPROBANTE = 9500 ORDER BY ITEM"),
+                           {kCia});
+    QVERIFY(Db::next(q));
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(Db::text(q, 1), kCuentaMe);
+    QCOMPARE(Db::text(q, 2), QStringLiteral("C"));
+    QCOMPARE(Db::number(q, 3), 500.0);
+    QCOMPARE(Db::number(q, 4), kNit);
+    QCOMPARE(Db::text(q, 5), QStringLiteral("M6"));
+    QCOMPARE(Db::text(q, 6), QStringLiteral("Ajuste Tasa Cambio a: 1.000,00"));
+    QVERIFY(Db::next(q));
+    QCOMPARE(Db::text(q, 1), QStringLiteral("530525"));
+    QCOMPARE(Db::text(q, 2), QStringLiteral("D"));
+    QCOMPARE(Db::number(q, 3), 500.0);
+    QVERIFY(!Db::next(q));
+    VoucherWriter(db(), 1).eliminar(kCia, QStringLiteral("CG"), 9500);
+}
+
+void TstAuxiliares::otraMonedaPorCuenta()
+{
+    Auxiliares::Opciones o = febrero();
+    o.cuentaDesde = o.cuentaHasta = kCuentaMe;
+    auto res = std::make_shared<const Auxiliares::Resumen>(Auxiliares::resumen(db(), o));
+    Auxiliares::FuenteCuentas src(db(), o, res);
+    const QVector<QVariantMap> r = registros(src);
+    QCOMPARE(r.size(), 3);
+    QCOMPARE(r.at(1).value(QStringLiteral("SALDOOTRA")).toDouble(), 1.000004);
+    QCOMPARE(r.at(2).value(QStringLiteral("SALDOOTRA")).toDouble(), 2.500004);
+    QCOMPARE(r.at(2).value(QStringLiteral("SALDO")).toDouble(), 3000.0);
+    AuxiliaresReport::Informe inf = AuxiliaresReport::otraMonedaPorCuenta(db(), o, true);
+    Rpt::TextSink sink;
+    QVERIFY(Rpt::render(inf.report, *inf.fuente, sink).ok);
+    QVERIFY2(sink.text().contains(QStringLiteral("SALDO OTRA")), qPrintable(sink.text()));
+    QVERIFY(sink.text().contains(QStringLiteral("2,50")));
+}
+
+// Every demo account, from April to December: the running balance after
+// each line equals a plain sum of the fiscal lines up to that line, and the
+// last one the account's balance at the end of the year.
+void TstAuxiliares::saldoCorridoDeCadaCuenta()
+{
+    Auxiliares::Opciones o;
+    o.compania = kCia;
+    o.desde = QDate(m_ano, 4, 1);
+    o.hasta = QDate(m_ano, 12, 31);
+    auto res = std::make_shared<const Auxiliares::Resumen>(Auxiliares::resumen(db(), o));
+    QVERIFY(res->cuentas.size() > 50);
+    QHash<QString, double> ultimo;
+    {
+        Auxiliares::FuenteCuentas src(db(), o, res);
+        const QStringList f = src.fields();
+        const int c = f.indexOf(QStringLiteral("CUENTA")), s = f.indexOf(QStringLiteral("SALDO"));
+        while (src.next())
+            ultimo[src.value(c).toString()] = src.value(s).toDouble();
+        QVERIFY(src.errorString().isEmpty());
+    }
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT M.CUENTA, SUM(M.VALORDEBITO - M.VALORCREDITO) FROM MOVIMIENTOCONTABLE M "
+                                                "JOIN TIPOCOMPROBANTE T ON T.CODIGOCOMPANIA = M.CODIGOCOMPANIA AND "
+                                                "T.CODIGOTIPOCOMPROBANTE = M.CODIGOTIPOCOMPROBANTE "
+                                                "WHERE M.CODIGOCOMPANIA = ? AND T.TIPO <> 'X' AND M.FECHA < ? GROUP BY M.CUENTA"),
+                           {kCia, QDateTime(QDate(m_ano + 1, 1, 1), QTime(0, 0))});
+    int cuentas = 0;
+    while (Db::next(q)) {
+        const QString cuenta = Db::text(q, 0);
+        QVERIFY2(ultimo.contains(cuenta), qPrintable(cuenta));
+        QVERIFY2(qAbs(ultimo.value(cuenta) - Db::number(q, 1)) < 0.005, qPrintable(cuenta));
+        ++cuentas;
+    }
+    QCOMPARE(cuentas, ultimo.size());
+}
+
+// The same with hledger's register of the exported journal, line by line.
+void TstAuxiliares::saldoCorridoConHledger()
+{
+    const QString hledger = QStandardPaths::findExecutable(QStringLiteral("hledger"));
+    if (hledger.isEmpty())
+        QSKIP("hledger no está instalado");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString journal = dir.filePath(QStringLiteral("demo.journal"));
+    ExportacionLedger::exportar(db(), kCia, QDate(m_ano, 1, 1), QDate(m_ano, 12, 31), journal);
+    const NivelesCuenta niveles = NivelesCuenta::leer(db());
+
+    Auxiliares::Opciones o;
+    o.compania = kCia;
+    o.desde = QDate(m_ano, 7, 1);
+    o.hasta = QDate(m_ano, 12, 31);
+    auto res = std::make_shared<const Auxiliares::Resumen>(Auxiliares::resumen(db(), o));
+    QHash<QString, QList<double>> nuestros;
+    {
+        Auxiliares::FuenteCuentas src(db(), o, res);
+        const QStringList f = src.fields();
+        const int c = f.indexOf(QStringLiteral("CUENTA")), s = f.indexOf(QStringLiteral("SALDO")),
+                  fi = f.indexOf(QStringLiteral("FILA"));
+        while (src.next())
+            if (src.value(fi).toString() == QLatin1String("L"))
+                nuestros[src.value(c).toString()] << src.value(s).toDouble();
+    }
+    int comparadas = 0;
+    for (auto it = nuestros.cbegin(); it != nuestros.cend(); ++it) {
+        const QString nombre = ExportacionLedger::nombreCuenta(niveles, it.key());
+        QProcess p;
+        p.start(hledger, {QStringLiteral("-f"), journal, QStringLiteral("register"),
+                          QStringLiteral("^") + nombre + QStringLiteral("$"), QStringLiteral("-H"), QStringLiteral("-b"),
+                          o.desde.toString(Qt::ISODate), QStringLiteral("-O"), QStringLiteral("csv")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QStringList filas = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        filas.removeFirst();   // header
+        QCOMPARE(filas.size(), it.value().size());
+        for (int i = 0; i < filas.size(); ++i) {
+            const QString total = filas.at(i).section(QLatin1Char(','), -1).remove(QLatin1Char('"'));
+            QVERIFY2(qAbs(total.toDouble() - it.value().at(i)) < 0.005,
+                     qPrintable(it.key() + QLatin1Char(' ') + filas.at(i)));
+        }
+        ++comparadas;
+    }
+    QVERIFY(comparadas > 50);
+}
+
+void TstAuxiliares::porCentro()
+{
+    Auxiliares::Opciones o = febrero();
+    o.seleccionDesde = o.seleccionHasta = QStringLiteral("C1");
+    Auxiliares::FuenteCentros src(db(), o);
+    const QVector<QVariantMap> r = registros(src, kCuenta);
+    QList<double> saldos;
+    for (const QVariantMap &m : r)
+        saldos << m.value(QStringLiteral("SALDO")).toDouble();
+    // Opening 340 (F4 40 and F2 300), then F2 +500 +70 -200 and F3 +10 by document.
+    QCOMPARE(saldos, (QList<double>{340, 840, 910, 710, 720}));
+    QCOMPARE(r.first().value(QStringLiteral("CENTRO")).toString(), QStringLiteral("C1"));
+}
+
+// The statement per cost centre and third party of the "23" accounts, within
+// the range of DOCUMENTO1.
+void TstAuxiliares::cuentasCorrientes()
+{
+    const QString cuenta = QStringLiteral("23959501");
+    Db::exec(db(), QStringLiteral("INSERT INTO PLANUNICOCUENTAS (CUENTA, CUENTANIIF, DESCRIPCION, MOVIMIENTO, RECIBETERCERO) "
+                                  "VALUES (?, ?, 'CUENTA CORRIENTE', 'S', 'S')"),
+             {cuenta, cuenta});
+    VoucherWriter w(db(), 1);
+    const struct { int mes, dia; char lado; double valor; const char *ref; } lineas[] = {
+        {1, 10, 'C', 500, "R1"}, {2, 10, 'D', 200, "R2"}, {2, 11, 'D', 50, "R9"}};
+    for (const auto &l : lineas) {
+        Voucher v;
+        v.compania = kCia;
+        v.tipo = QStringLiteral("CG");
+        v.fecha = QDateTime(QDate(m_ano, l.mes, l.dia), QTime(0, 0));
+        VoucherLine a = l.lado == 'D' ? VoucherLine::debito(cuenta, l.valor, QStringLiteral("Cuota"))
+                                      : VoucherLine::credito(cuenta, l.valor, QStringLiteral("Anticipo"));
+        a.nit = kNit;
+        a.centroCosto = QStringLiteral("C1");
+        a.documento1 = QString::fromLatin1(l.ref);
+        v.lineas = {a, l.lado == 'D' ? VoucherLine::credito(kContra, l.valor) : VoucherLine::debito(kContra, l.valor)};
+        w.crear(v);
+    }
+    Auxiliares::Opciones o = febrero();
+    o.seleccionDesde = o.seleccionHasta = QStringLiteral("C1");
+    Auxiliares::FuenteCentros src(db(), o, Auxiliares::FuenteCentros::Agrupacion::CentroTercero, QStringLiteral("R1"),
+                                  QStringLiteral("R5"));
+    QList<double> saldos;
+    for (const QVariantMap &m : registros(src))
+        if (m.value(QStringLiteral("NIT")).toDouble() == kNit)
+            saldos << m.value(QStringLiteral("SALDO")).toDouble();
+    QCOMPARE(saldos, (QList<double>{-500, -300}));
+    AuxiliaresReport::Informe inf = AuxiliaresReport::cuentasCorrientes(db(), o, QStringLiteral("R1"), QStringLiteral("R5"));
+    Rpt::TextSink sink;
+    QVERIFY(Rpt::render(inf.report, *inf.fuente, sink).ok);
+    QVERIFY2(sink.text().contains(QStringLiteral("Total Nit : 900.111.222 TERCERO DE PRUEBA")), qPrintable(sink.text()));
+}
+
+// The database-side objects give the figures of the lines.
+void TstAuxiliares::objetosDeLaBase()
+{
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET FECHACORTE = ?, FECHAFIN = ? WHERE CODIGOCOMPANIA = ?"),
+             {QDateTime(QDate(m_ano, 2, 1), QTime(0, 0)), QDateTime(QDate(m_ano, 1, 31), QTime(0, 0)), kCia});
+    auto valor = [this](const QString &sql, const QVariantList &v) { return Db::scalar(db(), sql, v).toDouble(); };
+    QCOMPARE(valor(QStringLiteral("SELECT SALDO FROM SALDOCUENTASAUXILIARES WHERE CODIGOCOMPANIA = ? AND CUENTA = ?"),
+                   {kCia, kCuenta}),
+             340.0);
+    QCOMPARE(valor(QStringLiteral("SELECT SALDOCOSTO FROM BALANCESALDOCOSTOS WHERE CODIGOCOMPANIA = ? AND CUENTA = ? "
+                                  "AND CODIGOCENTROCOSTO = 'C1'"),
+                   {kCia, kCuenta}),
+             340.0);
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM SALDOFINALAUXILIARES WHERE CODIGOCOMPANIA = ? AND CUENTA = ?"),
+                   {kCia, kCuentaMe}),
+             0.0);   // its lines start in February
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM CUENTASPORCOMPANIA WHERE CODIGOCOMPANIA = ? AND CUENTA = ?"),
+                   {kCia, kCuentaMe}),
+             1.0);
+    const QString sp = QStringLiteral("SELECT SALDO FROM SP_SALDOXDOC(?, ?, ?, ?, NULL, ?)");
+    const QDateTime enero31(QDate(m_ano, 1, 31), QTime(0, 0));
+    QCOMPARE(valor(sp, {kCia, kCuenta, QStringLiteral("D"), enero31, QStringLiteral("F2")}), 300.0);
+    QCOMPARE(valor(sp, {kCia, kCuenta, QStringLiteral("C"), enero31, QStringLiteral("F1")}), 1000.0);
+    QCOMPARE(valor(sp, {kCia, kCuenta, QStringLiteral("D"), QDateTime(QDate(m_ano, 2, 28), QTime(0, 0)),
+                        QStringLiteral("F2")}),
+             870.0);   // 300 + 500 + 70 (the IFRS-only 55 is not fiscal)
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET FECHACORTE = NULL, FECHAFIN = NULL WHERE CODIGOCOMPANIA = ?"), {kCia});
+}
+
+void TstAuxiliares::discriminados_data()
+{
+    using A = Auxiliares::FuenteCentros::Agrupacion;
+    QTest::addColumn<int>("agrupacion");
+    QTest::addColumn<QString>("desde");   // reference range
+    QTest::addColumn<QString>("hasta");
+    QTest::addColumn<QString>("grupo");
+    QTest::addColumn<QList<double>>("saldos");
+    const QList<double> porFecha{340, 840, 910, 920, 720};
+    QTest::newRow("Nits") << int(A::CuentaTercero) << "1" << "99999999999" << "900111222" << porFecha;
+    QTest::newRow("Nit Y C.Costo") << int(A::CuentaCentroTercero) << "900111222" << "900111222" << "C1|900111222"
+                                   << porFecha;
+    // The cost-centre ledger lists by document: F2's lines, then F3's.
+    QTest::newRow("Centro de Costos") << int(A::CuentaCentro) << "C1" << "C1" << "C1"
+                                      << QList<double>{340, 840, 910, 710, 720};
+    QTest::newRow("Nit Placa") << int(A::CuentaTerceroPlaca) << "" << "" << "900111222|" << porFecha;
+    QTest::newRow("Placa") << int(A::CuentaPlaca) << "" << "" << "" << porFecha;
+    // By document: F2 from its opening 300, F3 alone, F4 its opening only (F1 cancelled out).
+    QTest::newRow("Por Documento") << int(A::CuentaDocumento) << "" << "" << "F2,F3,F4"
+                                   << QList<double>{300, 800, 870, 670, 0, 10, 40};
+}
+
+// The fixture's lines all carry one third party, cost centre C1 and no
+// plate: every grouping gives the account's own figures.
+void TstAuxiliares::discriminados()
+{
+    QFETCH(int, agrupacion);
+    QFETCH(QString, desde);
+    QFETCH(QString, hasta);
+    QFETCH(QString, grupo);
+    QFETCH(QList<double>, saldos);
+    Auxiliares::Opciones o = febrero();
+    o.seleccionDesde = desde;
+    o.seleccionHasta = hasta;
+    Auxiliares::FuenteCentros src(db(), o, Auxiliares::FuenteCentros::Agrupacion(agrupacion));
+    QList<double> vistos;
+    QSet<QString> grupos;
+    for (const QVariantMap &m : registros(src, kCuenta)) {
+        vistos << m.value(QStringLiteral("SALDO")).toDouble();
+        grupos << m.value(QStringLiteral("GRUPO")).toString();
+    }
+    QCOMPARE(vistos, saldos);
+    const QStringList esperados = grupo.split(QLatin1Char(','));
+    QCOMPARE(grupos, QSet<QString>(esperados.begin(), esperados.end()));
+
+    o.seleccionDesde = o.seleccionHasta = QString();   // "Saldos" bounds third parties only
+    AuxiliaresReport::Informe inf = AuxiliaresReport::saldosPorNit(db(), o);
+    Rpt::TextSink sink;
+    QVERIFY(Rpt::render(inf.report, *inf.fuente, sink).ok);
+    QVERIFY2(sink.text().contains(QStringLiteral("340,00")), qPrintable(sink.text()));
+}
+
+void TstAuxiliares::cli()
+{
+    const QString txt = TestDb::tarvoDir() + QStringLiteral("/AuxiliarPorNit.txt");
+    const CliRun r = runCorvelaCli({QStringLiteral("informe"), QStringLiteral("auxiliar"), m_path,
+                                    QStringLiteral("--compania"), kCia, QStringLiteral("--desde"),
+                                    QDate(m_ano, 2, 1).toString(Qt::ISODate), QStringLiteral("--hasta"),
+                                    QDate(m_ano, 2, 28).toString(Qt::ISODate), QStringLiteral("--cuenta"), kCuenta,
+                                    QStringLiteral("--por"), QStringLiteral("tercero"), QStringLiteral("--salida"), txt});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY(r.out.contains(QStringLiteral("6 filas")));
+    QFile f(txt);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lineas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    f.close();
+    QFile::remove(txt);
+    // The four lines of the period (openings are not lines).
+    QCOMPARE(lineas.size(), 4);
+    QVERIFY2(lineas.at(2).startsWith(kCuenta + QStringLiteral("*28/feb/")), qPrintable(lineas.at(2)));
+    QVERIFY2(lineas.at(2).endsWith(QStringLiteral("*F2**0,00*200,00*670,00")), qPrintable(lineas.at(2)));
+
+    const CliRun malo = runCorvelaCli({QStringLiteral("informe"), QStringLiteral("auxiliar"), m_path,
+                                       QStringLiteral("--compania"), kCia, QStringLiteral("--desde"),
+                                       QStringLiteral("2026-13-01"), QStringLiteral("--hasta"),
+                                       QStringLiteral("2026-02-28"), QStringLiteral("--salida"), txt});
+    QVERIFY(malo.status != 0);
+    QVERIFY(malo.err.contains(QStringLiteral("--desde debe ser una fecha")));
+    QVERIFY(!QFile::exists(txt));
+}
+
+QTEST_MAIN(TstAuxiliares)
+#include "tst_auxiliares.moc"

@@ -1,0 +1,281 @@
+#include "Database.h"
+#include "Engine.h"
+#include "GuiHelper.h"
+#include "UntBuscaCuentas.h"
+#include "Sinks.h"
+#include "TestDb.h"
+#include "UntAuxiliaresEnt.h"
+#include "VoucherWriter.h"
+
+#include <QtTest>
+
+// The two parameter windows of the ledgers, offscreen over the demo company.
+namespace {
+const QString kCia = QStringLiteral("01");
+}
+
+class TstAuxiliaresWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { Db::close(Db::kMain); }
+    void auxiliarPorCuenta();
+    void fechasAlReves();
+    void dobleClicBuscaCuenta();
+    void botonesPendientesVisiblesYApagados();
+    void ajusteConNumeroUsado();
+    void porNitMuestraElInforme();
+    void intercompanias();
+    void discriminados_data();
+    void discriminados();
+
+private:
+    QSqlDatabase db() const { return m_c->db(); }
+    static QString texto(AuxiliaresReport::Informe &inf);
+
+    std::unique_ptr<TestDb::Connection> m_c;
+    int m_ano = 0;
+};
+
+void TstAuxiliaresWindows::initTestCase()
+{
+    const QString path = TestDb::newAccounting(QStringLiteral("auxwin.fdb"), true);
+    m_c = std::make_unique<TestDb::Connection>(path);
+    Db::open(Db::kMain, path);   // the account look-up reads the main connection
+    m_ano = Db::scalar(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
+    QVERIFY(m_ano > 2000);
+}
+
+QString TstAuxiliaresWindows::texto(AuxiliaresReport::Informe &inf)
+{
+    Rpt::TextSink sink;
+    if (!Rpt::render(inf.report, *inf.fuente, sink).ok)
+        return {};
+    return sink.text();
+}
+
+void TstAuxiliaresWindows::auxiliarPorCuenta()
+{
+    TFrmAuxiliaresEnt w(db(), nullptr);
+    QString mostrado, aviso;
+    w.mostrar = [&](AuxiliaresReport::Informe &inf) { mostrado = texto(inf); };
+    w.avisar = [&](const QString &t) { aviso = t; };
+    w.show();
+    QCOMPARE(w.compania(), kCia);
+    QCOMPARE(w.DtFechaDe->date(), QDate(m_ano, 1, 1));
+    w.EdCuentaDe->setText(QStringLiteral("1105"));
+    w.EdCuentaA->setText(QStringLiteral("1105"));
+    w.DtFechaDe->setDate(QDate(m_ano, 2, 1));
+    w.DtFechaA->setDate(QDate(m_ano, 2, 28));
+    QTest::mouseClick(w.BtnAuxiliar, Qt::LeftButton);
+    QVERIFY2(aviso.isEmpty(), qPrintable(aviso));
+    QVERIFY(mostrado.contains(QStringLiteral("Auxiliar Mayor Detallado")));
+    QVERIFY(mostrado.contains(QStringLiteral("Total Cuenta CAJA GENERAL OFICINA PRINCIPAL")));
+    QVERIFY(!mostrado.contains(QStringLiteral("1110 ")));   // outside the range
+    GuiHelper::keepScreenshot(&w, QStringLiteral("TFrmAuxiliaresEnt"));
+}
+
+void TstAuxiliaresWindows::fechasAlReves()
+{
+    TFrmAuxiliaresEnt w(db(), nullptr);
+    bool mostrado = false;
+    QString aviso;
+    w.mostrar = [&](AuxiliaresReport::Informe &) { mostrado = true; };
+    w.avisar = [&](const QString &t) { aviso = t; };
+    w.show();
+    w.DtFechaDe->setDate(QDate(m_ano, 3, 1));
+    w.DtFechaA->setDate(QDate(m_ano, 2, 1));
+    QTest::mouseClick(w.BtnAuxiliar, Qt::LeftButton);
+    QCOMPARE(aviso, QStringLiteral("La fecha final es anterior a la fecha inicial"));
+    QVERIFY(!mostrado);
+    QVERIFY(w.isVisible());
+}
+
+void TstAuxiliaresWindows::dobleClicBuscaCuenta()
+{
+    TFrmAuxiliaresTEnt w(db(), nullptr, QStringLiteral("5"));
+    w.show();
+    bool visto = false;
+    GuiHelper::onNextModal([&](QWidget *m) {
+        auto *b = qobject_cast<TFrmBuscaCuentas *>(m);
+        visto = b != nullptr;
+        if (!b) {
+            m->close();
+            return;
+        }
+        b->filtrar(QStringLiteral("11050501"));
+        b->elegir();
+    });
+    QTest::mouseDClick(w.EdCuentaA, Qt::LeftButton);
+    QVERIFY(visto);
+    QVERIFY2(w.EdCuentaA->text().startsWith(QStringLiteral("11050501")), qPrintable(w.EdCuentaA->text()));
+}
+
+void TstAuxiliaresWindows::botonesPendientesVisiblesYApagados()
+{
+    TFrmAuxiliaresEnt w(db(), nullptr);
+    w.show();
+    for (QPushButton *b : {w.BtnTributario, w.BtnVehiculos, w.BtnPorCuentas}) {
+        QVERIFY2(b->isVisible(), qPrintable(b->text()));
+        QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
+    }
+    QVERIFY(w.BtnAuxiliar->isEnabled());
+    QCOMPARE(w.BtnTributario->text(), QStringLiteral("Auxiliar Tributario"));
+    QCOMPARE(w.BtnVehiculos->text(), QStringLiteral("Extracto de Vehiculos"));
+    TFrmAuxiliaresTEnt t(db(), nullptr, QStringLiteral("5"));
+    t.show();
+    QVERIFY(t.BtnIntercompanias->isEnabled());
+    QCOMPARE(t.EdSeleccionA->text(), QStringLiteral("99999999999"));
+    QCOMPARE(t.EdTasa->text(), QStringLiteral("1000,00"));
+}
+
+void TstAuxiliaresWindows::ajusteConNumeroUsado()
+{
+    const int usado = Db::scalar(db(), QStringLiteral("SELECT MIN(NUMEROCOMPROBANTE) FROM COMPROBANTECONTABLE WHERE "
+                                                      "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = 'CG'"),
+                                 {kCia})
+                          .toInt();
+    QVERIFY(usado > 0);
+    const int antes = Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE")).toInt();
+    TFrmAuxiliaresTEnt w(db(), nullptr, QStringLiteral("5"));
+    bool mostrado = false;
+    QString aviso;
+    w.mostrar = [&](AuxiliaresReport::Informe &) { mostrado = true; };
+    w.avisar = [&](const QString &t) { aviso = t; };
+    w.show();
+    w.ChkAjuste->setChecked(true);
+    w.EdTipo->setText(QStringLiteral("CG"));
+    w.EdNumero->setText(QString::number(usado));
+    QTest::mouseClick(w.BtnEjecuta, Qt::LeftButton);
+    QCOMPARE(aviso, QStringLiteral("Error numero de comprobante ya Usado"));
+    QVERIFY(!mostrado);
+    QVERIFY(w.isVisible());
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE")).toInt(), antes);
+    GuiHelper::keepScreenshot(&w, QStringLiteral("TFrmAuxiliaresTEnt"));
+}
+
+void TstAuxiliaresWindows::porNitMuestraElInforme()
+{
+    TFrmAuxiliaresTEnt w(db(), nullptr, QStringLiteral("5"));
+    QString mostrado, aviso;
+    w.mostrar = [&](AuxiliaresReport::Informe &inf) { mostrado = texto(inf); };
+    w.avisar = [&](const QString &t) { aviso = t; };
+    w.show();
+    w.DtFechaDe->setDate(QDate(m_ano, 6, 1));
+    w.DtFechaA->setDate(QDate(m_ano, 6, 30));
+    QTest::mouseClick(w.BtnPorNit, Qt::LeftButton);
+    QVERIFY2(aviso.isEmpty(), qPrintable(aviso));
+    QVERIFY(mostrado.contains(QStringLiteral("Total Nit : ")));
+    QVERIFY(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM AUXILIARPORDOCUMENTO WHERE USUARIO = '5'")).toInt() > 0);
+    w.EdSeleccionDe->setText(QStringLiteral("abc"));
+    QTest::mouseClick(w.BtnPorNit, Qt::LeftButton);
+    QVERIFY(aviso.startsWith(QStringLiteral("El rango de Nit debe ser numérico")));
+}
+
+// Lines of one document in two companies: the opening carries both ("S").
+void TstAuxiliaresWindows::intercompanias()
+{
+    const QString cuenta = QStringLiteral("13959501");
+    const double nit = 900111222;
+    Db::exec(db(), QStringLiteral("INSERT INTO COMPANIA (CODIGOCOMPANIA, NOMBRE, CODIGOCIUDAD, CEDULAGERENTE, CEDULAREVISOR, "
+                                  "CEDULACONTADOR, ANO) VALUES ('02', 'FILIAL', '11001', 0, 0, 0, ?)"),
+             {QString::number(m_ano)});
+    Db::exec(db(), QStringLiteral("INSERT INTO PLANUNICOCUENTAS (CUENTA, CUENTANIIF, DESCRIPCION, MOVIMIENTO, RECIBETERCERO, "
+                                  "TIPOAUXILIAR) VALUES (?, ?, 'INTERCOMPANIAS', 'S', 'S', 'T')"),
+             {cuenta, cuenta});
+    Db::exec(db(), QStringLiteral("INSERT INTO TERCEROS (NIT, DV, RAZONSOCIAL) VALUES (?, '1', 'SOCIO COMUN')"), {nit});
+    Db::exec(db(), QStringLiteral("INSERT INTO CUENTASINTERCOMPANI (CODIGOCOMPANIAGIRADOR, CODIGOCOMPANIAGIRADO, CUENTA, "
+                                  "CODIGOTIPOCOMPROBANTE) VALUES ('01', '02', ?, 'CG')"),
+             {cuenta});
+    VoucherWriter w(db(), 1);
+    const struct { const char *cia; int mes, dia; char lado; double valor; } lineas[] = {
+        {"01", 1, 10, 'D', 100}, {"02", 1, 15, 'C', 30}, {"02", 2, 5, 'D', 20}};
+    for (const auto &l : lineas) {
+        Voucher v;
+        v.compania = QString::fromLatin1(l.cia);
+        v.tipo = QStringLiteral("CG");
+        v.fecha = QDateTime(QDate(m_ano, l.mes, l.dia), QTime(0, 0));
+        VoucherLine a = l.lado == 'D' ? VoucherLine::debito(cuenta, l.valor, QStringLiteral("Prestamo"))
+                                      : VoucherLine::credito(cuenta, l.valor, QStringLiteral("Abono"));
+        a.nit = nit;
+        a.documento = QStringLiteral("I1");
+        v.lineas = {a, l.lado == 'D' ? VoucherLine::credito(QStringLiteral("11050501"), l.valor)
+                                     : VoucherLine::debito(QStringLiteral("11050501"), l.valor)};
+        w.crear(v);
+    }
+
+    TFrmAuxiliaresTEnt t(db(), nullptr, QStringLiteral("6"));
+    QString mostrado, aviso;
+    t.mostrar = [&](AuxiliaresReport::Informe &inf) { mostrado = texto(inf); };
+    t.avisar = [&](const QString &x) { aviso = x; };
+    t.DtFechaDe->setDate(QDate(m_ano, 2, 1));
+    t.DtFechaA->setDate(QDate(m_ano, 2, 28));
+    bool abierta = false;
+    t.abrirIntercompanias = [&](TFrmAuxiliaresTEnt1 &w1) {
+        abierta = true;
+        QCOMPARE(w1.GrdCuentas->rowCount(), 1);
+        QCOMPARE(w1.EdCuenta1->text(), cuenta);
+        w1.show();
+        GuiHelper::keepScreenshot(&w1, QStringLiteral("TFrmAuxiliaresTEnt1"));
+        QTest::mouseClick(w1.BtnPorNit, Qt::LeftButton);
+    };
+    t.show();
+    QTest::mouseClick(t.BtnIntercompanias, Qt::LeftButton);
+    QVERIFY(abierta);
+    QVERIFY2(aviso.isEmpty(), qPrintable(aviso));
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM AUXILIARPORDOCUMENTO WHERE USUARIO = '6' AND TIPO = 'S' "
+                                             "AND VALOR = 70 AND DETALLE STARTING WITH ' Saldo inicial Documento A: '"))
+                 .toInt(),
+             1);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM AUXILIARPORDOCUMENTO WHERE USUARIO = '6'")).toInt(), 2);
+    QVERIFY2(mostrado.contains(QStringLiteral("90,00")), qPrintable(mostrado));
+    QVERIFY(mostrado.contains(QStringLiteral("SOCIO COMUN")));
+}
+
+void TstAuxiliaresWindows::discriminados_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("esperado");
+    QTest::addColumn<QString>("cuentas");   // first digits of the range
+    QTest::newRow("Nits") << 0 << QStringLiteral("Total Nit : ") << QStringLiteral("13");
+    QTest::newRow("Nit Y C.Costo") << 1 << QStringLiteral(" / ") << QStringLiteral("5");
+    QTest::newRow("Centro de Costos") << 2 << QStringLiteral("Total Centro de Costos : ") << QStringLiteral("5");
+    QTest::newRow("Nit Placa") << 3 << QStringLiteral(" Placa ") << QStringLiteral("13");
+    QTest::newRow("Placa") << 4 << QStringLiteral("Total Placa : ") << QStringLiteral("13");
+}
+
+// Each "Tipo Listado" prints its groups; the balances come from the lines.
+void TstAuxiliaresWindows::discriminados()
+{
+    QFETCH(int, tipo);
+    QFETCH(QString, esperado);
+    QFETCH(QString, cuentas);
+    TFrmAuxiliaresEnt w(db(), nullptr);
+    QString mostrado, aviso;
+    w.mostrar = [&](AuxiliaresReport::Informe &inf) { mostrado = texto(inf); };
+    w.avisar = [&](const QString &t) { aviso = t; };
+    w.DtFechaDe->setDate(QDate(m_ano, 3, 1));
+    w.DtFechaA->setDate(QDate(m_ano, 3, 31));
+    w.EdCuentaDe->setText(cuentas);
+    w.EdCuentaA->setText(cuentas);
+    bool abierta = false;
+    w.abrirDiscriminados = [&](TFrmAuxiliaresEntDis &d) {
+        abierta = true;
+        QCOMPARE(d.EdReferenciaFinal->text(), QStringLiteral("99999999999"));
+        const QList<QRadioButton *> tipos{d.RbNits, d.RbNitCc, d.RbCentros, d.RbNitPlaca, d.RbPlaca};
+        tipos.at(tipo)->setChecked(true);
+        d.show();
+        if (tipo == 0)
+            GuiHelper::keepScreenshot(&d, QStringLiteral("TFrmAuxiliaresEntDis"));
+        QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+    };
+    w.show();
+    QTest::mouseClick(w.BtnDiscriminados, Qt::LeftButton);
+    QVERIFY(abierta);
+    QVERIFY2(aviso.isEmpty(), qPrintable(aviso));
+    QVERIFY2(mostrado.contains(esperado), qPrintable(mostrado.left(3000)));
+}
+
+QTEST_MAIN(TstAuxiliaresWindows)
+#include "tst_auxiliareswindows.moc"
