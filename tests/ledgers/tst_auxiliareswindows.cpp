@@ -5,6 +5,7 @@
 #include "Sinks.h"
 #include "TestDb.h"
 #include "UntAuxiliaresEnt.h"
+#include "UntMovimientoCuentas.h"
 #include "VoucherWriter.h"
 
 #include <QtTest>
@@ -116,10 +117,15 @@ void TstAuxiliaresWindows::botonesPendientesVisiblesYApagados()
 {
     TFrmAuxiliaresEnt w(db(), nullptr);
     w.show();
-    for (QPushButton *b : {w.BtnTributario, w.BtnVehiculos, w.BtnPorCuentas}) {
+    for (QPushButton *b : {w.BtnTributario, w.BtnVehiculos}) {
         QVERIFY2(b->isVisible(), qPrintable(b->text()));
         QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
     }
+    // "Por Cuentas" opens the year's movement by account.
+    bool abierta = false;
+    w.abrirMovimientoCuentas = [&](TFrmMovimientoCuentas &m) { abierta = m.windowTitle() == QStringLiteral("Movimiento Por Cuenta"); };
+    w.BtnPorCuentas->click();
+    QVERIFY(abierta);
     QVERIFY(w.BtnAuxiliar->isEnabled());
     QCOMPARE(w.BtnTributario->text(), QStringLiteral("Auxiliar Tributario"));
     QCOMPARE(w.BtnVehiculos->text(), QStringLiteral("Extracto de Vehiculos"));

@@ -9,6 +9,7 @@
 #include "ProtegerBd.h"
 #include "Session.h"
 #include "UntBuscaCuentas.h"
+#include "UntMovimientoCuentas.h"
 
 #include <QEvent>
 
@@ -153,7 +154,7 @@ TFrmAuxiliaresEnt::TFrmAuxiliaresEnt(QSqlDatabase db, QWidget *parent) : QDialog
     BtnTributario = apagado(QStringLiteral("Auxiliar Tributario"), pendiente);
     BtnCuentasCorrientes = new QPushButton(QStringLiteral("Cuentas Corrientes"));
     BtnVehiculos = apagado(QStringLiteral("Extracto de Vehiculos"), pendiente);
-    BtnPorCuentas = apagado(QStringLiteral("Por Cuentas"), pendiente);
+    BtnPorCuentas = new QPushButton(QStringLiteral("Por Cuentas"));
     BtnActualizaSaldos = new QPushButton(QStringLiteral("Actualiza Saldos"));
     BtnSalir = new QPushButton(QStringLiteral("Salir"));
 
@@ -222,6 +223,15 @@ TFrmAuxiliaresEnt::TFrmAuxiliaresEnt(QSqlDatabase db, QWidget *parent) : QDialog
             AuxiliaresReport::Informe inf = AuxiliaresReport::cuentasCorrientes(
                 m_db, opciones(), EdReferenciaDe->text(), EdReferenciaA->text());
             mostrar(inf);
+        });
+    });
+    connect(BtnPorCuentas, &QPushButton::clicked, this, [this] {
+        ejecutar(avisar, [this] {
+            TFrmMovimientoCuentas w(m_db, this);
+            if (abrirMovimientoCuentas)
+                abrirMovimientoCuentas(w);
+            else
+                w.exec();
         });
     });
     connect(BtnActualizaSaldos, &QPushButton::clicked, this, &TFrmAuxiliaresEnt::actualizaSaldos);

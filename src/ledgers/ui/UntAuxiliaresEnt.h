@@ -18,6 +18,8 @@
 class TFrmAuxiliaresEntDis;
 
 // "Auxiliar Por Cuenta" (program 31): the ledgers by account.
+class TFrmMovimientoCuentas;
+
 class TFrmAuxiliaresEnt : public QDialog
 {
     Q_OBJECT
@@ -30,6 +32,8 @@ public:
     std::function<void(const QString &texto)> avisar;
     // Shows the discriminated ledgers' screen (a test drives it instead of exec()).
     std::function<void(TFrmAuxiliaresEntDis &w)> abrirDiscriminados;
+    // Shows "Por Cuentas", the year's movement by account (a test drives it instead of exec()).
+    std::function<void(TFrmMovimientoCuentas &w)> abrirMovimientoCuentas;
 
     QComboBox *CbCompania;
     QLineEdit *EdCuentaDe, *EdCuentaA;
