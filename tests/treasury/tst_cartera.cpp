@@ -7,6 +7,7 @@
 #include "Workbook.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -344,6 +345,21 @@ void TstCartera::libroEdades()
     for (int c = 6; c < 6 + totales.size(); ++c)
         leidos << h.value(fila, c).number();
     QCOMPARE(leidos, totales);
+
+    // An independent reader (zip and XML, nothing of ours) sees the same totals.
+    const QString probe = QFINDTESTDATA("../sheet/xlsx_probe.py");
+    QVERIFY(!probe.isEmpty());
+    QStringList refs;
+    for (int c = 6; c < 6 + totales.size(); ++c)
+        refs << Xlsx::Sheet::cellName(fila, c);
+    QProcess py;
+    py.start(QStringLiteral("python3"), QStringList{probe, file, titulo} + refs);
+    QVERIFY(py.waitForFinished(60000));
+    QCOMPARE(py.exitCode(), 0);
+    QList<double> independientes;
+    for (const QString &l : QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        independientes << l.section(QLatin1Char('\t'), 2, 2).toDouble();
+    QCOMPARE(independientes, totales);
 
     // The first item of the first third party (the oldest), as written.
     QCOMPARE(h.value(5, 1).number(), kN1);
