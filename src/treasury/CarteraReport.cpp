@@ -266,6 +266,7 @@ QVector<int> limitesInforme(Lado lado, Informe tipo)
 {
     switch (tipo) {
     case Informe::Pendiente:
+    case Informe::OtraMoneda:
         return {};
     case Informe::Edades:
         return lado == Lado::PorPagar ? QVector<int>{30, 60, 90} : QVector<int>{15, 30, 60, 90};
@@ -279,6 +280,7 @@ QStringList titulosTramosInforme(Lado lado, Informe tipo)
 {
     switch (tipo) {
     case Informe::Pendiente:
+    case Informe::OtraMoneda:
         return {};
     case Informe::Edades:
         if (lado == Lado::PorPagar)
@@ -316,8 +318,14 @@ Totales totalesInforme(const Seleccion &s, const QVector<Partida> &items, Inform
 {
     const QVector<int> limites = limitesInforme(s.lado, tipo);
     Totales t;
-    t.tramos.fill(0, tipo == Informe::Pendiente ? 0 : int(limites.size()) + 1);
+    t.tramos.fill(0, limites.isEmpty() ? 0 : int(limites.size()) + 1);
     for (const Partida &p : items) {
+        if (tipo == Informe::OtraMoneda) {
+            t.valor += p.valorOtraMonedaDb;
+            t.abonos += p.valorOtraMonedaCr;
+            t.saldo += p.valorOtraMoneda;
+            continue;
+        }
         t.valor += p.valorDocumento(s.lado);
         t.abonos += p.abonos(s.lado);
         t.saldo += p.valor;
@@ -337,7 +345,8 @@ std::unique_ptr<Rpt::RecordSource> fuente(const QSqlDatabase &db, const Seleccio
 {
     const QHash<double, Tercero> ter = terceros(db, items);
     const QVector<int> limites = limitesInforme(s.lado, tipo);
-    const int nTramos = tipo == Informe::Pendiente ? 0 : int(limites.size()) + 1;
+    const int nTramos = limites.isEmpty() ? 0 : int(limites.size()) + 1;
+    const bool otra = tipo == Informe::OtraMoneda;
     QStringList campos{QStringLiteral("NIT"), QStringLiteral("NOMBRE"), QStringLiteral("NITDV"),
                        QStringLiteral("CIUDAD"), QStringLiteral("DIRECCION"), QStringLiteral("CUENTA"),
                        QStringLiteral("DOCUMENTO"), QStringLiteral("FECHA"), QStringLiteral("VENCE"),
@@ -346,12 +355,22 @@ std::unique_ptr<Rpt::RecordSource> fuente(const QSqlDatabase &db, const Seleccio
     for (int i = 0; i < nTramos; ++i)
         campos << tramoCampo(i);
     QVector<QVariantList> filas;
-    for (const Partida &p : ordenados(items, ter)) {
+    QVector<Partida> lista = ordenados(items, ter);
+    if (otra) {   // the foreign documents only, by NIT
+        lista.erase(std::remove_if(lista.begin(), lista.end(),
+                                   [](const Partida &p) {
+                                       return p.valorOtraMonedaDb == 0 && p.valorOtraMonedaCr == 0;
+                                   }),
+                    lista.end());
+        std::stable_sort(lista.begin(), lista.end(), [](const Partida &a, const Partida &b) { return a.nit < b.nit; });
+    }
+    for (const Partida &p : lista) {
         const Tercero t = ter.value(p.nit);
         const int dias = diasInforme(s, p, tipo);
         QVariantList f{p.nit, t.nombre, nitConDv(p.nit, t.dv), t.ciudad, t.direccion, p.cuenta, p.documento,
-                       p.fecha, p.fechaVencimiento, dias, p.valorDocumento(s.lado), p.abonos(s.lado), p.valor,
-                       p.detalle};
+                       p.fecha, p.fechaVencimiento, dias,
+                       otra ? p.valorOtraMonedaDb : p.valorDocumento(s.lado),
+                       otra ? p.valorOtraMonedaCr : p.abonos(s.lado), otra ? p.valorOtraMoneda : p.valor, p.detalle};
         const int k = nTramos ? Cartera::tramo(dias, limites) : -1;
         for (int i = 0; i < nTramos; ++i)
             f << (i == k ? p.valor : 0.0);
@@ -429,7 +448,9 @@ Rpt::Report definicion(const QSqlDatabase &db, const Seleccion &s, Informe tipo)
     }
 
     QString titulo;
-    if (tipo == Informe::Pendiente)
+    if (tipo == Informe::OtraMoneda)
+        titulo = QStringLiteral("CUENTAS POR COBRAR PENDIENTES EN OTRA MONEDA");
+    else if (tipo == Informe::Pendiente)
         titulo = pagar ? QStringLiteral("CUENTAS POR PAGAR") : QStringLiteral("CUENTAS POR COBRAR");
     else
         titulo = pagar ? QStringLiteral("CUENTAS POR PAGAR POR EDADES") : QStringLiteral("CUENTAS POR COBRAR POR EDADES");
@@ -444,16 +465,18 @@ Rpt::Report definicion(const QSqlDatabase &db, const Seleccion &s, Informe tipo)
 
     struct Col { QString titulo; QString campo; double w; QString mascara; bool derecha; bool suma; };
     QVector<Col> cols;
-    if (tipo == Informe::Pendiente)
+    const bool conCuenta = tipo == Informe::Pendiente || tipo == Informe::OtraMoneda;
+    const bool conSaldo = conCuenta;
+    if (conCuenta)
         cols << Col{pagar ? QStringLiteral("Cxp") : QStringLiteral("Cxc"), QStringLiteral("CUENTA"), 26, {}, false, false};
     cols << Col{QStringLiteral("Documento"), QStringLiteral("DOCUMENTO"), 26, {}, false, false}
          << Col{QStringLiteral("Fecha"), QStringLiteral("FECHA"), 20, QStringLiteral("dd/mm/yyyy"), false, false}
-         << Col{tipo == Informe::Pendiente ? QStringLiteral("Dias En Mora") : QStringLiteral("Dias Mora"),
+         << Col{conCuenta ? QStringLiteral("Dias En Mora") : QStringLiteral("Dias Mora"),
                 QStringLiteral("DIAS"), 18, {}, true, false}
          << Col{QStringLiteral("Valor"), QStringLiteral("VALOR"), 26, kMoneda, true, true}
-         << Col{tipo == Informe::Pendiente ? QStringLiteral("Valor Abonado") : QStringLiteral("Abonado"),
+         << Col{conCuenta ? QStringLiteral("Valor Abonado") : QStringLiteral("Abonado"),
                 QStringLiteral("ABONOS"), 26, kMoneda, true, true};
-    if (tipo == Informe::Pendiente)
+    if (conSaldo)
         cols << Col{QStringLiteral("Saldo"), QStringLiteral("SALDO"), 26, kMoneda, true, true};
     for (int i = 0; i < tramos.size(); ++i)
         cols << Col{tramos.at(i), tramoCampo(i), 24, kMoneda, true, true};
@@ -501,9 +524,9 @@ bool escribir(const QSqlDatabase &db, const Seleccion &s, Informe tipo, const QS
         return false;
     }
     if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) {
-        if (tipo == Informe::EstadoCuenta) {
+        if (tipo == Informe::EstadoCuenta || tipo == Informe::OtraMoneda) {
             if (error)
-                *error = QStringLiteral("El estado de cuenta se escribe en .pdf, .txt, .html o .png");
+                *error = QStringLiteral("Este informe se escribe en .pdf, .txt, .html o .png");
             return false;
         }
         const Xlsx::Workbook wb = libro(db, s, items, tipo == Informe::Pendiente ? Libro::Pendiente : Libro::Edades,

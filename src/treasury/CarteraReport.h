@@ -18,6 +18,7 @@ enum class Informe {
     Pendiente,    // "CUENTAS POR PAGAR" (payables) / "CUENTAS POR COBRAR" (receivables)
     Edades,       // "CUENTAS POR PAGAR POR EDADES" / "CUENTAS POR COBRAR POR EDADES"
     EstadoCuenta, // the customer's statement of account, one page per customer
+    OtraMoneda,   // "CUENTAS POR COBRAR PENDIENTES EN OTRA MONEDA": the foreign amounts, by NIT
 };
 
 // Totals of a worksheet or report: invoiced, paid, balance and one balance per

@@ -48,6 +48,7 @@ private slots:
     void libroEdades_data();
     void libroEdades();
     void informes();
+    void otraMonedaYVencimiento();
     void lineaDeComandos();
 
 private:
@@ -56,7 +57,8 @@ private:
     QDate corte() const { return dia(6, 30); }
     // One voucher: the line on `cuenta` and its counterpart on the cash account.
     void mover(const QString &tipo, const QDate &fecha, const QString &cuenta, QChar lado, double valor, double nit,
-               const QString &documento, const QString &detalle = QStringLiteral("Movimiento de prueba"));
+               const QString &documento, const QString &detalle = QStringLiteral("Movimiento de prueba"),
+               double otraMoneda = 0, const QDate &vence = {});
     static QStringList comoTexto(const QVector<Cartera::Partida> &items);
     QString leer(const QString &path) const;
 
@@ -67,7 +69,8 @@ private:
 };
 
 void TstCartera::mover(const QString &tipo, const QDate &fecha, const QString &cuenta, QChar lado, double valor,
-                       double nit, const QString &documento, const QString &detalle)
+                       double nit, const QString &documento, const QString &detalle, double otraMoneda,
+                       const QDate &vence)
 {
     Voucher v;
     v.compania = kCia;
@@ -78,6 +81,9 @@ void TstCartera::mover(const QString &tipo, const QDate &fecha, const QString &c
     l.nit = nit;
     l.documento = documento;
     l.documento1 = QStringLiteral("R-") + documento;
+    l.valorOtraMoneda = otraMoneda;
+    if (vence.isValid())
+        l.fechaVencimiento = QDateTime(vence, QTime(0, 0));
     VoucherLine c = lado == QLatin1Char('D') ? VoucherLine::credito(kCaja, valor, detalle)
                                              : VoucherLine::debito(kCaja, valor, detalle);
     v.lineas = {l, c};
@@ -121,6 +127,10 @@ void TstCartera::initTestCase()
     mover(kTipo, dia(6, 16), kCxc, C, 100, kN4, QStringLiteral("T-6"));
     mover(kTipo, dia(6, 1), kCxc, D, 100, kN3, QStringLiteral("F-300"));     // last document, paid in full
     mover(kTipo, dia(6, 2), kCxc, C, 100, kN3, QStringLiteral("F-300"));
+    // A foreign-currency invoice half paid, after every other cut-off, due a month later.
+    mover(kTipo, dia(8, 1), kCxc, D, 4000000, kN2, QStringLiteral("E-1"), QStringLiteral("Exportacion"), 1000,
+          dia(9, 1));
+    mover(kTipo, dia(8, 5), kCxc, C, 2000000, kN2, QStringLiteral("E-1"), QStringLiteral("Abono"), 500);
     // Payables.
     mover(kTipo, dia(5, 31), kCxp, C, 1000, kN1, QStringLiteral("C-1"));
     mover(kTipo, dia(6, 10), kCxp, D, 400, kN1, QStringLiteral("C-1"));
@@ -416,6 +426,48 @@ void TstCartera::informes()
     QVERIFY(!CarteraReport::escribir(db(), s, CarteraReport::Informe::Edades, vacio, &error));
     QVERIFY(error.startsWith(QStringLiteral("No hay partidas pendientes")));
     QVERIFY(!QFile::exists(vacio));
+}
+
+void TstCartera::otraMonedaYVencimiento()
+{
+    Cartera::Seleccion s;
+    s.compania = kCia;
+    s.lado = Cartera::Lado::PorCobrar;
+    s.corte = dia(8, 31);
+    s.nitDesde = s.nitHasta = kN2;
+    QVector<Cartera::Partida> items = Cartera::partidas(db(), s);
+    QCOMPARE(items.size(), 3);   // E-1, F-200, F-201
+    const Cartera::Partida e = items.first();
+    QCOMPARE(e.documento, QStringLiteral("E-1"));
+    QCOMPARE(e.valor, 2000000.0);
+    QCOMPARE(e.valorOtraMonedaDb, 1000.0);
+    QCOMPARE(e.valorOtraMonedaCr, 500.0);
+    QCOMPARE(e.valorOtraMoneda, 500.0);
+    QCOMPARE(e.fechaVencimiento, dia(9, 1));   // "Vencimiento": the later of date and due date
+    s.fechaBase = Cartera::FechaBase::Factura;
+    QCOMPARE(Cartera::partidas(db(), s).first().fechaVencimiento, dia(8, 1));
+
+    // The statement ages by the due date: E-1 is not yet due on 31 August
+    // (first bracket); F-200 is 62 days overdue and F-201 61 (61 to 90).
+    s.fechaBase = Cartera::FechaBase::Vencimiento;
+    const CarteraReport::Totales estado =
+        CarteraReport::totalesInforme(s, items, CarteraReport::Informe::EstadoCuenta);
+    QCOMPARE(estado.tramos, QList<double>({2000000, 0, 1600, 0, 0}));
+
+    QString error;
+    const QString file = m_dir.filePath(QStringLiteral("otra.txt"));
+    CarteraReport::Totales t;
+    QVERIFY2(CarteraReport::escribir(db(), s, CarteraReport::Informe::OtraMoneda, file, &error, &t), qPrintable(error));
+    QCOMPARE(t.valor, 1000.0);
+    QCOMPARE(t.abonos, 500.0);
+    QCOMPARE(t.saldo, 500.0);
+    const QString texto = leer(file);
+    QVERIFY(texto.contains(QStringLiteral("CUENTAS POR COBRAR PENDIENTES EN OTRA MONEDA")));
+    QVERIFY(!texto.contains(QStringLiteral("F-200")));   // local documents are not listed
+    const QStringList total = texto.section(QStringLiteral("TOTAL GENERAL"), 1)
+                                  .section(QLatin1Char('\n'), 0, 0)
+                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QCOMPARE(total, QStringList({"1.000,00", "500,00", "500,00"}));
 }
 
 void TstCartera::lineaDeComandos()

@@ -29,7 +29,7 @@ double nit(const CliOptions &o, const QString &opcion, double porDefecto)
 }
 
 // informe cartera BASE --compania C --lado cxc|cxp --corte AAAA-MM-DD [--nit-desde N --nit-hasta N]
-//   [--informe edades|pendiente|estado] --salida F.xlsx|.pdf|.txt
+//   [--informe edades|pendiente|estado|otra-moneda] --salida F.xlsx|.pdf|.txt
 int informeCartera(const QStringList &args, CliContext &ctx)
 {
     const CliOptions o(args,
@@ -65,10 +65,13 @@ int informeCartera(const QStringList &args, CliContext &ctx)
         tipo = CarteraReport::Informe::Pendiente;
     else if (informe == QLatin1String("estado"))
         tipo = CarteraReport::Informe::EstadoCuenta;
+    else if (informe == QLatin1String("otra-moneda"))
+        tipo = CarteraReport::Informe::OtraMoneda;
     else if (informe != QLatin1String("edades"))
-        throw CliError(QStringLiteral("--informe debe ser edades, pendiente o estado, no: %1").arg(informe));
-    if (tipo == CarteraReport::Informe::EstadoCuenta && s.lado != Cartera::Lado::PorCobrar)
-        throw CliError(QStringLiteral("El estado de cuenta es de cuentas por cobrar (--lado cxc)"));
+        throw CliError(QStringLiteral("--informe debe ser edades, pendiente, estado u otra-moneda, no: %1").arg(informe));
+    if ((tipo == CarteraReport::Informe::EstadoCuenta || tipo == CarteraReport::Informe::OtraMoneda) &&
+        s.lado != Cartera::Lado::PorCobrar)
+        throw CliError(QStringLiteral("Ese informe es de cuentas por cobrar (--lado cxc)"));
 
     CliDatabase base(o.positional(0), QStringLiteral("cli-cartera"));
     if (Db::scalar(base.db(), QStringLiteral("SELECT COUNT(*) FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {s.compania})
@@ -96,7 +99,7 @@ int informeCartera(const QStringList &args, CliContext &ctx)
 const bool registrado = registerInforme(
     QStringLiteral("cartera"),
     QStringLiteral("informe cartera BASE --compania C --lado cxc|cxp --corte AAAA-MM-DD [--nit-desde N --nit-hasta N] "
-                   "[--informe edades|pendiente|estado] --salida FILE.xlsx|.pdf|.txt|.html|.png"),
+                   "[--informe edades|pendiente|estado|otra-moneda] --salida FILE.xlsx|.pdf|.txt|.html|.png"),
     informeCartera);
 
 } // namespace

@@ -68,8 +68,10 @@ TFrmParcelador::TFrmParcelador(Lado lado, QSqlDatabase db, QWidget *parent)
     BtnLibroEdades = new QPushButton(QStringLiteral("Informe Por Edades"));
     if (pagar)
         BtnInformePendiente = new QPushButton(QStringLiteral("Informe Pendiente"));
-    else
+    else {
         BtnEstadoCuenta = new QPushButton(QStringLiteral("Estado de Cuenta"));
+        BtnOtraMoneda = new QPushButton(QStringLiteral("Otra moneda"));
+    }
     BtnInformeEdades = new QPushButton(QStringLiteral("Informe Pendiente Edades"));
     BtnSalir = new QPushButton(QStringLiteral("Salir"));
     Grid = new QTableWidget(0, 9);
@@ -111,6 +113,8 @@ TFrmParcelador::TFrmParcelador(Lado lado, QSqlDatabase db, QWidget *parent)
     botones->addWidget(BtnLibroEdades, 0, 3);
     botones->addWidget(pagar ? BtnInformePendiente : BtnEstadoCuenta, 1, 0);
     botones->addWidget(BtnInformeEdades, 1, 1);
+    if (BtnOtraMoneda)
+        botones->addWidget(BtnOtraMoneda, 1, 2);
     botones->addWidget(BtnSalir, 1, 3);
 
     auto *titulo = new QLabel(QStringLiteral("Cartera Por Pagar"));
@@ -145,6 +149,8 @@ TFrmParcelador::TFrmParcelador(Lado lado, QSqlDatabase db, QWidget *parent)
     if (BtnEstadoCuenta)
         connect(BtnEstadoCuenta, &QPushButton::clicked, this,
                 [this] { informe(CarteraReport::Informe::EstadoCuenta); });
+    if (BtnOtraMoneda)
+        connect(BtnOtraMoneda, &QPushButton::clicked, this, [this] { informe(CarteraReport::Informe::OtraMoneda); });
     connect(BtnInformeEdades, &QPushButton::clicked, this, [this] { informe(CarteraReport::Informe::Edades); });
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::reject);
     // What was prepared belongs to the selection it was prepared for.

@@ -43,6 +43,7 @@ public:
     QPushButton *BtnInformePendiente = nullptr;  // payables: "Informe Pendiente" (report)
     QPushButton *BtnEstadoCuenta = nullptr;      // receivables: "Estado de Cuenta"
     QPushButton *BtnInformeEdades;  // "Informe Pendiente Edades"
+    QPushButton *BtnOtraMoneda = nullptr;        // receivables: "Otra moneda"
     QPushButton *BtnSalir;
     QTableWidget *Grid;             // "Cartera Por Pagar"
     QStatusBar *Estado;
