@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Format.h"
+#include "Reintento.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -29,6 +30,8 @@ struct Grupo
     QString documento;
     Partida p;
 };
+
+void guardarUnaVez(const QSqlDatabase &db, const QVector<Partida> &items);
 
 } // namespace
 
@@ -124,6 +127,15 @@ QVector<Partida> partidas(const QSqlDatabase &db, const Seleccion &s)
 
 void guardar(const QSqlDatabase &db, const QVector<Partida> &items)
 {
+    // Another user may be rebuilding the table at the same moment: the
+    // loser of the lock starts again.
+    Db::enTurno([&] { guardarUnaVez(db, items); },
+                QStringLiteral("Otro usuario está preparando la cartera en este momento; intente de nuevo."));
+}
+
+namespace {
+void guardarUnaVez(const QSqlDatabase &db, const QVector<Partida> &items)
+{
     Db::Transaction t(db);
     Db::exec(db, QStringLiteral("DELETE FROM AUXILIARCARTERA"));
     const QString ins = Db::insertSql(
@@ -139,6 +151,7 @@ void guardar(const QSqlDatabase &db, const QVector<Partida> &items)
                   p.valorOtraMonedaDb, p.valorOtraMonedaCr, p.documento1, p.detalle});
     t.commit();
 }
+} // namespace
 
 int tramo(int dias, const QVector<int> &limites)
 {

@@ -91,7 +91,10 @@ constexpr int kAnchoDetalle = 60;
 QVector<Partida> partidas(const QSqlDatabase &db, const Seleccion &s);
 
 // Writes the items into the work table AUXILIARCARTERA in place of what it
-// held, in one transaction (the table is shared: the last run wins).
+// held, in one transaction (a lost lock starts it again). The table has no
+// user or company column, so two users preparing at the very same moment
+// may both leave their rows; that is why nothing here reads it back: every
+// list, worksheet and receipt works on the items partidas() returns.
 void guardar(const QSqlDatabase &db, const QVector<Partida> &items);
 
 // Age brackets. `limites` are the upper ends of the brackets, in days, the end

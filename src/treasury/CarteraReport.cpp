@@ -128,6 +128,12 @@ struct Fila
 
 } // namespace
 
+bool hayOtraMoneda(const QVector<Partida> &items)
+{
+    return std::any_of(items.begin(), items.end(),
+                       [](const Partida &p) { return p.valorOtraMonedaDb != 0 || p.valorOtraMonedaCr != 0; });
+}
+
 QString rotuloTotalGeneral()
 {
     return QStringLiteral("Total General");
@@ -521,6 +527,11 @@ bool escribir(const QSqlDatabase &db, const Seleccion &s, Informe tipo, const QS
         if (error)
             *error = QStringLiteral("No hay partidas pendientes para la selección al %1")
                          .arg(Fmt::formatDate(QStringLiteral("dd/mm/yyyy"), s.corte));
+        return false;
+    }
+    if (tipo == Informe::OtraMoneda && !hayOtraMoneda(items)) {
+        if (error)
+            *error = QStringLiteral("No hay partidas en otra moneda para la selección");
         return false;
     }
     if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) {

@@ -47,6 +47,8 @@ Rpt::Report definicion(const QSqlDatabase &db, const Cartera::Seleccion &s, Info
 // The brackets of a report and their titles.
 QVector<int> limitesInforme(Cartera::Lado lado, Informe tipo);
 QStringList titulosTramosInforme(Cartera::Lado lado, Informe tipo);
+// True when some item carries foreign amounts.
+bool hayOtraMoneda(const QVector<Cartera::Partida> &items);
 Totales totalesInforme(const Cartera::Seleccion &s, const QVector<Cartera::Partida> &items, Informe tipo);
 
 // Splits the selection and writes the chosen output to `path`: .xlsx gets the

@@ -163,6 +163,14 @@ void TstCarteraWindows::estadoDeCuenta()
     QCOMPARE(texto.count(QStringLiteral("LOS VALORES EN MORA DEBEN SER CANCELADOS INMEDIATAMENTE")), 2);
     QVERIFY(texto.contains(QStringLiteral("OSPINA GARCIA CARLOS")));
     QVERIFY(texto.contains(QStringLiteral("600,00")));
+
+    // No foreign document here: a message, no report.
+    QStringList mensajes;
+    w.mostrar = [&](const QString &t) { mensajes << t; };
+    texto.clear();
+    QTest::mouseClick(w.BtnOtraMoneda, Qt::LeftButton);
+    QCOMPARE(mensajes, QStringList{QStringLiteral("No hay partidas en otra moneda")});
+    QCOMPARE(texto, QString());
 }
 
 void TstCarteraWindows::nitRechazado()

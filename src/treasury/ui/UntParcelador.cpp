@@ -303,6 +303,10 @@ void TFrmParcelador::informe(CarteraReport::Informe tipo)
         mostrar(QStringLiteral("No hay partidas pendientes"));
         return;
     }
+    if (tipo == CarteraReport::Informe::OtraMoneda && !CarteraReport::hayOtraMoneda(m_items)) {
+        mostrar(QStringLiteral("No hay partidas en otra moneda"));
+        return;
+    }
     protegerBd([&] {
         mostrarInforme(this, CarteraReport::definicion(m_db, m_sel, tipo),
                        CarteraReport::fuente(m_db, m_sel, m_items, tipo));
