@@ -8,4 +8,5 @@ void registerTreasuryPrograms()
     registerPagosPrograms();
     registerCajaMenorPrograms();
     registerRendicionPrograms();
+    registerCarteraPrograms();
 }

@@ -10,3 +10,4 @@ void registerBankPrograms();         // 19 "Cuentas Bancarias" and the dispersio
 void registerPagosPrograms();        // 8, 17 imputation form; 60 payment documents
 void registerCajaMenorPrograms();    // 52 petty cash, 15 its concepts
 void registerRendicionPrograms();    // 21 the branches' monthly expense plan
+void registerCarteraPrograms();      // 50 and 51 open items and aging ("Excel Movimiento")
