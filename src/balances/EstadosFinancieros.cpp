@@ -493,7 +493,7 @@ BalanceReports::Informe informe(const QSqlDatabase &db, const Opciones &o)
     Rpt::Report &rep = inf.report;
     const QString titulo = nombreEstado(o.codigo).toUpper();
     rep.setTitle(titulo).setPaper(Rpt::Paper::Letter).setMargins(10, 10, 10, 10);
-    rep.setFont(QStringLiteral("DejaVu Sans"), 8).setSeparators(kSeparadores);
+    rep.setFont(QStringLiteral("DejaVu Sans"), 7.5).setSeparators(kSeparadores);
     Rpt::Band &h = rep.pageHeader(25);
     h.label(0, 0, kAncho, 6, e.nombre).center().bold().size(12);
     h.label(0, 6, kAncho, 4.5, QStringLiteral("NIT ") + e.nit).center().size(9);
@@ -503,7 +503,7 @@ BalanceReports::Informe informe(const QSqlDatabase &db, const Opciones &o)
     h.pageNumber(kAncho / 2, 20.5, kAncho / 2, 4, QStringLiteral("Pagina : %1 de %2")).right().size(7.5);
 
     const int n = c.titulos.size();
-    const double x0 = n >= 4 ? 60 : 100;
+    const double x0 = n >= 4 ? 68 : 100;
     const double w = (kAncho - x0) / n;
     Rpt::Band &ch = rep.columnHeader(7);
     ch.line(0, 0.5, kAncho, 0.5).pen(0.3);
