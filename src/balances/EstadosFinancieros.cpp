@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -345,6 +346,58 @@ QVector<Linea> procesar(const QSqlDatabase &db, const Opciones &o)
             return ls;
         },
         QStringLiteral("Otro usuario está procesando el mismo informe; intente de nuevo en un momento"), 5, true);
+}
+
+void guardarLineas(const QSqlDatabase &db, const QString &codigo, const QVector<Linea> &ls)
+{
+    if (!codigoValido(codigo))
+        throw Rechazo(QStringLiteral("No existe el informe '%1'").arg(codigo));
+    QSet<int> vistas;
+    for (const Linea &l : ls) {
+        if (l.linea <= 0)
+            throw Rechazo(QStringLiteral("El número de línea debe ser mayor que cero"));
+        if (vistas.contains(l.linea))
+            throw Rechazo(QStringLiteral("La línea %1 está repetida").arg(l.linea));
+        vistas.insert(l.linea);
+        if (l.tipo != QLatin1Char('D') && l.tipo != QLatin1Char('S') && l.tipo != QLatin1Char('T'))
+            throw Rechazo(QStringLiteral("La línea %1: el tipo es D (detalle), S (suma) o T (título)").arg(l.linea));
+        if (l.titulo.trimmed().size() > 40)
+            throw Rechazo(QStringLiteral("La línea %1: el título tiene más de 40 caracteres").arg(l.linea));
+        if (l.lineaSuma < 0 || l.lineaSumaExt < 0)
+            throw Rechazo(QStringLiteral("La línea %1: las líneas de suma no son negativas").arg(l.linea));
+        const QChar o = l.origenExterna;
+        if (!o.isNull() && o != QLatin1Char(' ') && o != QLatin1Char('A') && o != QLatin1Char('P'))
+            throw Rechazo(QStringLiteral("La línea %1: el origen externo es A (activo) o P (pasivo)").arg(l.linea));
+        for (const QString &c : l.cuentas)
+            if (c.trimmed().size() > 15)
+                throw Rechazo(QStringLiteral("La línea %1: la cuenta %2 tiene más de 15 caracteres").arg(l.linea).arg(c));
+    }
+    Db::enTurno(
+        [&]() {
+            Db::Transaction t(db);
+            QHash<int, Linea> previas = porNumero(lineas(db, codigo));
+            Db::exec(db, QStringLiteral("DELETE FROM LINEASCUENTAS WHERE CODIGO = ?"), {codigo});
+            Db::exec(db, QStringLiteral("DELETE FROM LINEASINFORMES WHERE CODIGO = ?"), {codigo});
+            for (const Linea &l : ls) {
+                const Linea antes = previas.value(l.linea);
+                const QChar o = l.origenExterna;
+                Db::exec(db, QStringLiteral("INSERT INTO LINEASINFORMES (CODIGO, LINEA, TITULO, LINEASUMA, TIPO, VALOR, "
+                                            "VALORCOMPARATIVO, VALORC, LINEASUMAEXT, ORIGENEXTERNA) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {codigo, l.linea, l.titulo.trimmed(), l.lineaSuma, QString(l.tipo), antes.valor,
+                          antes.valorComparativo, antes.valorC, l.lineaSumaExt,
+                          (o.isNull() || o == QLatin1Char(' ')) ? QVariant(QMetaType(QMetaType::QString))
+                                                                : QVariant(QString(o))});
+                int item = 0;
+                for (const QString &c : l.cuentas)
+                    if (!c.trimmed().isEmpty())
+                        Db::exec(db, QStringLiteral("INSERT INTO LINEASCUENTAS (CODIGO, LINEA, ITEM, CUENTA) "
+                                                    "VALUES (?, ?, ?, ?)"),
+                                 {codigo, l.linea, ++item, c.trimmed()});
+            }
+            t.commit();
+        },
+        QStringLiteral("Otro usuario está guardando las líneas de este informe; intente de nuevo en un momento"));
 }
 
 Proceso ultimoProceso(const QSqlDatabase &db, const QString &codigo) { return leerProceso(db, codigo); }

@@ -92,6 +92,13 @@ struct Linea
 // The statement's lines as stored (with their accounts), in line order.
 QVector<Linea> lineas(const QSqlDatabase &db, const QString &codigo);
 
+// Replaces the definition of a statement (its lines and their accounts) in
+// one transaction; the figures a line had are kept. Throws Rechazo, nothing
+// written, when a line number repeats or is not positive, a type is not D, S
+// or T, a title is longer than 40 characters, an account longer than 15, or
+// an external origin is not A or P.
+void guardarLineas(const QSqlDatabase &db, const QString &codigo, const QVector<Linea> &lineas);
+
 // Runs the statement and stores its figures; returns the lines computed.
 // Throws Rechazo (nothing stored) when the options do not allow the run.
 QVector<Linea> procesar(const QSqlDatabase &db, const Opciones &o);
