@@ -58,7 +58,7 @@ TFrmBalancesTarvo::TFrmBalancesTarvo(QSqlDatabase db, QWidget *parent) : QDialog
                                           QStringLiteral("Valor C")});
     GrdLineas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GrdLineas->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GrdLineas->horizontalHeader()->setStretchLastSection(true);
+    GrdLineas->horizontalHeader()->setStretchLastSection(false);
     GrdLineas->verticalHeader()->hide();
 
     auto *v = new QVBoxLayout(this);
@@ -190,4 +190,5 @@ void TFrmBalancesTarvo::mostrarLineas(const QVector<Linea> &ls)
         }
     }
     GrdLineas->resizeColumnsToContents();
+    GrdLineas->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 }

@@ -58,7 +58,12 @@ TFrmBalancesTarvoMd::TFrmBalancesTarvoMd(QSqlDatabase db, QWidget *parent) : QDi
         g->verticalHeader()->hide();
         g->horizontalHeader()->setStretchLastSection(true);
     }
-    GrdLineas->setColumnWidth(ColTitulo, 280);
+    GrdLineas->horizontalHeader()->setStretchLastSection(false);
+    const int anchos[NumCols] = {60, 0, 50, 90, 100, 60};
+    for (int c = 0; c < NumCols; ++c)
+        if (anchos[c] > 0)
+            GrdLineas->setColumnWidth(c, anchos[c]);
+    GrdLineas->horizontalHeader()->setSectionResizeMode(ColTitulo, QHeaderView::Stretch);
     BtnSalir = new QPushButton(QStringLiteral("&Salir"));
 
     auto *v = new QVBoxLayout(this);
