@@ -105,6 +105,9 @@ private slots:
     void porcentajes_data();
     void porcentajes();
     void impresionTitulosYCeros();
+    void guardarLineasRechaza_data();
+    void guardarLineasRechaza();
+    void guardarLineasConservaCifras();
     void demoCuadraConElBalanceDePrueba();
     void cliEscribePdfYHoja();
 
@@ -415,6 +418,74 @@ void TstEstados::impresionTitulosYCeros()
     const QString t2 = texto(informe(db(), opciones(QStringLiteral("BGA"), kFin)));
     QVERIFY2(t2.contains(QStringLiteral("0.0000")), qPrintable(t2));
     QVERIFY(!t2.contains(QStringLiteral("-428.5714")));
+}
+
+void TstEstados::guardarLineasRechaza_data()
+{
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("origen");
+    QTest::addColumn<QString>("cuenta");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("linea cero") << 0 << "D" << "X" << "" << "11" << "mayor que cero";
+    QTest::newRow("linea repetida") << 10 << "D" << "X" << "" << "11" << "repetida";
+    QTest::newRow("tipo desconocido") << 30 << "Z" << "X" << "" << "11" << "D (detalle)";
+    QTest::newRow("titulo largo") << 30 << "D" << QString(41, QLatin1Char('A')) << "" << "11" << "40 caracteres";
+    QTest::newRow("origen desconocido") << 30 << "D" << "X" << "Q" << "11" << "A (activo) o P";
+    QTest::newRow("cuenta larga") << 30 << "D" << "X" << "" << "1234567890123456" << "15 caracteres";
+}
+
+void TstEstados::guardarLineasRechaza()
+{
+    QFETCH(int, numero);
+    QFETCH(QString, tipo);
+    QFETCH(QString, titulo);
+    QFETCH(QString, origen);
+    QFETCH(QString, cuenta);
+    QFETCH(QString, mensaje);
+    definir(db(), QStringLiteral("CPA"), {{10, "UNA", 0, 'D', {QStringLiteral("31")}}});
+    Linea buena;
+    buena.linea = 10;
+    buena.titulo = QStringLiteral("UNA");
+    buena.tipo = QLatin1Char('D');
+    Linea mala;
+    mala.linea = numero;
+    mala.titulo = titulo;
+    mala.tipo = tipo.at(0);
+    mala.origenExterna = origen.isEmpty() ? QLatin1Char(' ') : origen.at(0);
+    mala.cuentas = {cuenta};
+    try {
+        guardarLineas(db(), QStringLiteral("CPA"), {buena, mala});
+        QFAIL("saved");
+    } catch (const Rechazo &r) {
+        QVERIFY2(r.mensaje().contains(mensaje), qPrintable(r.mensaje()));
+    }
+    // Nothing written: the stored line keeps its account.
+    const QVector<Linea> ls = lineas(db(), QStringLiteral("CPA"));
+    QCOMPARE(ls.size(), 1);
+    QCOMPARE(ls.first().cuentas, QStringList{QStringLiteral("31")});
+}
+
+void TstEstados::guardarLineasConservaCifras()
+{
+    definir(db(), QStringLiteral("CPA"), {{10, "UNA", 0, 'D', {QStringLiteral("31")}}});   // figures 7
+    QVector<Linea> ls = lineas(db(), QStringLiteral("CPA"));
+    ls[0].titulo = QStringLiteral("CAMBIADA");
+    ls[0].cuentas = {QStringLiteral("3105"), QStringLiteral("3305")};
+    Linea nueva;
+    nueva.linea = 20;
+    nueva.titulo = QStringLiteral("NUEVA");
+    nueva.tipo = QLatin1Char('S');
+    ls.append(nueva);
+    guardarLineas(db(), QStringLiteral("CPA"), ls);
+    const QVector<Linea> guardadas = lineas(db(), QStringLiteral("CPA"));
+    QCOMPARE(guardadas.size(), 2);
+    QCOMPARE(guardadas[0].titulo, QStringLiteral("CAMBIADA"));
+    QCOMPARE(guardadas[0].valor, 7.0);
+    QCOMPARE(guardadas[0].cuentas, (QStringList{QStringLiteral("3105"), QStringLiteral("3305")}));
+    QCOMPARE(guardadas[1].valor, 0.0);
+    QCOMPARE(guardadas[1].tipo, QLatin1Char('S'));
 }
 
 void TstEstados::demoCuadraConElBalanceDePrueba()
