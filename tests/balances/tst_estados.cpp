@@ -98,6 +98,7 @@ private slots:
     void comparativoLlegaALosTotales();
     void corridaSinComparativoLimpiaTodo();
     void mensualTomaSoloElMes();
+    void porCentroDeCosto();
     void mayorYBalancesSumaTresColumnas();
     void patrimonioDebitosYCreditos();
     void cambiosExigenBalanceComparativo();
@@ -260,6 +261,17 @@ void TstEstados::mensualTomaSoloElMes()
     QCOMPARE(linea(ls, 10).valorComparativo, 700.0);    // February
     QCOMPARE(linea(ls, 60).valorComparativo, -700.0);
     QCOMPARE(linea(ls, 100).valorComparativo, 0.0);
+}
+
+void TstEstados::porCentroDeCosto()
+{
+    Opciones o = opciones(QStringLiteral("BGP"), kFin);
+    QCOMPARE(linea(procesar(db(), o), 200).valor, -2300.0);   // -2,500 -150 +300 +50
+    o.centroCosto = QStringLiteral("01");
+    const QVector<Linea> ls = procesar(db(), o);
+    QCOMPARE(linea(ls, 200).valor, -2500.0);                 // only the income of centre 01
+    QCOMPARE(linea(ls, 10).valor, 0.0);
+    QCOMPARE(ultimoProceso(db(), QStringLiteral("BGP")).centroCosto, QStringLiteral("01"));
 }
 
 void TstEstados::mayorYBalancesSumaTresColumnas()

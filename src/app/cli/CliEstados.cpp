@@ -57,8 +57,10 @@ int estado(const QStringList &args, CliContext &ctx)
                 b.codigo = QString::fromLatin1(lado);
                 EstadosFinancieros::procesar(db, b);
             }
-            op.balanceConfirmado = true;
         }
+        // No one is asked here: the changes statement takes the balance sheet
+        // as its last run left it, and is refused when that run had no comparison.
+        op.balanceConfirmado = true;
         EstadosFinancieros::procesar(db, op);
     } catch (const EstadosFinancieros::Rechazo &r) {
         ctx.err << QStringLiteral("Error: %1\n").arg(r.mensaje());
