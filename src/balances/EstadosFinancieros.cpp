@@ -512,13 +512,29 @@ QHash<int, double> bases(const QVector<Linea> &ls, const QString &codigo)
     return out;
 }
 
+// What the printed figures were computed for; the statements of changes
+// carry the dates of the balance sheet they were taken from.
+Proceso procesoImpreso(const QSqlDatabase &db, const Opciones &o)
+{
+    Proceso p = leerProceso(db, o.codigo);
+    if (!p.existe) {
+        p.final = o.final;
+        p.comparacion = o.comparacion;
+    } else if (modoDiferencia(o.codigo)) {
+        const Proceso balance = leerProceso(db, QStringLiteral("BGA"));
+        p.final = balance.final;
+        p.comparacion = balance.comparacion;
+    }
+    return p;
+}
+
 QString subtitulo(const Opciones &o, const Proceso &p)
 {
     QString s;
     if (es(o.codigo, "MB"))
         s = QStringLiteral("De ") + periodoTexto(o.inicial.isValid() ? o.inicial : QDate(p.final.year(), 1, 1))
             + QStringLiteral(" A ") + periodoTexto(p.final);
-    else if (p.comparacion.isValid() && modoBalance(o.codigo))
+    else if (p.comparacion.isValid() && (modoBalance(o.codigo) || modoDiferencia(o.codigo)))
         s = periodoTexto(p.final) + QStringLiteral(" Versus ") + periodoTexto(p.comparacion);
     else
         s = (p.mensual ? QStringLiteral("Mes de ") : QStringLiteral("A ")) + periodoTexto(p.final);
@@ -531,11 +547,7 @@ QString subtitulo(const Opciones &o, const Proceso &p)
 
 BalanceReports::Informe informe(const QSqlDatabase &db, const Opciones &o)
 {
-    Proceso p = leerProceso(db, o.codigo);
-    if (!p.existe) {
-        p.final = o.final;
-        p.comparacion = o.comparacion;
-    }
+    const Proceso p = procesoImpreso(db, o);
     const BalanceReports::Encabezado e = BalanceReports::encabezado(db, o.compania);
     const QVector<Linea> todas = lineas(db, o.codigo);
     const QVector<Linea> impresas = lineasImpresas(todas, o.codigo, p.comparacion.isValid());
@@ -599,11 +611,7 @@ BalanceReports::Informe informe(const QSqlDatabase &db, const Opciones &o)
 
 void llenarHoja(Xlsx::Sheet &hoja, const QSqlDatabase &db, const Opciones &o)
 {
-    Proceso p = leerProceso(db, o.codigo);
-    if (!p.existe) {
-        p.final = o.final;
-        p.comparacion = o.comparacion;
-    }
+    const Proceso p = procesoImpreso(db, o);
     const BalanceReports::Encabezado e = BalanceReports::encabezado(db, o.compania);
     const QVector<Linea> todas = lineas(db, o.codigo);
     const QVector<Linea> impresas = lineasImpresas(todas, o.codigo, p.comparacion.isValid());
