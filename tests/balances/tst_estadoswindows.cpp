@@ -93,7 +93,6 @@ void TstEstadosWindows::procesaEImprime()
     QVERIFY2(impreso.contains(QStringLiteral("BALANCE GENERAL - ACTIVO")), qPrintable(impreso));
     QVERIFY(impreso.contains(QStringLiteral("Diciembre - 2015 Versus Febrero - 2015")));
     QVERIFY(impreso.contains(QStringLiteral("4,300.00")));
-    w.grab().save(QStringLiteral("/tmp/estados_tarvo.png"));
 }
 
 void TstEstadosWindows::cambiosPreguntanYRechazan()
@@ -163,7 +162,6 @@ void TstEstadosWindows::editorGrabaLineasYCuentas()
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM LINEASCUENTAS WHERE CODIGO = 'BGA' AND LINEA = 110"))
                  .toInt(),
              0);
-    w.grab().save(QStringLiteral("/tmp/estados_tarvomd.png"));
 }
 
 void TstEstadosWindows::editorRechazaSinEscribir()
