@@ -1,5 +1,7 @@
 #include "BalanceSchema.h"
 
+#include "EstadosFinancieros.h"
+
 namespace {
 
 // Columns of the detailed balances.
@@ -171,6 +173,40 @@ void registerBalanceSchema(Db::SchemaRegistry &r)
         r.addIndex(name, QStringLiteral("IX_") + name,
                    QStringLiteral("CREATE INDEX IX_%1 ON %1 (CODIGOCOMPANIA, CUENTA, FECHA)").arg(name));
     }
+
+    // Statements defined as report lines: the lines of each statement code,
+    // the accounts of its detail lines and what the last run of each code
+    // was computed for.
+    r.addTable(QStringLiteral("LINEASINFORMES"), QStringLiteral(
+        "CREATE TABLE LINEASINFORMES (\n"
+        "  CODIGO CHAR(5) NOT NULL,\n"
+        "  LINEA INTEGER NOT NULL,\n"
+        "  TITULO CHAR(40),\n"
+        "  LINEASUMA INTEGER,\n"
+        "  TIPO CHAR(1),\n"
+        "  VALOR DOUBLE PRECISION DEFAULT 0,\n"
+        "  VALORCOMPARATIVO DOUBLE PRECISION DEFAULT 0,\n"
+        "  VALORC DOUBLE PRECISION DEFAULT 0,\n"
+        "  LINEASUMAEXT INTEGER,\n"
+        "  ORIGENEXTERNA CHAR(1),\n"
+        "  PRIMARY KEY (CODIGO, LINEA))"));
+    r.addTable(QStringLiteral("LINEASCUENTAS"), QStringLiteral(
+        "CREATE TABLE LINEASCUENTAS (\n"
+        "  CODIGO CHAR(5) NOT NULL,\n"
+        "  LINEA INTEGER NOT NULL,\n"
+        "  ITEM INTEGER NOT NULL,\n"
+        "  CUENTA CHAR(15),\n"
+        "  PRIMARY KEY (CODIGO, LINEA, ITEM))"));
+    r.addTable(QStringLiteral("PROCESOSINFORMES"), QStringLiteral(
+        "CREATE TABLE PROCESOSINFORMES (\n"
+        "  CODIGO CHAR(5) NOT NULL,\n"
+        "  CODIGOCOMPANIA CHAR(5),\n"
+        "  FECHAFINAL DATE,\n"
+        "  FECHACOMPARATIVA DATE,\n"
+        "  MENSUAL CHAR(1),\n"
+        "  CODIGOCENTROCOSTO VARCHAR(6),\n"
+        "  PRIMARY KEY (CODIGO))"));
+    r.addDemo(EstadosFinancieros::cargarDemo);
 
     // ------------------------------------------------------------ views
     // The lines of the fiscal books: every voucher type but the IFRS-only ones.

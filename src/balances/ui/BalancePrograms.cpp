@@ -6,12 +6,16 @@
 #include "UntBalancePrueba.h"
 #include "UntBalancePruebaNiif.h"
 #include "UntBalancePruebaReportes.h"
+#include "UntBalancesTarvo.h"
+#include "UntBalancesTarvoMd.h"
 #include "UntDiarioOficial.h"
 
 void registerBalancePrograms()
 {
     RegistraPrograma(40, [](QWidget *parent) -> QDialog * { return new TFrmBalancePrueba(parent); });
     RegistraPrograma(41, [](QWidget *parent) -> QDialog * { return new TFrmBalancePruebaNiif(parent); });
+    RegistraPrograma(42, [](QWidget *parent) -> QDialog * { return new TFrmBalancesTarvo(parent); });
+    RegistraPrograma(18, [](QWidget *parent) -> QDialog * { return new TFrmBalancesTarvoMd(parent); });
     RegistraPrograma(43, [](QWidget *parent) -> QDialog * { return new TFrmDiarioOficial(parent); });
 
     // After a preparation the reports of the prepared company open, over the
