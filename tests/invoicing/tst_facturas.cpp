@@ -5,7 +5,11 @@
 #include "TestDb.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
+
+#include <thread>
 
 // Sale invoices: line and total rules, numbering, the booking with its
 // receivable, and "corvela-cli factura crear".
@@ -47,6 +51,7 @@ private slots:
     void unaFallaNoDejaNadaAMedias();
     void periodoCerrado();
     void lineaDeComandos();
+    void dosProcesosALaVez();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -441,6 +446,64 @@ void TstFacturas::lineaDeComandos()
                    {kCia})
                  .toInt(),
              1);
+}
+
+void TstFacturas::dosProcesosALaVez()
+{
+    // Two users create and book invoices of one type at the same time, each
+    // invoice by its own corvela-cli process.
+    constexpr int kCada = 12;
+    nuevoTipo(QStringLiteral("FP"), 907);
+    const QString archivo = TestDb::tarvoDir() + QStringLiteral("/par.tsv");
+    {
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("Flete\t1\t100000\t19\n");
+    }
+    const QStringList args = {QStringLiteral("factura"), QStringLiteral("crear"), m_path, QStringLiteral("--compania"),
+                              kCia, QStringLiteral("--tipo"), QStringLiteral("FP"), QStringLiteral("--nit"),
+                              QStringLiteral("900345127"), QStringLiteral("--fecha"),
+                              QStringLiteral("%1-03-10").arg(m_ano), QStringLiteral("--lineas"), archivo};
+    QVector<CliRun> runs[2];
+    auto serie = [&](int s) {
+        for (int i = 0; i < kCada; ++i)
+            runs[s].append(runCorvelaCli(args, 120000));
+    };
+    std::thread a(serie, 0), b(serie, 1);
+    a.join();
+    b.join();
+
+    const QRegularExpression hecho(QStringLiteral("^Factura FP (\\d+) creada y contabilizada: total 119\\.000,00\n$"));
+    QSet<int> numeros;
+    for (const QVector<CliRun> &rs : runs)
+        for (const CliRun &r : rs) {
+            QVERIFY2(r.status == 0, qPrintable(QStringLiteral("estado %1: %2").arg(r.status).arg(r.err)));
+            const QRegularExpressionMatch m = hecho.match(r.out);
+            QVERIFY2(m.hasMatch(), qPrintable(r.out));
+            numeros.insert(m.captured(1).toInt());
+        }
+    QCOMPARE(numeros.size(), 2 * kCada);
+    QCOMPARE(valor(QStringLiteral("SELECT MAX(CONSECUTIVO) FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND "
+                                  "TIPO = 'FP'"),
+                   {kCia})
+                 .toInt(),
+             2 * kCada);
+    // One receivable per invoice, each with its own number; every voucher balanced.
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(DISTINCT CONSECUTIVO) FROM CXC WHERE CODIGOCOMPANIA = ? AND "
+                                  "CODIGOTIPODOCUMENTO = 'FP' AND VALOR = 119000"),
+                   {kCia})
+                 .toInt(),
+             2 * kCada);
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE C WHERE C.CODIGOCOMPANIA = ? AND "
+                                  "C.CODIGOTIPOCOMPROBANTE = 'FP' AND (SELECT SUM(M.VALORDEBITO) FROM MOVIMIENTOCONTABLE M "
+                                  "WHERE M.CODIGOCOMPANIA = C.CODIGOCOMPANIA AND M.CODIGOTIPOCOMPROBANTE = "
+                                  "C.CODIGOTIPOCOMPROBANTE AND M.NUMEROCOMPROBANTE = C.NUMEROCOMPROBANTE) = 119000 AND "
+                                  "(SELECT SUM(M.VALORCREDITO) FROM MOVIMIENTOCONTABLE M WHERE M.CODIGOCOMPANIA = "
+                                  "C.CODIGOCOMPANIA AND M.CODIGOTIPOCOMPROBANTE = C.CODIGOTIPOCOMPROBANTE AND "
+                                  "M.NUMEROCOMPROBANTE = C.NUMEROCOMPROBANTE) = 119000"),
+                   {kCia})
+                 .toInt(),
+             2 * kCada);
 }
 
 QTEST_GUILESS_MAIN(TstFacturas)
