@@ -269,13 +269,7 @@ Resultado Facturador::crear(const Factura &entrada)
     return unaTransaccion(
         [&] {
             Db::Transaction t(m_db);
-            tomarTurno(m_db, f.compania, f.tipo);
-            const int numero = Db::scalar(m_db,
-                                          QStringLiteral("SELECT MAX(CONSECUTIVO) FROM FACTURACIONFIJAIMP WHERE "
-                                                         "CODIGOCOMPANIA = ? AND TIPO = ?"),
-                                          {f.compania, f.tipo})
-                                   .toInt()
-                               + 1;
+            const int numero = tomarNumero(f.compania, f.tipo);
             Db::exec(m_db,
                      Db::insertSql(QStringLiteral("FACTURACIONFIJAIMP"),
                                    {QStringLiteral("CODIGOCOMPANIA"), QStringLiteral("TIPO"), QStringLiteral("CONSECUTIVO"),
@@ -325,6 +319,217 @@ Resultado Facturador::crear(const Factura &entrada)
             return hecho;
         },
         QStringLiteral("No se grabó la factura: "));
+}
+
+int Facturador::tomarNumero(const QString &compania, const QString &tipo)
+{
+    tomarTurno(m_db, compania, tipo);
+    return Db::scalar(m_db,
+                      QStringLiteral("SELECT MAX(CONSECUTIVO) FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND "
+                                     "TIPO = ?"),
+                      {compania, tipo})
+               .toInt()
+           + 1;
+}
+
+Resultado Facturador::nueva(const QString &compania_, const QString &tipo_, const QDate &fecha)
+{
+    const std::optional<TipoFactura> tipo = tipoFactura(m_db, compania_, tipo_);
+    const std::optional<Compania> cia = compania(m_db, compania_);
+    if (!tipo || !cia) {
+        Resultado r;
+        r.mensaje = kTipoNoExiste;
+        return r;
+    }
+    return unaTransaccion(
+        [&] {
+            Db::Transaction t(m_db);
+            const int numero = tomarNumero(compania_, tipo_);
+            Db::exec(m_db,
+                     QStringLiteral("INSERT INTO FACTURACIONFIJAIMP (CODIGOCOMPANIA, TIPO, CONSECUTIVO, NIT, CUENTACR, "
+                                    "CUENTADB, CUENTAIVA, IVAPORCENTAJE, FECHAFACTURACION, VALORRETFTE, VALORRETIVA, "
+                                    "VALORRETICA, VALOR6, VALOR11, VALOR21, VALOR, SUBTOTAL, IVABASE, VALORIVA, TOTAL, "
+                                    "DIAFACTURA, TASA, MONEDA, DETALLE, FECHAGRABACION, CODIGOCIUDADF) VALUES "
+                                    "(?, ?, ?, 1, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, '1', ?, ?, ?)"),
+                     {compania_, tipo_, numero, nulo(tipo->cuentaCr), nulo(tipo->cuentaDb), nulo(tipo->cuentaIva),
+                      tipo->porcentajeIva, dia(fecha), cia->resolucion.left(300), QDateTime::currentDateTime(),
+                      nulo(cia->codigoCiudad.left(5))});
+            t.commit();
+            Resultado r;
+            r.ok = true;
+            r.numero = numero;
+            return r;
+        },
+        QStringLiteral("No se grabó la factura: "));
+}
+
+void Facturador::protegerCambio(const QString &compania, const QString &tipo, int numero, const QDate &fecha,
+                                const QString &nombreUsuario)
+{
+    QSqlQuery q = Db::exec(m_db,
+                           QStringLiteral("SELECT FECHAFACTURACION, FECHAGRABACION FROM FACTURACIONFIJAIMP WHERE "
+                                          "CODIGOCOMPANIA = ? AND TIPO = ? AND CONSECUTIVO = ? WITH LOCK"),
+                           {compania, tipo, numero});
+    if (!Db::next(q))
+        throw rechazo(kFacturaNoExiste);
+    const QDate guardada = q.value(0).toDateTime().date();
+    const QString m = Facturas::protegeCambio(fecha.isNull() ? guardada : fecha, q.value(1).toDateTime(),
+                                              nombreUsuario);
+    if (!m.isEmpty())
+        throw rechazo(m);
+}
+
+double Facturador::recalcular(const QString &compania, const QString &tipo, int numero)
+{
+    std::optional<Factura> f = leer(compania, tipo, numero);
+    if (!f)
+        throw rechazo(kFacturaNoExiste);
+    calcularTotales(*f);
+    if (const std::optional<TipoFactura> t = tipoFactura(m_db, compania, tipo)) {
+        f->cuentaCr = t->cuentaCr;
+        f->cuentaDb = t->cuentaDb;
+        f->cuentaIva = t->cuentaIva;
+        f->ivaPorcentaje = t->porcentajeIva;
+    }
+    for (const Linea &l : f->lineas)
+        Db::exec(m_db,
+                 QStringLiteral("UPDATE FACTURACIONFIJADIMP SET VALORTOTAL = ?, VALORIVA = ? WHERE CODIGOCOMPANIA = ? "
+                                "AND TIPO = ? AND CONSECUTIVO = ? AND ITEM = ?"),
+                 {l.valorTotal, l.valorIva, compania, tipo, numero, l.item});
+    Db::exec(m_db,
+             QStringLiteral("UPDATE FACTURACIONFIJAIMP SET VALOR = ?, SUBTOTAL = ?, IVABASE = ?, VALORIVA = ?, TOTAL = ?, "
+                            "IVAPORCENTAJE = ?, CUENTACR = ?, CUENTADB = ?, CUENTAIVA = ? WHERE CODIGOCOMPANIA = ? AND "
+                            "TIPO = ? AND CONSECUTIVO = ?"),
+             {f->subtotal, f->subtotal, f->ivaBase, f->valorIva, f->total, f->ivaPorcentaje, nulo(f->cuentaCr),
+              nulo(f->cuentaDb), nulo(f->cuentaIva), compania, tipo, numero});
+    return f->total;
+}
+
+Resultado Facturador::guardarEncabezado(const Factura &f, const QString &nombreUsuario)
+{
+    return unaTransaccion(
+        [&] {
+            Db::Transaction t(m_db);
+            protegerCambio(f.compania, f.tipo, f.consecutivo, f.fecha, nombreUsuario);
+            Db::exec(m_db,
+                     QStringLiteral("UPDATE FACTURACIONFIJAIMP SET NIT = ?, DIRECCIONI = ?, TELEFONOI = ?, "
+                                    "CODIGOCIUDADI = ?, DIRECCIONF = ?, TELEFONOF = ?, CODIGOCIUDADF = ?, EMAILF = ?, "
+                                    "DIAFACTURA = ?, VALORRETFTE = ?, VALORRETIVA = ?, VALORRETICA = ?, VALOR6 = ?, "
+                                    "VALOR11 = ?, VALOR21 = ?, FECHAFACTURACION = ?, MONEDA = ?, TASA = ?, DETALLE = ?, "
+                                    "STATUS = ? WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND CONSECUTIVO = ?"),
+                     {f.nit, f.direccionI.left(60), f.telefonoI.left(20), nulo(f.codigoCiudadI.left(5)),
+                      f.direccionF.left(60), f.telefonoF.left(20), nulo(f.codigoCiudadF.left(5)), f.emailF.left(60),
+                      f.diaFactura, f.valorRetFte, f.valorRetIva, f.valorRetIca, f.anticipo, f.cree, f.descuento,
+                      dia(f.fecha), nulo(f.moneda.left(5)), f.tasa, f.detalle.left(300), nulo(f.status.left(1)),
+                      f.compania, f.tipo, f.consecutivo});
+            Resultado r;
+            r.total = recalcular(f.compania, f.tipo, f.consecutivo);
+            t.commit();
+            r.ok = true;
+            r.numero = f.consecutivo;
+            return r;
+        },
+        QStringLiteral("No se grabó la factura: "));
+}
+
+Resultado Facturador::asignarCliente(const QString &compania, const QString &tipo, int numero, double nit,
+                                     const QString &nombreUsuario)
+{
+    const Tercero c = tercero(m_db, nit);
+    if (!c.existe) {
+        Resultado r;
+        r.mensaje = kClienteNoExiste;
+        return r;
+    }
+    return unaTransaccion(
+        [&] {
+            Db::Transaction t(m_db);
+            protegerCambio(compania, tipo, numero, QDate(), nombreUsuario);
+            Db::exec(m_db,
+                     QStringLiteral("UPDATE FACTURACIONFIJAIMP SET NIT = ?, DIRECCIONF = ?, DIRECCIONI = ?, "
+                                    "TELEFONOF = ?, TELEFONOI = ?, EMAILF = ? WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND "
+                                    "CONSECUTIVO = ?"),
+                     {nit, c.direccion.left(60), c.direccion.left(60), c.telefono.left(20), c.telefono.left(20),
+                      c.email.left(60), compania, tipo, numero});
+            t.commit();
+            Resultado r;
+            r.ok = true;
+            r.numero = numero;
+            return r;
+        },
+        QStringLiteral("No se grabó la factura: "));
+}
+
+Resultado Facturador::guardarLinea(const QString &compania, const QString &tipo_, int numero, const Linea &entrada,
+                                   const QString &nombreUsuario)
+{
+    Linea l = entrada;
+    if (l.cuenta.trimmed().isEmpty())
+        if (const std::optional<TipoFactura> t = tipoFactura(m_db, compania, tipo_))
+            l.cuenta = t->cuentaCr;
+    l.valorTotal = totalLinea(l.cantidad, l.valorUnidad);
+    l.valorIva = ivaLinea(l.iva, l.porcentajeIva, l.valorTotal);
+    return unaTransaccion(
+        [&] {
+            Db::Transaction t(m_db);
+            protegerCambio(compania, tipo_, numero, QDate(), nombreUsuario);
+            int item = l.item;
+            const QVariantList valores = {nulo(l.centroCosto.left(6)), nulo(l.cuenta.left(16)), l.cantidad,
+                                          l.valorUnidad, l.iva ? QStringLiteral("S") : QStringLiteral("N"),
+                                          l.porcentajeIva, l.valorIva, l.valorTotal, l.nit, nulo(l.placa.left(6)),
+                                          l.detalle.left(300)};
+            QSqlQuery q;
+            if (item > 0)
+                q = Db::exec(m_db,
+                             QStringLiteral("UPDATE FACTURACIONFIJADIMP SET CENTROCOSTO = ?, CUENTA = ?, CANTIDAD = ?, "
+                                            "VALORUNIDAD = ?, IVA = ?, PORCENTAJEIVA = ?, VALORIVA = ?, VALORTOTAL = ?, "
+                                            "NIT = ?, PLACA = ?, DETALLE = ? WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND "
+                                            "CONSECUTIVO = ? AND ITEM = ?"),
+                             valores + QVariantList{compania, tipo_, numero, item});
+            if (item <= 0 || q.numRowsAffected() <= 0) {
+                if (item <= 0)
+                    item = Db::scalar(m_db,
+                                      QStringLiteral("SELECT MAX(ITEM) FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? "
+                                                     "AND TIPO = ? AND CONSECUTIVO = ?"),
+                                      {compania, tipo_, numero})
+                               .toInt()
+                           + 1;
+                Db::exec(m_db,
+                         QStringLiteral("INSERT INTO FACTURACIONFIJADIMP (CENTROCOSTO, CUENTA, CANTIDAD, VALORUNIDAD, IVA, "
+                                        "PORCENTAJEIVA, VALORIVA, VALORTOTAL, NIT, PLACA, DETALLE, CODIGOCOMPANIA, TIPO, "
+                                        "CONSECUTIVO, ITEM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         valores + QVariantList{compania, tipo_, numero, item});
+            }
+            Resultado r;
+            r.total = recalcular(compania, tipo_, numero);
+            t.commit();
+            r.ok = true;
+            r.numero = numero;
+            r.lineas = item;
+            return r;
+        },
+        QStringLiteral("No se grabó la línea: "));
+}
+
+Resultado Facturador::borrarLinea(const QString &compania, const QString &tipo, int numero, int item,
+                                  const QString &nombreUsuario)
+{
+    return unaTransaccion(
+        [&] {
+            Db::Transaction t(m_db);
+            protegerCambio(compania, tipo, numero, QDate(), nombreUsuario);
+            Db::exec(m_db,
+                     QStringLiteral("DELETE FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND "
+                                    "CONSECUTIVO = ? AND ITEM = ?"),
+                     {compania, tipo, numero, item});
+            Resultado r;
+            r.total = recalcular(compania, tipo, numero);
+            t.commit();
+            r.ok = true;
+            r.numero = numero;
+            return r;
+        },
+        QStringLiteral("No se borró la línea: "));
 }
 
 std::optional<Factura> Facturador::leer(const QString &compania, const QString &tipo, int numero) const

@@ -151,6 +151,31 @@ public:
     // type, customer address from TERCEROS, city from the company.
     Resultado crear(const Factura &f);
 
+    // The invoice window's "insert": a new invoice of the type dated `fecha`,
+    // numbered as crear() does, with the placeholder customer 1, the type's
+    // accounts and rate, the company's billing resolution as observations and
+    // its city as billing city; no lines yet.
+    Resultado nueva(const QString &compania, const QString &tipo, const QDate &fecha);
+
+    // Changes of an existing invoice as the invoice window makes them, each
+    // in one transaction that also works the invoice's totals out again.
+    // An invoice dated on another day than the one it was recorded on is
+    // changed only by the privileged users (protegeCambio with the name of
+    // the signed-in user): else kSoloAdministrador and nothing changes.
+    // The header (customer, addresses, date, credit days, currency, rate,
+    // withholdings, advance, discount, observations) of f's company, type and number.
+    Resultado guardarEncabezado(const Factura &f, const QString &nombreUsuario);
+    // The customer: NIT, and the addresses, phone and e-mail of TERCEROS.
+    Resultado asignarCliente(const QString &compania, const QString &tipo, int numero, double nit,
+                             const QString &nombreUsuario);
+    // A new line (item 0: the highest of the invoice plus one; empty account:
+    // the type's income account) or the line with that item rewritten.
+    // Resultado::lineas = the item.
+    Resultado guardarLinea(const QString &compania, const QString &tipo, int numero, const Linea &linea,
+                           const QString &nombreUsuario);
+    Resultado borrarLinea(const QString &compania, const QString &tipo, int numero, int item,
+                          const QString &nombreUsuario);
+
     // The stored invoice with its lines by ITEM.
     std::optional<Factura> leer(const QString &compania, const QString &tipo, int numero) const;
 
@@ -165,6 +190,14 @@ public:
     std::function<void()> antesDeEscribir;
 
 private:
+    int tomarNumero(const QString &compania, const QString &tipo);
+    // Inside a transaction: the invoice row locked, the change protection
+    // checked against `fecha` (null: the stored invoice date).
+    void protegerCambio(const QString &compania, const QString &tipo, int numero, const QDate &fecha,
+                        const QString &nombreUsuario);
+    // Inside a transaction: lines' totals and the invoice's totals stored again.
+    double recalcular(const QString &compania, const QString &tipo, int numero);
+
     QSqlDatabase m_db;
     int m_usuario;
 };

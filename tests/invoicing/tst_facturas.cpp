@@ -50,6 +50,8 @@ private slots:
     void unaFallaNoDejaNadaAMedias_data();
     void unaFallaNoDejaNadaAMedias();
     void periodoCerrado();
+    void comoLaVentana();
+    void causaElCree();
     void lineaDeComandos();
     void dosProcesosALaVez();
 
@@ -412,6 +414,95 @@ void TstFacturas::periodoCerrado()
     QCOMPARE(r.mensaje, QStringLiteral("Marzo Ya Cerrado .........."));
     QCOMPARE(lineasComprobante(fb, n), 0);
     QCOMPARE(cxcs(fb, n), 0);
+}
+
+void TstFacturas::comoLaVentana()
+{
+    nuevoTipo(QStringLiteral("FW"), 908);
+    const QString fw = QStringLiteral("FW");
+    Facturas::Facturador facturador(db(), kAdministrador);
+    const Facturas::Resultado nueva = facturador.nueva(kCia, fw, QDate(m_ano, 6, 1));
+    QVERIFY2(nueva.ok, qPrintable(nueva.mensaje));
+    QCOMPARE(nueva.numero, 1);
+    std::optional<Facturas::Factura> f = facturador.leer(kCia, fw, 1);
+    QVERIFY(f);
+    QCOMPARE(f->nit, 1.0);
+    QCOMPARE(f->cuentaDb, QStringLiteral("130505"));
+    QCOMPARE(f->ivaPorcentaje, 19.0);
+    QVERIFY(f->detalle.startsWith(QStringLiteral("Autorizacion de numeracion de facturacion electronica")));
+
+    // Written the same day as its date: anyone changes it.
+    Db::exec(db(), QStringLiteral("UPDATE FACTURACIONFIJAIMP SET FECHAGRABACION = ? WHERE CODIGOCOMPANIA = ? AND "
+                                  "TIPO = ? AND CONSECUTIVO = 1"),
+             {QDateTime(QDate(m_ano, 6, 1), QTime(10, 0)), kCia, fw});
+    QVERIFY(facturador.asignarCliente(kCia, fw, 1, kCliente, QStringLiteral("pedro")).ok);
+    Facturas::Linea l;
+    l.detalle = QStringLiteral("Transporte");
+    l.cantidad = 1;
+    l.valorUnidad = 1000000;
+    l.iva = true;
+    l.porcentajeIva = 19;
+    Facturas::Resultado r = facturador.guardarLinea(kCia, fw, 1, l, QStringLiteral("pedro"));
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.lineas, 1);
+    l = {};
+    l.detalle = QStringLiteral("Bodegaje");
+    l.cantidad = 3;
+    l.valorUnidad = 333.3367;
+    r = facturador.guardarLinea(kCia, fw, 1, l, QStringLiteral("pedro"));
+    QCOMPARE(r.lineas, 2);
+    QCOMPARE(r.total, 1191000.01);
+    f = facturador.leer(kCia, fw, 1);
+    QCOMPARE(f->direccionF, QStringLiteral("CALLE 15 # 26-110 BODEGA 4"));
+    QCOMPARE(f->lineas.size(), 2);
+    QCOMPARE(f->lineas[1].valorTotal, 1000.01);
+    QCOMPARE(f->lineas[1].cuenta, QStringLiteral("41450501"));
+    QCOMPARE(f->ivaBase, 1000000.0);
+    QCOMPARE(f->subtotal, 1001000.01);
+
+    // Recorded on another day than its date: only the privileged users change it.
+    Db::exec(db(), QStringLiteral("UPDATE FACTURACIONFIJAIMP SET FECHAGRABACION = ? WHERE CODIGOCOMPANIA = ? AND "
+                                  "TIPO = ? AND CONSECUTIVO = 1"),
+             {QDateTime(QDate(m_ano, 6, 3), QTime(8, 0)), kCia, fw});
+    r = facturador.borrarLinea(kCia, fw, 1, 1, QStringLiteral("pedro"));
+    QVERIFY(!r.ok);
+    QCOMPARE(r.mensaje, QStringLiteral("Para Cambiar La Factura debe ser Administrador"));
+    l.item = 2;
+    l.cantidad = 4;
+    QCOMPARE(facturador.guardarLinea(kCia, fw, 1, l, QStringLiteral("pedro")).mensaje,
+             QStringLiteral("Para Cambiar La Factura debe ser Administrador"));
+    QCOMPARE(facturador.leer(kCia, fw, 1)->lineas.size(), 2);
+    QCOMPARE(facturador.leer(kCia, fw, 1)->lineas[1].cantidad, 3.0);
+    r = facturador.borrarLinea(kCia, fw, 1, 1, QStringLiteral("TESORERA"));
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.total, 1000.01);
+    QCOMPARE(facturador.leer(kCia, fw, 1)->valorIva, 0.0);
+}
+
+void TstFacturas::causaElCree()
+{
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CTACREE = '23654002', CTACREEASUMIDA = '13551501' WHERE "
+                                  "CODIGOCOMPANIA = ?"),
+             {kCia});
+    const int n = crear(QStringLiteral("FA"), {{QStringLiteral("Flete"), 1, 250000, 0}});
+    const Facturas::Resultado r =
+        Facturas::Facturador(db(), kAdministrador).contabilizar(kCia, QStringLiteral("FA"), n, true);
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.lineas, 4);
+    QSqlQuery q = Db::exec(db(),
+                           QStringLiteral("SELECT CUENTA, TIPO, VALOR FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                          "CODIGOTIPOCOMPROBANTE = 'FA' AND NUMEROCOMPROBANTE = ? AND ITEM > 2 ORDER BY ITEM"),
+                           {kCia, n});
+    QStringList filas;
+    while (Db::next(q))
+        filas << QStringLiteral("%1 %2 %3").arg(Db::text(q, 0), Db::text(q, 1)).arg(Db::number(q, 2));
+    QCOMPARE(filas, (QStringList{QStringLiteral("23654002 D 2000"), QStringLiteral("13551501 C 2000")}));
+    QCOMPARE(cxcValor(QStringLiteral("FA"), n), 250000.0);
+    QCOMPARE(valor(QStringLiteral("SELECT VALOR11 FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND TIPO = 'FA' AND "
+                                  "CONSECUTIVO = ?"),
+                   {kCia, n})
+                 .toDouble(),
+             2000.0);
 }
 
 void TstFacturas::lineaDeComandos()
