@@ -605,7 +605,59 @@ std::optional<Factura> Facturador::leer(const QString &compania, const QString &
 
 // --- Booking ----------------------------------------------------------------------
 
-Resultado Facturador::contabilizar(const QString &compania_, const QString &tipo_, int numero, bool causarCree)
+namespace {
+
+// Thrown inside the booking's transaction (past the voucher writer, which
+// would write the same stale voucher again) when the invoice changed.
+struct Cambiada
+{
+};
+
+// What a booking was built from: an invoice whose data differ from these when
+// its row is locked was changed by another user meanwhile.
+bool mismosDatos(const Factura &a, const Factura &b)
+{
+    if (a.nit != b.nit || a.fecha != b.fecha || a.diaFactura != b.diaFactura || a.tasa != b.tasa
+        || a.moneda != b.moneda || a.valorRetFte != b.valorRetFte || a.valorRetIva != b.valorRetIva
+        || a.valorRetIca != b.valorRetIca || a.anticipo != b.anticipo || a.descuento != b.descuento
+        || a.lineas.size() != b.lineas.size())
+        return false;
+    for (int i = 0; i < a.lineas.size(); ++i) {
+        const Linea &x = a.lineas[i], &y = b.lineas[i];
+        if (x.item != y.item || x.cantidad != y.cantidad || x.valorUnidad != y.valorUnidad || x.iva != y.iva
+            || x.porcentajeIva != y.porcentajeIva || x.cuenta != y.cuenta || x.nit != y.nit || x.placa != y.placa
+            || x.centroCosto != y.centroCosto || x.detalle != y.detalle)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Resultado Facturador::contabilizar(const QString &compania, const QString &tipo, int numero, bool causarCree)
+{
+    // One attempt reads the invoice, builds the voucher and writes it; an
+    // attempt that finds the invoice changed by another user when it locks
+    // it starts again from the reading.
+    try {
+        return Db::enTurno(
+            [&] {
+                try {
+                    return contabilizarUnaVez(compania, tipo, numero, causarCree);
+                } catch (const Cambiada &) {
+                    throw Db::DbError(QStringLiteral("La factura cambió mientras se contabilizaba"), -913);
+                }
+            },
+            kOcupado, 5, true);
+    } catch (const Db::DbError &e) {
+        Resultado r;
+        r.numero = numero;
+        r.mensaje = e.isForUser() ? e.message() : QStringLiteral("No se contabilizó la factura: ") + Db::userMessage(e);
+        return r;
+    }
+}
+
+Resultado Facturador::contabilizarUnaVez(const QString &compania_, const QString &tipo_, int numero, bool causarCree)
 {
     Resultado r;
     r.numero = numero;
@@ -614,6 +666,7 @@ Resultado Facturador::contabilizar(const QString &compania_, const QString &tipo
         r.mensaje = kFacturaNoExiste;
         return r;
     }
+    const Factura original = *leida;
     Factura f = *leida;
     const std::optional<TipoFactura> tipo = tipoFactura(m_db, f.compania, f.tipo);
     const std::optional<Compania> cia = compania(m_db, f.compania);
@@ -762,6 +815,13 @@ Resultado Facturador::contabilizar(const QString &compania_, const QString &tipo
     VoucherWriter w(m_db, m_usuario);
     w.antesDeEscribir = antesDeEscribir;
     w.tambien = [&](int) {
+        Db::exec(m_db,
+                 QStringLiteral("SELECT CONSECUTIVO FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND "
+                                "CONSECUTIVO = ? WITH LOCK"),
+                 {f.compania, f.tipo, numero});
+        const std::optional<Factura> ahora = leer(f.compania, f.tipo, numero);
+        if (!ahora || !mismosDatos(*ahora, original))
+            throw Cambiada{};
         // The invoice keeps the totals it was booked with.
         Db::exec(m_db,
                  QStringLiteral("UPDATE FACTURACIONFIJAIMP SET VALOR = ?, SUBTOTAL = ?, IVABASE = ?, VALORIVA = ?, "
@@ -830,17 +890,10 @@ Resultado Facturador::contabilizar(const QString &compania_, const QString &tipo
                   (extranjera ? QStringLiteral("Venta a ") + nombre : nombre).left(60), QStringLiteral("S"),
                   QStringLiteral("G"), f.tipo, QDateTime::currentDateTime(), extranjera ? f.tasa : 1.0});
     };
-    Resultado hecho = unaTransaccion(
-        [&] {
-            w.reemplazar(v);
-            Resultado ok;
-            ok.ok = true;
-            return ok;
-        },
-        QStringLiteral("No se contabilizó la factura: "));
+    w.reemplazar(v);
+    Resultado hecho;
+    hecho.ok = true;
     hecho.numero = numero;
-    if (!hecho)
-        return hecho;
     hecho.total = f.total;
     hecho.lineas = lineas.size();
     hecho.cxc = cxcNumero;

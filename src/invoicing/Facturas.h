@@ -190,6 +190,7 @@ public:
     std::function<void()> antesDeEscribir;
 
 private:
+    Resultado contabilizarUnaVez(const QString &compania, const QString &tipo, int numero, bool causarCree);
     int tomarNumero(const QString &compania, const QString &tipo);
     // Inside a transaction: the invoice row locked, the change protection
     // checked against `fecha` (null: the stored invoice date).

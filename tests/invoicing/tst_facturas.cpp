@@ -50,6 +50,7 @@ private slots:
     void unaFallaNoDejaNadaAMedias_data();
     void unaFallaNoDejaNadaAMedias();
     void periodoCerrado();
+    void otroUsuarioCambiaLaFactura();
     void comoLaVentana();
     void causaElCree();
     void lineaDeComandos();
@@ -414,6 +415,29 @@ void TstFacturas::periodoCerrado()
     QCOMPARE(r.mensaje, QStringLiteral("Marzo Ya Cerrado .........."));
     QCOMPARE(lineasComprobante(fb, n), 0);
     QCOMPARE(cxcs(fb, n), 0);
+}
+
+void TstFacturas::otroUsuarioCambiaLaFactura()
+{
+    // While the booking is being written, another user changes a line and
+    // commits: the booking starts again and books what the invoice now says.
+    const QString fb = QStringLiteral("FB");
+    const int n = crear(fb, {{QStringLiteral("Flete"), 1, 10000, 0}});
+    TestDb::Connection otro(m_path);
+    int veces = 0;
+    Facturas::Facturador facturador(db(), kAdministrador);
+    facturador.antesDeEscribir = [&] {
+        if (veces++ == 0)
+            Db::exec(otro.db(), QStringLiteral("UPDATE FACTURACIONFIJADIMP SET CANTIDAD = 3 WHERE CODIGOCOMPANIA = ? "
+                                               "AND TIPO = ? AND CONSECUTIVO = ?"),
+                     {kCia, fb, n});
+    };
+    const Facturas::Resultado r = facturador.contabilizar(kCia, fb, n);
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QVERIFY(veces >= 2);
+    QCOMPARE(r.total, 30000.0);
+    QCOMPARE(cxcValor(fb, n), 30000.0);
+    QCOMPARE(sumas(fb, n), std::make_pair(30000.0, 30000.0));
 }
 
 void TstFacturas::comoLaVentana()
