@@ -696,7 +696,12 @@ Resultado Facturador::contabilizarUnaVez(const QString &compania_, const QString
         return r;
     }
 
-    const QString nombre = tercero(m_db, f.nit).nombre;
+    const Tercero cliente = tercero(m_db, f.nit);
+    if (!cliente.existe) {
+        r.mensaje = kClienteNoExiste;
+        return r;
+    }
+    const QString nombre = cliente.nombre;
     const bool extranjera = f.tasa > 1;
     const QDateTime vence = dia(vencimiento(f.fecha, f.diaFactura));
     const QString doc = documento(numero);
@@ -801,6 +806,21 @@ Resultado Facturador::contabilizarUnaVez(const QString &compania_, const QString
                             .arg(Fmt::formatFloat(QStringLiteral("#,##0.00"), debitos - creditos));
             return r;
         }
+    }
+
+    // The voucher of this number must be this invoice's earlier booking (its
+    // rows carry the invoice's document), never a voucher posted otherwise.
+    if (VoucherWriter(m_db, m_usuario).existe(f.compania, f.tipo, numero)
+        && Db::scalar(m_db,
+                      QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                     "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND DOCUMENTO = ?"),
+                      {f.compania, f.tipo, numero, doc})
+                   .toInt()
+               == 0) {
+        r.mensaje = QStringLiteral("El comprobante %1 %2 ya existe y no es de esta factura: no se reemplaza")
+                        .arg(f.tipo)
+                        .arg(numero);
+        return r;
     }
 
     Voucher v;

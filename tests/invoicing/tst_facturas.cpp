@@ -3,6 +3,7 @@
 #include "FallaInyectada.h"
 #include "Facturas.h"
 #include "TestDb.h"
+#include "VoucherWriter.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -50,6 +51,7 @@ private slots:
     void unaFallaNoDejaNadaAMedias_data();
     void unaFallaNoDejaNadaAMedias();
     void periodoCerrado();
+    void noReemplazaOtroComprobante();
     void otroUsuarioCambiaLaFactura();
     void comoLaVentana();
     void causaElCree();
@@ -415,6 +417,24 @@ void TstFacturas::periodoCerrado()
     QCOMPARE(r.mensaje, QStringLiteral("Marzo Ya Cerrado .........."));
     QCOMPARE(lineasComprobante(fb, n), 0);
     QCOMPARE(cxcs(fb, n), 0);
+}
+
+void TstFacturas::noReemplazaOtroComprobante()
+{
+    // Voucher FZ 1 was posted by hand before the type invoiced.
+    nuevoTipo(QStringLiteral("FZ"), 909);
+    Voucher v;
+    v.compania = kCia;
+    v.tipo = QStringLiteral("FZ");
+    v.fecha = QDateTime(QDate(m_ano, 2, 1), QTime(0, 0));
+    v.lineas = {VoucherLine::debito(QStringLiteral("130505"), 500), VoucherLine::credito(QStringLiteral("41450501"), 500)};
+    QCOMPARE(VoucherWriter(db(), kAdministrador).crear(v), 1);
+    QCOMPARE(crear(QStringLiteral("FZ"), {{QStringLiteral("Flete"), 1, 1000, 0}}), 1);
+    const Facturas::Resultado r = Facturas::Facturador(db(), kAdministrador).contabilizar(kCia, QStringLiteral("FZ"), 1);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.mensaje, QStringLiteral("El comprobante FZ 1 ya existe y no es de esta factura: no se reemplaza"));
+    QCOMPARE(sumas(QStringLiteral("FZ"), 1), std::make_pair(500.0, 500.0));
+    QCOMPARE(cxcs(QStringLiteral("FZ"), 1), 0);
 }
 
 void TstFacturas::otroUsuarioCambiaLaFactura()
