@@ -835,6 +835,9 @@ Resultado Facturador::contabilizarUnaVez(const QString &compania_, const QString
     VoucherWriter w(m_db, m_usuario);
     w.antesDeEscribir = antesDeEscribir;
     w.tambien = [&](int) {
+        // Every writer of the invoice locks its row first, so a change
+        // another user made since this attempt began shows here (or as an
+        // update conflict on its lines below).
         Db::exec(m_db,
                  QStringLiteral("SELECT CONSECUTIVO FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND "
                                 "CONSECUTIVO = ? WITH LOCK"),
@@ -905,7 +908,7 @@ Resultado Facturador::contabilizarUnaVez(const QString &compania_, const QString
                                 QStringLiteral("STATUS"), QStringLiteral("CODIGOTIPODOCUMENTO"),
                                 QStringLiteral("FECHAGRABACION"), QStringLiteral("TASACAMBIO")}),
                  {f.compania, cxcNumero, doc, f.nit, QStringLiteral("1"), cxcValor, cxcValor, dia(f.fecha), vence, 1,
-                  extranjera ? QStringLiteral("01") : QString::number(m_usuario).rightJustified(2, QLatin1Char('0')),
+                  extranjera ? QStringLiteral("01") : QString::number(m_usuario),
                   nulo(tipo->cuentaDb),
                   (extranjera ? QStringLiteral("Venta a ") + nombre : nombre).left(60), QStringLiteral("S"),
                   QStringLiteral("G"), f.tipo, QDateTime::currentDateTime(), extranjera ? f.tasa : 1.0});

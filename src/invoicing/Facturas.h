@@ -182,7 +182,15 @@ public:
     // Books the invoice of this company, type and number: its voucher (type
     // = the invoice type, number = the invoice number) and its receivable
     // replace the previous ones in one transaction; nothing is half-written.
-    // The period of the invoice date must be open. With `causarCree` the
+    // The period of the invoice date must be open, the customer a third
+    // party, every account a posting account of the chart, and a voucher
+    // already holding the number an earlier booking of this invoice (its
+    // rows carry the document "FV-" + number). The receivable is the
+    // company's CXC row of this type and document: a rebooking keeps its
+    // number; a new one takes the invoice number when free, else the
+    // company's highest plus one. A receivable with payments applied is not
+    // replaced. An invoice changed by another user while it is being booked
+    // is read again and booked as it then stands. With `causarCree` the
     // CREE amount is worked out and its two rows written.
     Resultado contabilizar(const QString &compania, const QString &tipo, int numero, bool causarCree = false);
 
