@@ -52,6 +52,7 @@ private slots:
     void unaFallaNoDejaNadaAMedias();
     void periodoCerrado();
     void noReemplazaOtroComprobante();
+    void noReemplazaCuentaConAbonos();
     void otroUsuarioCambiaLaFactura();
     void comoLaVentana();
     void causaElCree();
@@ -435,6 +436,28 @@ void TstFacturas::noReemplazaOtroComprobante()
     QCOMPARE(r.mensaje, QStringLiteral("El comprobante FZ 1 ya existe y no es de esta factura: no se reemplaza"));
     QCOMPARE(sumas(QStringLiteral("FZ"), 1), std::make_pair(500.0, 500.0));
     QCOMPARE(cxcs(QStringLiteral("FZ"), 1), 0);
+}
+
+void TstFacturas::noReemplazaCuentaConAbonos()
+{
+    const QString fb = QStringLiteral("FB");
+    const int n = crear(fb, {{QStringLiteral("Flete"), 1, 40000, 0}});
+    Facturas::Facturador facturador(db(), kAdministrador);
+    QVERIFY(facturador.contabilizar(kCia, fb, n).ok);
+    // A receipt paid part of it.
+    Db::exec(db(), QStringLiteral("UPDATE CXC SET APAGAR = 15000 WHERE CODIGOCOMPANIA = ? AND CODIGOTIPODOCUMENTO = ? "
+                                  "AND NUMERODOCUMENTO = ?"),
+             {kCia, fb, QStringLiteral("FV-%1").arg(n)});
+    const Facturas::Resultado r = facturador.contabilizar(kCia, fb, n);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.mensaje, QStringLiteral("La cuenta por cobrar FV-%1 ya tiene abonos: la factura no se contabiliza de nuevo")
+                            .arg(n));
+    QCOMPARE(valor(QStringLiteral("SELECT APAGAR FROM CXC WHERE CODIGOCOMPANIA = ? AND CODIGOTIPODOCUMENTO = ? AND "
+                                  "NUMERODOCUMENTO = ?"),
+                   {kCia, fb, QStringLiteral("FV-%1").arg(n)})
+                 .toDouble(),
+             15000.0);
+    QCOMPARE(sumas(fb, n), std::make_pair(40000.0, 40000.0));
 }
 
 void TstFacturas::otroUsuarioCambiaLaFactura()
