@@ -45,5 +45,6 @@ QList<CliCommand> cajaMenorCommands(); // CliCajaMenor.cpp: petty cash
 QList<CliCommand> rendicionCommands(); // CliRendicion.cpp: the branches' monthly expense plan
 QList<CliCommand> librosCommands();    // CliLibros.cpp: year-end closing, data repair, movement analysis
 QList<CliCommand> auxiliaresCommands(); // CliAuxiliares.cpp: the auxiliary ledgers
+QList<CliCommand> facturasCommands();  // CliFacturas.cpp: sale invoices created and booked
 QList<CliCommand> extraCommands();   // all groups, in the order usage lists them
 int runCli(const QStringList &arguments, CliContext &ctx);

@@ -2,6 +2,7 @@
 
 #include "BalanceSchema.h"
 #include "CoreSchema.h"
+#include "InvoicingSchema.h"
 #include "LedgerSchema.h"
 #include "MasterDataSchema.h"
 #include "TreasurySchema.h"
@@ -17,6 +18,7 @@ Db::SchemaRegistry accountingSchema()
     registerVoucherSchema(r);
     registerTreasurySchema(r);
     registerLedgerSchema(r);
+    registerInvoicingSchema(r);
     return r;
 }
 

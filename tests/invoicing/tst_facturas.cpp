@@ -1,0 +1,668 @@
+#include "CliRunner.h"
+#include "Database.h"
+#include "FallaInyectada.h"
+#include "Facturas.h"
+#include "TestDb.h"
+#include "VoucherWriter.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+
+#include <thread>
+
+// Sale invoices: line and total rules, numbering, the booking with its
+// receivable, and "corvela-cli factura crear".
+namespace {
+
+const QString kCia = QStringLiteral("01");
+const double kCliente = 900345127;   // COMERCIALIZADORA DEL VALLE S.A.S. in the demo
+constexpr int kAdministrador = 1;
+
+struct Lin
+{
+    QString detalle;
+    double cantidad;
+    double valorUnidad;
+    double iva;   // percent; 0: no VAT
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QVector<Lin>)
+
+class TstFacturas : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void lineas_data();
+    void lineas();
+    void formaPago_data();
+    void formaPago();
+    void protegeCambio_data();
+    void protegeCambio();
+    void primeraFacturaEsUno();
+    void contabiliza_data();
+    void contabiliza();
+    void contabilizarDosVecesDaLoMismo();
+    void dosTiposConElMismoNumero();
+    void unaFallaNoDejaNadaAMedias_data();
+    void unaFallaNoDejaNadaAMedias();
+    void periodoCerrado();
+    void noReemplazaOtroComprobante();
+    void noReemplazaCuentaConAbonos();
+    void otroUsuarioCambiaLaFactura();
+    void comoLaVentana();
+    void causaElCree();
+    void lineaDeComandos();
+    void dosProcesosALaVez();
+
+private:
+    QSqlDatabase db() const { return m_c->db(); }
+    void nuevoTipo(const QString &tipo, int item);
+    int crear(const QString &tipo, const QVector<Lin> &lineas, double retefuente = 0, double descuento = 0,
+              double anticipo = 0, double tasa = 1, int dias = 0);
+    QVariant valor(const QString &sql, const QVariantList &values = {}) const { return Db::scalar(db(), sql, values); }
+    // Debits and credits of a voucher.
+    std::pair<double, double> sumas(const QString &tipo, int numero) const;
+    int lineasComprobante(const QString &tipo, int numero) const;
+    int cxcs(const QString &tipo, int numero) const;
+    double cxcValor(const QString &tipo, int numero) const;
+
+    QString m_path;
+    std::unique_ptr<TestDb::Connection> m_c;
+    int m_ano = 0;
+};
+
+void TstFacturas::initTestCase()
+{
+    m_path = TestDb::newAccounting(QStringLiteral("facturas.fdb"), true);
+    m_c = std::make_unique<TestDb::Connection>(m_path);
+    m_ano = valor(QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
+    QVERIFY(m_ano > 2000);
+    nuevoTipo(QStringLiteral("FA"), 901);
+    nuevoTipo(QStringLiteral("FB"), 902);
+}
+
+// An invoice type with its own voucher type; the demo's accounts.
+void TstFacturas::nuevoTipo(const QString &tipo, int item)
+{
+    Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, TIPO) "
+                                  "VALUES (?, ?, 'FACTURAS DE PRUEBA', '4')"),
+             {kCia, tipo});
+    Db::exec(db(),
+             QStringLiteral("INSERT INTO FORMULARIOIMPUTACION (CODIGOCOMPANIA, ITEM, TIPO, DESCRIPCION, TIPOCOMPROBANTE, "
+                            "CUENTADB, CUENTACR, CUENTADBP, CUENTAIVA, PORCENTAJEIVA, CUENTARTF, PORCENTAJECREE) VALUES "
+                            "(?, ?, 'C', ?, ?, '130505', '41450501', '41450502', '24080201', 19, '13551501', 0.8)"),
+             {kCia, item, QStringLiteral("Factura ") + tipo, tipo});
+}
+
+int TstFacturas::crear(const QString &tipo, const QVector<Lin> &lineas, double retefuente, double descuento,
+                       double anticipo, double tasa, int dias)
+{
+    Facturas::Factura f;
+    f.compania = kCia;
+    f.tipo = tipo;
+    f.nit = kCliente;
+    f.fecha = QDate(m_ano, 3, 10);
+    f.diaFactura = dias;
+    f.valorRetFte = retefuente;
+    f.descuento = descuento;
+    f.anticipo = anticipo;
+    f.tasa = tasa;
+    if (tasa > 1)
+        f.moneda = QStringLiteral("USD");
+    for (const Lin &l : lineas) {
+        Facturas::Linea x;
+        x.detalle = l.detalle;
+        x.cantidad = l.cantidad;
+        x.valorUnidad = l.valorUnidad;
+        x.iva = l.iva > 0;
+        x.porcentajeIva = l.iva;
+        f.lineas.append(x);
+    }
+    const Facturas::Resultado r = Facturas::Facturador(db(), kAdministrador).crear(f);
+    if (!r)
+        qWarning("%s", qPrintable(r.mensaje));
+    return r.numero;
+}
+
+std::pair<double, double> TstFacturas::sumas(const QString &tipo, int numero) const
+{
+    QSqlQuery q = Db::exec(db(),
+                           QStringLiteral("SELECT SUM(VALORDEBITO), SUM(VALORCREDITO) FROM MOVIMIENTOCONTABLE WHERE "
+                                          "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                           {kCia, tipo, numero});
+    Db::next(q);
+    return {Db::number(q, 0), Db::number(q, 1)};
+}
+
+int TstFacturas::lineasComprobante(const QString &tipo, int numero) const
+{
+    return valor(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                 {kCia, tipo, numero})
+        .toInt();
+}
+
+int TstFacturas::cxcs(const QString &tipo, int numero) const
+{
+    return valor(QStringLiteral("SELECT COUNT(*) FROM CXC WHERE CODIGOCOMPANIA = ? AND CODIGOTIPODOCUMENTO = ? AND "
+                                "NUMERODOCUMENTO = ?"),
+                 {kCia, tipo, QStringLiteral("FV-%1").arg(numero)})
+        .toInt();
+}
+
+double TstFacturas::cxcValor(const QString &tipo, int numero) const
+{
+    return valor(QStringLiteral("SELECT VALOR FROM CXC WHERE CODIGOCOMPANIA = ? AND CODIGOTIPODOCUMENTO = ? AND "
+                                "NUMERODOCUMENTO = ?"),
+                 {kCia, tipo, QStringLiteral("FV-%1").arg(numero)})
+        .toDouble();
+}
+
+void TstFacturas::lineas_data()
+{
+    QTest::addColumn<double>("cantidad");
+    QTest::addColumn<double>("valorUnidad");
+    QTest::addColumn<double>("porcentajeIva");
+    QTest::addColumn<double>("grabado");    // the line total stored
+    QTest::addColumn<double>("enPantalla"); // the grid's live value
+    QTest::addColumn<double>("iva");
+    QTest::newRow("3 x 333,3367") << 3.0 << 333.3367 << 0.0 << 1000.01 << 1000.0 << 0.0;
+    QTest::newRow("con IVA del 19%") << 1.0 << 1000000.0 << 19.0 << 1000000.0 << 1000000.0 << 190000.0;
+    QTest::newRow("IVA a pesos enteros") << 1.0 << 1234.0 << 19.0 << 1234.0 << 1234.0 << 234.0;
+    QTest::newRow("media unidad") << 0.5 << 1001.0 << 0.0 << 500.5 << 500.0 << 0.0;
+}
+
+void TstFacturas::lineas()
+{
+    QFETCH(double, cantidad);
+    QFETCH(double, valorUnidad);
+    QFETCH(double, porcentajeIva);
+    QFETCH(double, grabado);
+    QFETCH(double, enPantalla);
+    QFETCH(double, iva);
+    QCOMPARE(Facturas::totalLinea(cantidad, valorUnidad), grabado);
+    QCOMPARE(Facturas::totalEnPantalla(cantidad, valorUnidad), enPantalla);
+    QCOMPARE(Facturas::ivaLinea(porcentajeIva > 0, porcentajeIva, grabado), iva);
+    QCOMPARE(Facturas::ivaLinea(false, porcentajeIva, grabado), 0.0);
+}
+
+void TstFacturas::formaPago_data()
+{
+    QTest::addColumn<int>("dias");
+    QTest::addColumn<QString>("forma");
+    QTest::addColumn<QDate>("vence");
+    QTest::newRow("0 días") << 0 << "CONTADO" << QDate(2026, 3, 10);
+    QTest::newRow("1 día") << 1 << "CONTADO" << QDate(2026, 3, 11);
+    QTest::newRow("30 días") << 30 << "CREDITO" << QDate(2026, 4, 9);
+}
+
+void TstFacturas::formaPago()
+{
+    QFETCH(int, dias);
+    QFETCH(QString, forma);
+    QFETCH(QDate, vence);
+    QCOMPARE(Facturas::formaPago(dias), forma);
+    QCOMPARE(Facturas::vencimiento(QDate(2026, 3, 10), dias), vence);
+}
+
+void TstFacturas::protegeCambio_data()
+{
+    QTest::addColumn<QDate>("fecha");
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("mensaje");
+    const QString no = QStringLiteral("Para Cambiar La Factura debe ser Administrador");
+    QTest::newRow("mismo día, cualquiera") << QDate(2026, 5, 20) << "pedro" << QString();
+    QTest::newRow("otro día, Administrador") << QDate(2026, 5, 2) << "Administrador" << QString();
+    QTest::newRow("otro día, TESORERA") << QDate(2026, 5, 2) << "TESORERA" << QString();
+    QTest::newRow("otro día, ADMIN") << QDate(2026, 5, 2) << "ADMIN" << QString();
+    QTest::newRow("otro día, otro usuario") << QDate(2026, 5, 2) << "pedro" << no;
+}
+
+void TstFacturas::protegeCambio()
+{
+    QFETCH(QDate, fecha);
+    QFETCH(QString, usuario);
+    QFETCH(QString, mensaje);
+    QCOMPARE(Facturas::protegeCambio(fecha, QDateTime(QDate(2026, 5, 20), QTime(9, 15)), usuario), mensaje);
+}
+
+void TstFacturas::primeraFacturaEsUno()
+{
+    nuevoTipo(QStringLiteral("FN"), 903);
+    QCOMPARE(crear(QStringLiteral("FN"), {{QStringLiteral("Flete"), 1, 100, 0}}), 1);
+    QCOMPARE(crear(QStringLiteral("FN"), {{QStringLiteral("Flete"), 1, 100, 0}}), 2);
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? AND TIPO = 'FN' "
+                                  "AND CONSECUTIVO = 2"),
+                   {kCia})
+                 .toInt(),
+             1);
+}
+
+void TstFacturas::contabiliza_data()
+{
+    QTest::addColumn<QVector<Lin>>("lineas");
+    QTest::addColumn<double>("retefuente");
+    QTest::addColumn<double>("descuento");
+    QTest::addColumn<double>("anticipo");
+    QTest::addColumn<double>("tasa");
+    QTest::addColumn<double>("subtotal");
+    QTest::addColumn<double>("iva");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<double>("primerCredito");   // the first line's credit in pesos
+    QTest::addColumn<double>("otraMoneda");      // and its foreign amount
+    QTest::addColumn<double>("cxc");
+    QTest::addColumn<double>("cuadre");          // debits = credits of the voucher
+
+    QTest::newRow("IVA, retención y descuento")
+        << QVector<Lin>{{QStringLiteral("Transporte de carga"), 1, 1000000, 19},
+                        {QStringLiteral("Bodegaje"), 1, 500000, 0}}
+        << 25000.0 << 10000.0 << 0.0 << 1.0 << 1500000.0 << 190000.0 << 1655000.0 << 1000000.0 << 0.0 << 1655000.0
+        << 1690000.0;
+    QTest::newRow("3 x 333,3367") << QVector<Lin>{{QStringLiteral("Encomiendas"), 3, 333.3367, 0}} << 0.0 << 0.0
+                                  << 0.0 << 1.0 << 1000.01 << 0.0 << 1000.01 << 1000.01 << 0.0 << 1000.01 << 1000.01;
+    QTest::newRow("tasa 3.800") << QVector<Lin>{{QStringLiteral("Servicio exterior"), 1, 1000, 0}} << 0.0 << 0.0
+                                << 0.0 << 3800.0 << 1000.0 << 0.0 << 1000.0 << 3800000.0 << 1000.0 << 3800000.0
+                                << 3800000.0;
+    QTest::newRow("tasa 1 es en pesos") << QVector<Lin>{{QStringLiteral("Servicio"), 1, 1000, 0}} << 0.0 << 0.0
+                                        << 0.0 << 1.0 << 1000.0 << 0.0 << 1000.0 << 1000.0 << 0.0 << 1000.0 << 1000.0;
+    QTest::newRow("anticipo") << QVector<Lin>{{QStringLiteral("Expreso"), 1, 100000, 0}} << 0.0 << 0.0 << 20000.0
+                              << 1.0 << 100000.0 << 0.0 << 80000.0 << 100000.0 << 0.0 << 80000.0 << 120000.0;
+    QTest::newRow("tasa 3.800 con IVA y descuento")
+        << QVector<Lin>{{QStringLiteral("Servicio exterior"), 2, 500.25, 19}} << 0.0 << 50.0 << 0.0 << 3800.0
+        << 1000.5 << 190.0 << 1140.5 << 3801900.0 << 1000.5 << 4333900.0 << 4523900.0;
+}
+
+void TstFacturas::contabiliza()
+{
+    QFETCH(QVector<Lin>, lineas);
+    QFETCH(double, retefuente);
+    QFETCH(double, descuento);
+    QFETCH(double, anticipo);
+    QFETCH(double, tasa);
+    QFETCH(double, subtotal);
+    QFETCH(double, iva);
+    QFETCH(double, total);
+    QFETCH(double, primerCredito);
+    QFETCH(double, otraMoneda);
+    QFETCH(double, cxc);
+    QFETCH(double, cuadre);
+    const QString fa = QStringLiteral("FA");
+    const int n = crear(fa, lineas, retefuente, descuento, anticipo, tasa);
+    QVERIFY(n > 0);
+    const Facturas::Resultado r = Facturas::Facturador(db(), kAdministrador).contabilizar(kCia, fa, n);
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.total, total);
+
+    const std::optional<Facturas::Factura> f = Facturas::Facturador(db(), kAdministrador).leer(kCia, fa, n);
+    QVERIFY(f);
+    QCOMPARE(f->subtotal, subtotal);
+    QCOMPARE(f->valorIva, iva);
+    QCOMPARE(f->total, total);
+
+    const auto [debitos, creditos] = sumas(fa, n);
+    QCOMPARE(debitos, cuadre);
+    QCOMPARE(creditos, cuadre);
+    QSqlQuery q = Db::exec(db(),
+                           QStringLiteral("SELECT TIPO, VALOR, VALOROTRAMONEDA, NIT, DOCUMENTO FROM MOVIMIENTOCONTABLE "
+                                          "WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? "
+                                          "AND ITEM = 1"),
+                           {kCia, fa, n});
+    QVERIFY(Db::next(q));
+    QCOMPARE(Db::text(q, 0), QStringLiteral("C"));
+    QCOMPARE(Db::number(q, 1), primerCredito);
+    QCOMPARE(Db::number(q, 2), otraMoneda);
+    QCOMPARE(Db::number(q, 3), kCliente);
+    QCOMPARE(Db::text(q, 4), QStringLiteral("FV-%1").arg(n));
+    QCOMPARE(cxcs(fa, n), 1);
+    QCOMPARE(cxcValor(fa, n), cxc);
+}
+
+void TstFacturas::contabilizarDosVecesDaLoMismo()
+{
+    const QString fa = QStringLiteral("FA");
+    const int n = crear(fa, {{QStringLiteral("Flete"), 2, 150000, 19}}, 0, 0, 0, 1, 30);
+    Facturas::Facturador facturador(db(), kAdministrador);
+    const Facturas::Resultado uno = facturador.contabilizar(kCia, fa, n);
+    QVERIFY2(uno.ok, qPrintable(uno.mensaje));
+    const int lineas = lineasComprobante(fa, n);
+    const Facturas::Resultado dos = facturador.contabilizar(kCia, fa, n);
+    QVERIFY2(dos.ok, qPrintable(dos.mensaje));
+    QCOMPARE(lineasComprobante(fa, n), lineas);
+    QCOMPARE(lineas, 3);   // income, VAT, sale
+    QCOMPARE(dos.cxc, uno.cxc);
+    QCOMPARE(cxcs(fa, n), 1);
+    QCOMPARE(cxcValor(fa, n), 357000.0);
+    QCOMPARE(sumas(fa, n), std::make_pair(357000.0, 357000.0));
+    QCOMPARE(valor(QStringLiteral("SELECT FECHAVENCIMIENTO FROM CXC WHERE CODIGOCOMPANIA = ? AND CODIGOTIPODOCUMENTO = ? "
+                                  "AND NUMERODOCUMENTO = ?"),
+                   {kCia, fa, QStringLiteral("FV-%1").arg(n)})
+                 .toDate(),
+             QDate(m_ano, 4, 9));
+}
+
+void TstFacturas::dosTiposConElMismoNumero()
+{
+    nuevoTipo(QStringLiteral("FX"), 904);
+    nuevoTipo(QStringLiteral("FY"), 905);
+    QCOMPARE(crear(QStringLiteral("FX"), {{QStringLiteral("Uno"), 1, 1000, 0}}), 1);
+    QCOMPARE(crear(QStringLiteral("FY"), {{QStringLiteral("Otro"), 1, 2000, 0}}), 1);
+    Facturas::Facturador facturador(db(), kAdministrador);
+    const Facturas::Resultado x = facturador.contabilizar(kCia, QStringLiteral("FX"), 1);
+    QVERIFY2(x.ok, qPrintable(x.mensaje));
+    const Facturas::Resultado y = facturador.contabilizar(kCia, QStringLiteral("FY"), 1);
+    QVERIFY2(y.ok, qPrintable(y.mensaje));
+    QVERIFY(x.cxc != y.cxc);
+    // Booking the second type again leaves the first type's receivable and voucher alone.
+    QVERIFY(facturador.contabilizar(kCia, QStringLiteral("FY"), 1).ok);
+    QCOMPARE(cxcValor(QStringLiteral("FX"), 1), 1000.0);
+    QCOMPARE(cxcValor(QStringLiteral("FY"), 1), 2000.0);
+    QCOMPARE(cxcs(QStringLiteral("FX"), 1), 1);
+    QCOMPARE(cxcs(QStringLiteral("FY"), 1), 1);
+    QCOMPARE(sumas(QStringLiteral("FX"), 1), std::make_pair(1000.0, 1000.0));
+    QCOMPARE(sumas(QStringLiteral("FY"), 1), std::make_pair(2000.0, 2000.0));
+}
+
+void TstFacturas::unaFallaNoDejaNadaAMedias_data()
+{
+    QTest::addColumn<bool>("enLaCuentaPorCobrar");
+    QTest::newRow("entre borrar y escribir") << false;
+    QTest::newRow("al escribir la cuenta por cobrar") << true;
+}
+
+void TstFacturas::unaFallaNoDejaNadaAMedias()
+{
+    QFETCH(bool, enLaCuentaPorCobrar);
+    const QString fb = QStringLiteral("FB");
+    const int n = crear(fb, {{QStringLiteral("Flete"), 1, 50000, 0}});
+    Facturas::Facturador facturador(db(), kAdministrador);
+    QVERIFY(facturador.contabilizar(kCia, fb, n).ok);
+    // The invoice changes, and booking it again fails half-way.
+    Db::exec(db(), QStringLiteral("UPDATE FACTURACIONFIJADIMP SET VALORUNIDAD = 70000 WHERE CODIGOCOMPANIA = ? AND "
+                                  "TIPO = ? AND CONSECUTIVO = ?"),
+             {kCia, fb, n});
+    Facturas::Resultado r;
+    if (enLaCuentaPorCobrar) {
+        FallaInyectada falla(db(), QStringLiteral("CXC"), QStringLiteral("INSERT"));
+        r = facturador.contabilizar(kCia, fb, n);
+    } else {
+        facturador.antesDeEscribir = [] { throw Db::DbError(QStringLiteral("corte de la conexión")); };
+        r = facturador.contabilizar(kCia, fb, n);
+    }
+    QVERIFY(!r.ok);
+    QVERIFY(r.mensaje.startsWith(QStringLiteral("No se contabilizó la factura: ")));
+    // The previous booking is whole: voucher, receivable and the invoice's totals.
+    QCOMPARE(sumas(fb, n), std::make_pair(50000.0, 50000.0));
+    QCOMPARE(lineasComprobante(fb, n), 2);
+    QCOMPARE(cxcValor(fb, n), 50000.0);
+    QCOMPARE(valor(QStringLiteral("SELECT TOTAL FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND "
+                                  "CONSECUTIVO = ?"),
+                   {kCia, fb, n})
+                 .toDouble(),
+             50000.0);
+}
+
+void TstFacturas::periodoCerrado()
+{
+    const QString fb = QStringLiteral("FB");
+    const int n = crear(fb, {{QStringLiteral("Flete"), 1, 1000, 0}});
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREMARZO = 'S' WHERE CODIGOCOMPANIA = ?"), {kCia});
+    auto reabrir = qScopeGuard(
+        [this] { Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREMARZO = 'N' WHERE CODIGOCOMPANIA = ?"), {kCia}); });
+    const Facturas::Resultado r = Facturas::Facturador(db(), kAdministrador).contabilizar(kCia, fb, n);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.mensaje, QStringLiteral("Marzo Ya Cerrado .........."));
+    QCOMPARE(lineasComprobante(fb, n), 0);
+    QCOMPARE(cxcs(fb, n), 0);
+}
+
+void TstFacturas::noReemplazaOtroComprobante()
+{
+    // Voucher FZ 1 was posted by hand before the type invoiced.
+    nuevoTipo(QStringLiteral("FZ"), 909);
+    Voucher v;
+    v.compania = kCia;
+    v.tipo = QStringLiteral("FZ");
+    v.fecha = QDateTime(QDate(m_ano, 2, 1), QTime(0, 0));
+    v.lineas = {VoucherLine::debito(QStringLiteral("130505"), 500), VoucherLine::credito(QStringLiteral("41450501"), 500)};
+    QCOMPARE(VoucherWriter(db(), kAdministrador).crear(v), 1);
+    QCOMPARE(crear(QStringLiteral("FZ"), {{QStringLiteral("Flete"), 1, 1000, 0}}), 1);
+    const Facturas::Resultado r = Facturas::Facturador(db(), kAdministrador).contabilizar(kCia, QStringLiteral("FZ"), 1);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.mensaje, QStringLiteral("El comprobante FZ 1 ya existe y no es de esta factura: no se reemplaza"));
+    QCOMPARE(sumas(QStringLiteral("FZ"), 1), std::make_pair(500.0, 500.0));
+    QCOMPARE(cxcs(QStringLiteral("FZ"), 1), 0);
+}
+
+void TstFacturas::noReemplazaCuentaConAbonos()
+{
+    const QString fb = QStringLiteral("FB");
+    const int n = crear(fb, {{QStringLiteral("Flete"), 1, 40000, 0}});
+    Facturas::Facturador facturador(db(), kAdministrador);
+    QVERIFY(facturador.contabilizar(kCia, fb, n).ok);
+    // A receipt paid part of it.
+    Db::exec(db(), QStringLiteral("UPDATE CXC SET APAGAR = 15000 WHERE CODIGOCOMPANIA = ? AND CODIGOTIPODOCUMENTO = ? "
+                                  "AND NUMERODOCUMENTO = ?"),
+             {kCia, fb, QStringLiteral("FV-%1").arg(n)});
+    const Facturas::Resultado r = facturador.contabilizar(kCia, fb, n);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.mensaje, QStringLiteral("La cuenta por cobrar FV-%1 ya tiene abonos: la factura no se contabiliza de nuevo")
+                            .arg(n));
+    QCOMPARE(valor(QStringLiteral("SELECT APAGAR FROM CXC WHERE CODIGOCOMPANIA = ? AND CODIGOTIPODOCUMENTO = ? AND "
+                                  "NUMERODOCUMENTO = ?"),
+                   {kCia, fb, QStringLiteral("FV-%1").arg(n)})
+                 .toDouble(),
+             15000.0);
+    QCOMPARE(sumas(fb, n), std::make_pair(40000.0, 40000.0));
+}
+
+void TstFacturas::otroUsuarioCambiaLaFactura()
+{
+    // While the booking is being written, another user changes a line and
+    // commits: the booking starts again and books what the invoice now says.
+    const QString fb = QStringLiteral("FB");
+    const int n = crear(fb, {{QStringLiteral("Flete"), 1, 10000, 0}});
+    TestDb::Connection otro(m_path);
+    int veces = 0;
+    Facturas::Facturador facturador(db(), kAdministrador);
+    facturador.antesDeEscribir = [&] {
+        if (veces++ == 0)
+            Db::exec(otro.db(), QStringLiteral("UPDATE FACTURACIONFIJADIMP SET CANTIDAD = 3 WHERE CODIGOCOMPANIA = ? "
+                                               "AND TIPO = ? AND CONSECUTIVO = ?"),
+                     {kCia, fb, n});
+    };
+    const Facturas::Resultado r = facturador.contabilizar(kCia, fb, n);
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QVERIFY(veces >= 2);
+    QCOMPARE(r.total, 30000.0);
+    QCOMPARE(cxcValor(fb, n), 30000.0);
+    QCOMPARE(sumas(fb, n), std::make_pair(30000.0, 30000.0));
+}
+
+void TstFacturas::comoLaVentana()
+{
+    nuevoTipo(QStringLiteral("FW"), 908);
+    const QString fw = QStringLiteral("FW");
+    Facturas::Facturador facturador(db(), kAdministrador);
+    const Facturas::Resultado nueva = facturador.nueva(kCia, fw, QDate(m_ano, 6, 1));
+    QVERIFY2(nueva.ok, qPrintable(nueva.mensaje));
+    QCOMPARE(nueva.numero, 1);
+    std::optional<Facturas::Factura> f = facturador.leer(kCia, fw, 1);
+    QVERIFY(f);
+    QCOMPARE(f->nit, 1.0);
+    QCOMPARE(f->cuentaDb, QStringLiteral("130505"));
+    QCOMPARE(f->ivaPorcentaje, 19.0);
+    QVERIFY(f->detalle.startsWith(QStringLiteral("Autorizacion de numeracion de facturacion electronica")));
+
+    // Written the same day as its date: anyone changes it.
+    Db::exec(db(), QStringLiteral("UPDATE FACTURACIONFIJAIMP SET FECHAGRABACION = ? WHERE CODIGOCOMPANIA = ? AND "
+                                  "TIPO = ? AND CONSECUTIVO = 1"),
+             {QDateTime(QDate(m_ano, 6, 1), QTime(10, 0)), kCia, fw});
+    QVERIFY(facturador.asignarCliente(kCia, fw, 1, kCliente, QStringLiteral("pedro")).ok);
+    Facturas::Linea l;
+    l.detalle = QStringLiteral("Transporte");
+    l.cantidad = 1;
+    l.valorUnidad = 1000000;
+    l.iva = true;
+    l.porcentajeIva = 19;
+    Facturas::Resultado r = facturador.guardarLinea(kCia, fw, 1, l, QStringLiteral("pedro"));
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.lineas, 1);
+    l = {};
+    l.detalle = QStringLiteral("Bodegaje");
+    l.cantidad = 3;
+    l.valorUnidad = 333.3367;
+    r = facturador.guardarLinea(kCia, fw, 1, l, QStringLiteral("pedro"));
+    QCOMPARE(r.lineas, 2);
+    QCOMPARE(r.total, 1191000.01);
+    f = facturador.leer(kCia, fw, 1);
+    QCOMPARE(f->direccionF, QStringLiteral("CALLE 15 # 26-110 BODEGA 4"));
+    QCOMPARE(f->lineas.size(), 2);
+    QCOMPARE(f->lineas[1].valorTotal, 1000.01);
+    QCOMPARE(f->lineas[1].cuenta, QStringLiteral("41450501"));
+    QCOMPARE(f->ivaBase, 1000000.0);
+    QCOMPARE(f->subtotal, 1001000.01);
+
+    // Recorded on another day than its date: only the privileged users change it.
+    Db::exec(db(), QStringLiteral("UPDATE FACTURACIONFIJAIMP SET FECHAGRABACION = ? WHERE CODIGOCOMPANIA = ? AND "
+                                  "TIPO = ? AND CONSECUTIVO = 1"),
+             {QDateTime(QDate(m_ano, 6, 3), QTime(8, 0)), kCia, fw});
+    r = facturador.borrarLinea(kCia, fw, 1, 1, QStringLiteral("pedro"));
+    QVERIFY(!r.ok);
+    QCOMPARE(r.mensaje, QStringLiteral("Para Cambiar La Factura debe ser Administrador"));
+    l.item = 2;
+    l.cantidad = 4;
+    QCOMPARE(facturador.guardarLinea(kCia, fw, 1, l, QStringLiteral("pedro")).mensaje,
+             QStringLiteral("Para Cambiar La Factura debe ser Administrador"));
+    QCOMPARE(facturador.leer(kCia, fw, 1)->lineas.size(), 2);
+    QCOMPARE(facturador.leer(kCia, fw, 1)->lineas[1].cantidad, 3.0);
+    r = facturador.borrarLinea(kCia, fw, 1, 1, QStringLiteral("TESORERA"));
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.total, 1000.01);
+    QCOMPARE(facturador.leer(kCia, fw, 1)->valorIva, 0.0);
+}
+
+void TstFacturas::causaElCree()
+{
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CTACREE = '23654002', CTACREEASUMIDA = '13551501' WHERE "
+                                  "CODIGOCOMPANIA = ?"),
+             {kCia});
+    const int n = crear(QStringLiteral("FA"), {{QStringLiteral("Flete"), 1, 250000, 0}});
+    const Facturas::Resultado r =
+        Facturas::Facturador(db(), kAdministrador).contabilizar(kCia, QStringLiteral("FA"), n, true);
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.lineas, 4);
+    QSqlQuery q = Db::exec(db(),
+                           QStringLiteral("SELECT CUENTA, TIPO, VALOR FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                          "CODIGOTIPOCOMPROBANTE = 'FA' AND NUMEROCOMPROBANTE = ? AND ITEM > 2 ORDER BY ITEM"),
+                           {kCia, n});
+    QStringList filas;
+    while (Db::next(q))
+        filas << QStringLiteral("%1 %2 %3").arg(Db::text(q, 0), Db::text(q, 1)).arg(Db::number(q, 2));
+    QCOMPARE(filas, (QStringList{QStringLiteral("23654002 D 2000"), QStringLiteral("13551501 C 2000")}));
+    QCOMPARE(cxcValor(QStringLiteral("FA"), n), 250000.0);
+    QCOMPARE(valor(QStringLiteral("SELECT VALOR11 FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND TIPO = 'FA' AND "
+                                  "CONSECUTIVO = ?"),
+                   {kCia, n})
+                 .toDouble(),
+             2000.0);
+}
+
+void TstFacturas::lineaDeComandos()
+{
+    nuevoTipo(QStringLiteral("FL"), 906);
+    const QString archivo = TestDb::tarvoDir() + QStringLiteral("/lineas.tsv");
+    {
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("Transporte de carga\t1\t1.000.000\t19\t41450501\nBodegaje\t1\t500000\t0\n");
+    }
+    const CliRun r = runCorvelaCli({QStringLiteral("factura"), QStringLiteral("crear"), m_path,
+                                    QStringLiteral("--compania"), kCia, QStringLiteral("--tipo"), QStringLiteral("FL"),
+                                    QStringLiteral("--nit"), QStringLiteral("900345127"), QStringLiteral("--fecha"),
+                                    QStringLiteral("%1-03-10").arg(m_ano), QStringLiteral("--dias-credito"),
+                                    QStringLiteral("30"), QStringLiteral("--retefuente"), QStringLiteral("25000"),
+                                    QStringLiteral("--descuento"), QStringLiteral("10000"), QStringLiteral("--lineas"),
+                                    archivo});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("Factura FL 1 creada y contabilizada: total 1.655.000,00\n"));
+    QCOMPARE(cxcValor(QStringLiteral("FL"), 1), 1655000.0);
+    QCOMPARE(sumas(QStringLiteral("FL"), 1), std::make_pair(1690000.0, 1690000.0));
+
+    const CliRun mala = runCorvelaCli({QStringLiteral("factura"), QStringLiteral("crear"), m_path,
+                                       QStringLiteral("--compania"), kCia, QStringLiteral("--tipo"), QStringLiteral("FL"),
+                                       QStringLiteral("--nit"), QStringLiteral("900345127"), QStringLiteral("--fecha"),
+                                       QStringLiteral("%1-03-10").arg(m_ano), QStringLiteral("--lineas"), archivo + "x"});
+    QCOMPARE(mala.status, 2);   // a usage error
+    QVERIFY(mala.err.startsWith(QStringLiteral("Error: No se puede leer el archivo de líneas")));
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND TIPO = 'FL'"),
+                   {kCia})
+                 .toInt(),
+             1);
+}
+
+void TstFacturas::dosProcesosALaVez()
+{
+    // Two users create and book invoices of one type at the same time, each
+    // invoice by its own corvela-cli process.
+    constexpr int kCada = 12;
+    nuevoTipo(QStringLiteral("FP"), 907);
+    const QString archivo = TestDb::tarvoDir() + QStringLiteral("/par.tsv");
+    {
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("Flete\t1\t100000\t19\n");
+    }
+    const QStringList args = {QStringLiteral("factura"), QStringLiteral("crear"), m_path, QStringLiteral("--compania"),
+                              kCia, QStringLiteral("--tipo"), QStringLiteral("FP"), QStringLiteral("--nit"),
+                              QStringLiteral("900345127"), QStringLiteral("--fecha"),
+                              QStringLiteral("%1-03-10").arg(m_ano), QStringLiteral("--lineas"), archivo};
+    QVector<CliRun> runs[2];
+    auto serie = [&](int s) {
+        for (int i = 0; i < kCada; ++i)
+            runs[s].append(runCorvelaCli(args, 120000));
+    };
+    std::thread a(serie, 0), b(serie, 1);
+    a.join();
+    b.join();
+
+    const QRegularExpression hecho(QStringLiteral("^Factura FP (\\d+) creada y contabilizada: total 119\\.000,00\n$"));
+    QSet<int> numeros;
+    for (const QVector<CliRun> &rs : runs)
+        for (const CliRun &r : rs) {
+            QVERIFY2(r.status == 0, qPrintable(QStringLiteral("estado %1: %2").arg(r.status).arg(r.err)));
+            const QRegularExpressionMatch m = hecho.match(r.out);
+            QVERIFY2(m.hasMatch(), qPrintable(r.out));
+            numeros.insert(m.captured(1).toInt());
+        }
+    QCOMPARE(numeros.size(), 2 * kCada);
+    QCOMPARE(valor(QStringLiteral("SELECT MAX(CONSECUTIVO) FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND "
+                                  "TIPO = 'FP'"),
+                   {kCia})
+                 .toInt(),
+             2 * kCada);
+    // One receivable per invoice, each with its own number; every voucher balanced.
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(DISTINCT CONSECUTIVO) FROM CXC WHERE CODIGOCOMPANIA = ? AND "
+                                  "CODIGOTIPODOCUMENTO = 'FP' AND VALOR = 119000"),
+                   {kCia})
+                 .toInt(),
+             2 * kCada);
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE C WHERE C.CODIGOCOMPANIA = ? AND "
+                                  "C.CODIGOTIPOCOMPROBANTE = 'FP' AND (SELECT SUM(M.VALORDEBITO) FROM MOVIMIENTOCONTABLE M "
+                                  "WHERE M.CODIGOCOMPANIA = C.CODIGOCOMPANIA AND M.CODIGOTIPOCOMPROBANTE = "
+                                  "C.CODIGOTIPOCOMPROBANTE AND M.NUMEROCOMPROBANTE = C.NUMEROCOMPROBANTE) = 119000 AND "
+                                  "(SELECT SUM(M.VALORCREDITO) FROM MOVIMIENTOCONTABLE M WHERE M.CODIGOCOMPANIA = "
+                                  "C.CODIGOCOMPANIA AND M.CODIGOTIPOCOMPROBANTE = C.CODIGOTIPOCOMPROBANTE AND "
+                                  "M.NUMEROCOMPROBANTE = C.NUMEROCOMPROBANTE) = 119000"),
+                   {kCia})
+                 .toInt(),
+             2 * kCada);
+}
+
+QTEST_GUILESS_MAIN(TstFacturas)
+#include "tst_facturas.moc"
