@@ -80,10 +80,24 @@ QStringList dependentViews(QSqlDatabase db, const QString &name, const QString &
     return views;
 }
 
+QStringList dependentProcedures(QSqlDatabase db, const QString &name)
+{
+    QStringList procedures;
+    QSqlQuery q = Db::exec(db, QStringLiteral("SELECT DISTINCT TRIM(RDB$DEPENDENT_NAME) FROM RDB$DEPENDENCIES "
+                                              "WHERE RDB$DEPENDENT_TYPE = 5 AND TRIM(RDB$DEPENDED_ON_NAME) = ?"),
+                           {name});
+    while (q.next())
+        procedures << Db::text(q, 0);
+    return procedures;
+}
+
 void dropView(QSqlDatabase db, const QString &view)
 {
     for (const QString &above : dependentViews(db, view))
         dropView(db, above);
+    for (const QString &procedure : dependentProcedures(db, view))
+        if (Db::SelfRepair(db).procedureExists(procedure))
+            Db::execDdl(db, QStringLiteral("DROP PROCEDURE ") + procedure);
     if (Db::SelfRepair(db).relationExists(view))
         Db::execDdl(db, QStringLiteral("DROP VIEW ") + view);
 }
