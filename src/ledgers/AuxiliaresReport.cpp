@@ -298,9 +298,16 @@ Informe porCentro(const QSqlDatabase &db, const Opciones &o)
     Rpt::Group &cc = rep.group(QStringLiteral("CC"), [](const Rpt::Record &r) {
         return QVariant(r.text(QStringLiteral("CUENTA")) + QLatin1Char('|') + r.text(QStringLiteral("CENTRO")));
     });
-    cc.header(4.5).expr(5, 0.5, 200, 4, [](const Rpt::Record &r) {
+    Rpt::Band &cch = cc.header(4.5);
+    cch.expr(5, 0.5, 150, 4, [](const Rpt::Record &r) {
         return QVariant(r.text(QStringLiteral("CENTRO")) + QStringLiteral("  ") + r.text(QStringLiteral("NOMBRECENTRO")));
     }).bold();
+    cch.label(xHaber - 10, 0.5, 22, 4, QStringLiteral("Saldo Anterior")).italic();
+    cch.field(xSaldo, 0.5, wSaldo, 4, QStringLiteral("INICIALCENTRO"), kTotal).right().italic();
+    // Each document from its own opening.
+    rep.group(QStringLiteral("DOC"), [](const Rpt::Record &r) {
+        return QVariant(r.text(QStringLiteral("CUENTA")) + QLatin1Char('|') + r.text(QStringLiteral("GRUPO")));
+    });
     lineas(rep);
     Rpt::Band &f = cc.footer(5);
     f.line(xDebe, 0.5, kAncho, 0.5);
@@ -310,7 +317,7 @@ Informe porCentro(const QSqlDatabase &db, const Opciones &o)
      }).bold();
     f.sum(xDebe, 1, wDebe, 4, QStringLiteral("DEBE"), kTotal).right().bold();
     f.sum(xHaber, 1, wHaber, 4, QStringLiteral("HABER"), kTotal).right().bold();
-    f.field(xSaldo, 1, wSaldo, 4, QStringLiteral("SALDO"), kTotal).right().bold();
+    f.field(xSaldo, 1, wSaldo, 4, QStringLiteral("SALDOCENTRO"), kTotal).right().bold();
     Rpt::Band &cf = c.footer(5.5);
     cf.line(xDebe, 0.5, kAncho, 0.5);
     cf.label(xDet - 40, 1, wDet + 40, 4, QStringLiteral("TOTAL CUENTA")).bold();
@@ -399,12 +406,27 @@ Informe discriminado(const QSqlDatabase &db, const Opciones &o, FuenteCentros::A
                           : a == A::CuentaDocumento ? QStringLiteral("Total ")
                           : a == A::CuentaCentro ? QStringLiteral("Total Centro de Costos : ")
                                                  : QStringLiteral("Total Nit : ");
-    Rpt::Band &f = g.footer(5);
+    // With production vouchers kept apart the third party's total says so and
+    // their debits and credits go beside it; the balance counts them.
+    const bool producidos = o.sinProducidos && a == A::CuentaTercero;
+    Rpt::Band &f = g.footer(producidos ? 9.5 : 5);
     f.line(xDebe, 0.5, kAncho, 0.5);
-    f.expr(xDet - 40, 1, wDet + 40, 4, [total, nombre](const Rpt::Record &r) { return QVariant(total + nombre(r)); }).bold();
+    if (producidos) {
+        f.label(xDet - 40, 1, wDet + 40, 4, QStringLiteral("Total Nit  Mas Producidos")).bold();
+        f.expr(xDet - 40, 5, 40, 4, [nombre](const Rpt::Record &r) { return QVariant(nombre(r)); }).italic();
+        f.label(xDet, 5, wDet, 4, QStringLiteral("Producidos")).italic();
+        f.field(xDebe, 5, wDebe, 4, QStringLiteral("PDDEBE"), kTotal).right().italic();
+        f.field(xHaber, 5, wHaber, 4, QStringLiteral("PDHABER"), kTotal).right().italic();
+        f.expr(xSaldo, 1, wSaldo, 4, [](const Rpt::Record &r) {
+             return QVariant(r.number(QStringLiteral("SALDO")) + r.number(QStringLiteral("PDDEBE"))
+                             - r.number(QStringLiteral("PDHABER")));
+         }, kTotal).right().bold();
+    } else {
+        f.expr(xDet - 40, 1, wDet + 40, 4, [total, nombre](const Rpt::Record &r) { return QVariant(total + nombre(r)); }).bold();
+        f.field(xSaldo, 1, wSaldo, 4, QStringLiteral("SALDO"), kTotal).right().bold();
+    }
     f.sum(xDebe, 1, wDebe, 4, QStringLiteral("DEBE"), kTotal).right().bold();
     f.sum(xHaber, 1, wHaber, 4, QStringLiteral("HABER"), kTotal).right().bold();
-    f.field(xSaldo, 1, wSaldo, 4, QStringLiteral("SALDO"), kTotal).right().bold();
     Rpt::Band &cf = c.footer(5.5);
     cf.line(xDebe, 0.5, kAncho, 0.5);
     cf.expr(xDet - 40, 1, wDet + 40, 4, [](const Rpt::Record &r) {

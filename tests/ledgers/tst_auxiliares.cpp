@@ -73,6 +73,7 @@ private slots:
     void objetosDeLaBase();
     void discriminados_data();
     void discriminados();
+    void nitsMasProducidos();
     void cli();
 
 private:
@@ -435,12 +436,29 @@ void TstAuxiliares::porCentro()
     o.seleccionDesde = o.seleccionHasta = QStringLiteral("C1");
     Auxiliares::FuenteCentros src(db(), o);
     const QVector<QVariantMap> r = registros(src, kCuenta);
-    QList<double> saldos;
-    for (const QVariantMap &m : r)
+    QList<double> saldos, centro;
+    QStringList filas;
+    for (const QVariantMap &m : r) {
         saldos << m.value(QStringLiteral("SALDO")).toDouble();
-    // Opening 340 (F4 40 and F2 300), then F2 +500 +70 -200 and F3 +10 by document.
-    QCOMPARE(saldos, (QList<double>{340, 840, 910, 710, 720}));
+        centro << m.value(QStringLiteral("SALDOCENTRO")).toDouble();
+        filas << m.value(QStringLiteral("FILA")).toString() + m.value(QStringLiteral("DOCUMENTO")).toString();
+    }
+    // Each document from its own opening: F2 300 (then +500 +70 -200), F3
+    // 0 (then +10); F4 has no line in the period and is not listed.
+    QCOMPARE(filas, (QStringList{"AF2", "LF2", "LF2", "LF2", "AF3", "LF3"}));
+    QCOMPARE(saldos, (QList<double>{300, 800, 870, 670, 0, 10}));
+    // The centre carries on from its opening 340 (F4 40 and F2 300).
+    QCOMPARE(r.first().value(QStringLiteral("INICIALCENTRO")).toDouble(), 340.0);
+    QCOMPARE(centro, (QList<double>{340, 840, 910, 710, 710, 720}));
     QCOMPARE(r.first().value(QStringLiteral("CENTRO")).toString(), QStringLiteral("C1"));
+
+    AuxiliaresReport::Informe inf = AuxiliaresReport::porCentro(db(), o);
+    Rpt::TextSink sink;
+    QVERIFY(Rpt::render(inf.report, *inf.fuente, sink).ok);
+    const QString t = sink.text();
+    QVERIFY2(t.contains(QStringLiteral("Total Centro de Costos : C1")), qPrintable(t));
+    QVERIFY(t.contains(QStringLiteral("720,00")));
+    QVERIFY(t.contains(QStringLiteral("TOTAL CUENTA")));
 }
 
 // The statement per cost centre and third party of the "23" accounts, within
@@ -561,6 +579,43 @@ void TstAuxiliares::discriminados()
     Rpt::TextSink sink;
     QVERIFY(Rpt::render(inf.report, *inf.fuente, sink).ok);
     QVERIFY2(sink.text().contains(QStringLiteral("340,00")), qPrintable(sink.text()));
+}
+
+// "Nits" with production vouchers kept apart: the production line is not
+// listed, its debit goes beside "Total Nit  Mas Producidos" and the
+// third party's balance counts it.
+void TstAuxiliares::nitsMasProducidos()
+{
+    using A = Auxiliares::FuenteCentros::Agrupacion;
+    Auxiliares::Opciones o = febrero();
+    o.sinProducidos = true;
+    Auxiliares::FuenteCentros src(db(), o, A::CuentaTercero);
+    QList<double> saldos;
+    for (const QVariantMap &m : registros(src, kCuenta)) {
+        saldos << m.value(QStringLiteral("SALDO")).toDouble();
+        QCOMPARE(m.value(QStringLiteral("PDDEBE")).toDouble(), 70.0);
+        QCOMPARE(m.value(QStringLiteral("PDHABER")).toDouble(), 0.0);
+        QVERIFY(!m.value(QStringLiteral("COMPROBANTE")).toString().startsWith(QLatin1String("PD")));
+    }
+    QCOMPARE(saldos, (QList<double>{340, 840, 850, 650}));
+
+    AuxiliaresReport::Informe inf = AuxiliaresReport::discriminado(db(), o, A::CuentaTercero);
+    Rpt::TextSink sink;
+    QVERIFY(Rpt::render(inf.report, *inf.fuente, sink).ok);
+    const QString t = sink.text();
+    QVERIFY2(t.contains(QStringLiteral("Total Nit  Mas Producidos")), qPrintable(t));
+    QVERIFY(!t.contains(QStringLiteral("Total Nit : ")));
+    QVERIFY(t.contains(QStringLiteral("70,00")));     // beside the total
+    QVERIFY(t.contains(QStringLiteral("510,00")));    // the listed debits
+    QVERIFY(t.contains(QStringLiteral("720,00")));    // the balance counts the production voucher
+
+    // Without the option the production line is listed and the caption is the usual one.
+    o.sinProducidos = false;
+    AuxiliaresReport::Informe todo = AuxiliaresReport::discriminado(db(), o, A::CuentaTercero);
+    Rpt::TextSink s2;
+    QVERIFY(Rpt::render(todo.report, *todo.fuente, s2).ok);
+    QVERIFY(s2.text().contains(QStringLiteral("Total Nit : 900.111.222")));
+    QVERIFY(!s2.text().contains(QStringLiteral("Mas Producidos")));
 }
 
 void TstAuxiliares::cli()
