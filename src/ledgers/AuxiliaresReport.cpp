@@ -499,7 +499,10 @@ qint64 escribir(const QSqlDatabase &db, const Opciones &o, Por por, const QStrin
             *error = m;
         return qint64(-1);
     };
-    Informe inf = por == Por::Cuenta ? porCuenta(db, o) : por == Por::Centro ? porCentro(db, o) : porDocumento(db, o, usuario);
+    Informe inf = por == Por::Cuenta      ? porCuenta(db, o)
+                  : por == Por::Centro    ? porCentro(db, o)
+                  : por == Por::Documento ? discriminado(db, o, FuenteCentros::Agrupacion::CuentaDocumento)
+                                          : porDocumento(db, o, usuario);
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext == QLatin1String("txt")) {
         OutputFile f(path);

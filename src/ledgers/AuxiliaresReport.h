@@ -44,9 +44,11 @@ Informe discriminado(const QSqlDatabase &db, const Auxiliares::Opciones &o, Auxi
 // balance before the first date.
 Informe saldosPorNit(const QSqlDatabase &db, const Auxiliares::Opciones &o);
 
-enum class Por { Cuenta, Tercero, Centro };
-// The text file the screens write: "Auxiliar.txt" (by account and cost
-// centre) or "AuxiliarPorNit.txt" (by third party), in the Tarvo folder.
+// Documento: "Por Documento" of the account screen, each account by document.
+enum class Por { Cuenta, Tercero, Centro, Documento };
+// The text file the screens write: "Auxiliar.txt" (by account, by document
+// and by cost centre) or "AuxiliarPorNit.txt" (by third party), in the Tarvo
+// folder.
 QString archivoPlano(Por por);
 
 // Writes the ledger to `path`: .pdf/.html/.png the printed form, .txt the
