@@ -491,6 +491,78 @@ QString archivoPlano(Por por)
     return TarvoFolder::file(por == Por::Tercero ? QStringLiteral("AuxiliarPorNit.txt") : QStringLiteral("Auxiliar.txt"));
 }
 
+qint64 escribirHoja(Rpt::RecordSource &src, const QString &path, QString *error, qint64 maxFilas)
+{
+    auto falla = [error](const QString &m) {
+        if (error)
+            *error = m;
+        return qint64(-1);
+    };
+    // The rows are counted first, reading the ledger as it prints (one line
+    // at a time): a ledger that does not fit one sheet is refused before any
+    // of it is held in memory, never cut.
+    qint64 filas = 0;
+    while (src.next())
+        ++filas;
+    if (!src.errorString().isEmpty())
+        return falla(src.errorString());
+    if (filas > maxFilas)
+        return falla(QStringLiteral("El auxiliar tiene %1 filas y una hoja de cálculo admite %2; "
+                                    "acote las cuentas o las fechas, o genérelo en .pdf o .txt")
+                         .arg(Fmt::formatFloat(QStringLiteral("#,##0"), double(filas)),
+                              Fmt::formatFloat(QStringLiteral("#,##0"), double(maxFilas))));
+    if (!src.rewind())
+        return falla(src.errorString().isEmpty() ? QStringLiteral("No se pudo volver a leer el auxiliar")
+                                                 : src.errorString());
+    Xlsx::Workbook libro;
+    Xlsx::Sheet &h = libro.addSheet(QStringLiteral("Auxiliar"));
+    const QStringList titulos{QStringLiteral("CUENTA"), QStringLiteral("NOMBRE"), QStringLiteral("FECHA"),
+                              QStringLiteral("COMPROBANTE"), QStringLiteral("DOCUMENTO"), QStringLiteral("DETALLE"),
+                              QStringLiteral("DEBE"), QStringLiteral("HABER"), QStringLiteral("SALDO")};
+    for (int i = 0; i < titulos.size(); ++i) {
+        h.setText(1, i + 1, titulos.at(i));
+        h.setBold(1, i + 1);
+    }
+    for (int col : {7, 8, 9})
+        h.setColumnFormat(col, QStringLiteral("#,##0.00"));
+    h.setColumnWidth(2, 30);
+    h.setColumnWidth(6, 45);
+    const QStringList f = src.fields();
+    const int iCuenta = f.indexOf(QStringLiteral("CUENTA")), iNombre = f.indexOf(QStringLiteral("NOMBRECUENTA")),
+              iFila = f.indexOf(QStringLiteral("FILA")), iFecha = f.indexOf(QStringLiteral("FECHA")),
+              iComp = f.indexOf(QStringLiteral("COMPROBANTE")), iDoc = f.indexOf(QStringLiteral("DOCUMENTO")),
+              iDet = f.indexOf(QStringLiteral("DETALLE")), iDebe = f.indexOf(QStringLiteral("DEBE")),
+              iHaber = f.indexOf(QStringLiteral("HABER")), iSaldo = f.indexOf(QStringLiteral("SALDO"));
+    int fila = 1;
+    qint64 n = 0;
+    while (src.next()) {
+        // The lines changed between the two readings (someone posted):
+        // refuse rather than cut.
+        if (fila - 1 >= maxFilas)
+            return falla(QStringLiteral("El auxiliar cambió mientras se generaba y ya no cabe en una hoja de "
+                                        "cálculo; genérelo de nuevo o en .pdf o .txt"));
+        ++fila;
+        h.setText(fila, 1, src.value(iCuenta).toString());
+        h.setText(fila, 2, src.value(iNombre).toString());
+        if (src.value(iFila).toString() != QLatin1String("A"))
+            h.setDate(fila, 3, src.value(iFecha).toDate());
+        h.setText(fila, 4, src.value(iComp).toString());
+        h.setText(fila, 5, src.value(iDoc).toString());
+        h.setText(fila, 6, src.value(iDet).toString());
+        h.setNumber(fila, 7, src.value(iDebe).toDouble());
+        h.setNumber(fila, 8, src.value(iHaber).toDouble());
+        h.setNumber(fila, 9, src.value(iSaldo).toDouble());
+        if (src.value(iFila).toString() == QLatin1String("L"))
+            ++n;
+    }
+    if (!src.errorString().isEmpty())
+        return falla(src.errorString());
+    QString e;
+    if (!libro.save(path, &e))
+        return falla(e);
+    return n;
+}
+
 qint64 escribir(const QSqlDatabase &db, const Opciones &o, Por por, const QString &usuario, const QString &path,
                 QString *error)
 {
@@ -518,53 +590,8 @@ qint64 escribir(const QSqlDatabase &db, const Opciones &o, Por por, const QStrin
             return falla(f.errorString());
         return n;
     }
-    if (ext == QLatin1String("xlsx")) {
-        Xlsx::Workbook libro;
-        Xlsx::Sheet &h = libro.addSheet(QStringLiteral("Auxiliar"));
-        const QStringList titulos{QStringLiteral("CUENTA"), QStringLiteral("NOMBRE"), QStringLiteral("FECHA"),
-                                  QStringLiteral("COMPROBANTE"), QStringLiteral("DOCUMENTO"), QStringLiteral("DETALLE"),
-                                  QStringLiteral("DEBE"), QStringLiteral("HABER"), QStringLiteral("SALDO")};
-        for (int i = 0; i < titulos.size(); ++i) {
-            h.setText(1, i + 1, titulos.at(i));
-            h.setBold(1, i + 1);
-        }
-        for (int col : {7, 8, 9})
-            h.setColumnFormat(col, QStringLiteral("#,##0.00"));
-        h.setColumnWidth(2, 30);
-        h.setColumnWidth(6, 45);
-        const QStringList f = inf.fuente->fields();
-        const int iCuenta = f.indexOf(QStringLiteral("CUENTA")), iNombre = f.indexOf(QStringLiteral("NOMBRECUENTA")),
-                  iFila = f.indexOf(QStringLiteral("FILA")), iFecha = f.indexOf(QStringLiteral("FECHA")),
-                  iComp = f.indexOf(QStringLiteral("COMPROBANTE")), iDoc = f.indexOf(QStringLiteral("DOCUMENTO")),
-                  iDet = f.indexOf(QStringLiteral("DETALLE")), iDebe = f.indexOf(QStringLiteral("DEBE")),
-                  iHaber = f.indexOf(QStringLiteral("HABER")), iSaldo = f.indexOf(QStringLiteral("SALDO"));
-        int fila = 1;
-        qint64 n = 0;
-        auto &src = *inf.fuente;
-        while (src.next()) {
-            if (fila >= 1048576)
-                return falla(QStringLiteral("El auxiliar tiene más líneas de las que caben en una hoja; use .pdf o .txt"));
-            ++fila;
-            h.setText(fila, 1, src.value(iCuenta).toString());
-            h.setText(fila, 2, src.value(iNombre).toString());
-            if (src.value(iFila).toString() != QLatin1String("A"))
-                h.setDate(fila, 3, src.value(iFecha).toDate());
-            h.setText(fila, 4, src.value(iComp).toString());
-            h.setText(fila, 5, src.value(iDoc).toString());
-            h.setText(fila, 6, src.value(iDet).toString());
-            h.setNumber(fila, 7, src.value(iDebe).toDouble());
-            h.setNumber(fila, 8, src.value(iHaber).toDouble());
-            h.setNumber(fila, 9, src.value(iSaldo).toDouble());
-            if (src.value(iFila).toString() == QLatin1String("L"))
-                ++n;
-        }
-        if (!src.errorString().isEmpty())
-            return falla(src.errorString());
-        QString e;
-        if (!libro.save(path, &e))
-            return falla(e);
-        return n;
-    }
+    if (ext == QLatin1String("xlsx"))
+        return escribirHoja(*inf.fuente, path, error);
     QString e;
     if (!Rpt::renderToFile(inf.report, *inf.fuente, path, &e))
         return falla(e);

@@ -8,6 +8,7 @@
 #include "Sinks.h"
 #include "TestDb.h"
 #include "VoucherWriter.h"
+#include "Workbook.h"
 
 #include <QFile>
 #include <QProcess>
@@ -74,6 +75,8 @@ private slots:
     void discriminados_data();
     void discriminados();
     void nitsMasProducidos();
+    void hojaConLimiteDeFilas_data();
+    void hojaConLimiteDeFilas();
     void cli();
 
 private:
@@ -616,6 +619,50 @@ void TstAuxiliares::nitsMasProducidos()
     QVERIFY(Rpt::render(todo.report, *todo.fuente, s2).ok);
     QVERIFY(s2.text().contains(QStringLiteral("Total Nit : 900.111.222")));
     QVERIFY(!s2.text().contains(QStringLiteral("Mas Producidos")));
+}
+
+void TstAuxiliares::hojaConLimiteDeFilas_data()
+{
+    QTest::addColumn<qint64>("maxFilas");
+    QTest::addColumn<bool>("cabe");
+    // The account's ledger in February: its opening and four lines.
+    QTest::newRow("cabe justo") << qint64(5) << true;
+    QTest::newRow("una fila de mas") << qint64(4) << false;
+    QTest::newRow("limite de la hoja") << qint64(1048575) << true;
+}
+
+// A ledger that does not fit the sheet is refused whole, never cut, and
+// leaves no file; one that fits is written row by row.
+void TstAuxiliares::hojaConLimiteDeFilas()
+{
+    QFETCH(qint64, maxFilas);
+    QFETCH(bool, cabe);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("auxiliar.xlsx"));
+    Auxiliares::Opciones o = febrero();
+    o.cuentaDesde = o.cuentaHasta = kCuenta;
+    auto res = std::make_shared<const Auxiliares::Resumen>(Auxiliares::resumen(db(), o));
+    Auxiliares::FuenteCuentas src(db(), o, res);
+    QString error;
+    const qint64 n = AuxiliaresReport::escribirHoja(src, path, &error, maxFilas);
+    if (!cabe) {
+        QCOMPARE(n, qint64(-1));
+        QCOMPARE(error, QStringLiteral("El auxiliar tiene 5 filas y una hoja de cálculo admite 4; acote las cuentas "
+                                       "o las fechas, o genérelo en .pdf o .txt"));
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    QVERIFY2(n == 4, qPrintable(error));
+    const std::optional<Xlsx::Workbook> libro = Xlsx::Workbook::load(path, &error);
+    QVERIFY2(libro.has_value(), qPrintable(error));
+    const Xlsx::Sheet &h = libro->sheet(1);
+    QCOMPARE(h.lastRow(), 6);   // the titles and five rows
+    QCOMPARE(h.text(1, 9), QStringLiteral("SALDO"));
+    QCOMPARE(h.text(2, 1), kCuenta);
+    QCOMPARE(h.value(2, 9).number(), 340.0);   // the opening
+    QCOMPARE(h.value(6, 8).number(), 200.0);   // the credit of the last date
+    QCOMPARE(h.value(6, 9).number(), 720.0);
 }
 
 void TstAuxiliares::cli()
