@@ -631,10 +631,14 @@ bool FuenteCentros::rewind()
                 .arg(de, clave, kProducido),
             QVariantList{desde, desde, desde, desde, desde} + valores + QVariantList{fin});
         // A document's opening: its debits less its credits up to the day
-        // before the first date.
-        const QString saldoDoc = QStringLiteral(
-            "SELECT (SELECT SALDO FROM SP_SALDOXDOC(?, ?, 'D', ?, NULL, ?)) - "
-            "(SELECT SALDO FROM SP_SALDOXDOC(?, ?, 'C', ?, NULL, ?)) FROM RDB$DATABASE");
+        // before the first date. The procedure reads the fiscal lines; with
+        // the IFRS-only vouchers the same sums come from every line.
+        const QString saldoDoc = m_op.niif
+            ? QStringLiteral("SELECT COALESCE(SUM(CASE WHEN M.TIPO = 'C' THEN -M.VALOR ELSE M.VALOR END), 0) "
+                             "FROM MOVIMIENTOCONTABLE M WHERE M.CODIGOCOMPANIA = ? AND M.CUENTA = ? "
+                             "AND M.FECHA < ? + 1 AND M.DOCUMENTO = ?")
+            : QStringLiteral("SELECT (SELECT SALDO FROM SP_SALDOXDOC(?, ?, 'D', ?, NULL, ?)) - "
+                             "(SELECT SALDO FROM SP_SALDOXDOC(?, ?, 'C', ?, NULL, ?)) FROM RDB$DATABASE");
         const QDateTime vispera = inicio(m_op.desde.addDays(-1));
         while (Db::next(a)) {
             const QPair<QString, QString> k{Db::text(a, 0), Db::text(a, 1)};
@@ -650,10 +654,10 @@ bool FuenteCentros::rewind()
                 if (a.value(3).toInt() == 0)
                     continue;   // a document without lines in the period is not listed
                 const QString documento = k.second.section(QLatin1Char('|'), 1);
-                g.inicial = Fmt::Round2(Db::scalar(m_db, saldoDoc,
-                                                   {m_op.compania, k.first, vispera, documento, m_op.compania,
-                                                    k.first, vispera, documento})
-                                            .toDouble());
+                QVariantList v{m_op.compania, k.first, vispera, documento};
+                if (!m_op.niif)
+                    v += v;
+                g.inicial = Fmt::Round2(Db::scalar(m_db, saldoDoc, v).toDouble());
                 m_aperturas.insert(k, g);
                 continue;
             }

@@ -413,8 +413,8 @@ Informe discriminado(const QSqlDatabase &db, const Opciones &o, FuenteCentros::A
     f.line(xDebe, 0.5, kAncho, 0.5);
     if (producidos) {
         f.label(xDet - 40, 1, wDet + 40, 4, QStringLiteral("Total Nit  Mas Producidos")).bold();
-        f.expr(xDet - 40, 5, 40, 4, [nombre](const Rpt::Record &r) { return QVariant(nombre(r)); }).italic();
-        f.label(xDet, 5, wDet, 4, QStringLiteral("Producidos")).italic();
+        f.expr(xDet - 40, 5, wDet + 10, 4, [nombre](const Rpt::Record &r) { return QVariant(nombre(r)); }).italic();
+        f.label(xDebe - 30, 5, 28, 4, QStringLiteral("Producidos")).italic().right();
         f.field(xDebe, 5, wDebe, 4, QStringLiteral("PDDEBE"), kTotal).right().italic();
         f.field(xHaber, 5, wHaber, 4, QStringLiteral("PDHABER"), kTotal).right().italic();
         f.expr(xSaldo, 1, wSaldo, 4, [](const Rpt::Record &r) {

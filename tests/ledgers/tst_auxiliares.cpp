@@ -75,6 +75,8 @@ private slots:
     void discriminados_data();
     void discriminados();
     void nitsMasProducidos();
+    void centroAperturaDocumentoNiif_data();
+    void centroAperturaDocumentoNiif();
     void hojaConLimiteDeFilas_data();
     void hojaConLimiteDeFilas();
     void cli();
@@ -619,6 +621,43 @@ void TstAuxiliares::nitsMasProducidos()
     QVERIFY(Rpt::render(todo.report, *todo.fuente, s2).ok);
     QVERIFY(s2.text().contains(QStringLiteral("Total Nit : 900.111.222")));
     QVERIFY(!s2.text().contains(QStringLiteral("Mas Producidos")));
+}
+
+void TstAuxiliares::centroAperturaDocumentoNiif_data()
+{
+    QTest::addColumn<bool>("niif");
+    QTest::addColumn<double>("apertura");   // F2's opening in the cost-centre ledger
+    QTest::newRow("fiscal") << false << 300.0;
+    QTest::newRow("con niif") << true << 333.0;
+}
+
+// An IFRS-only line of F2 before the range counts in the document's opening
+// only with "Con Movimiento Niif".
+void TstAuxiliares::centroAperturaDocumentoNiif()
+{
+    QFETCH(bool, niif);
+    QFETCH(double, apertura);
+    VoucherWriter w(db(), 1);
+    Voucher v;
+    v.compania = kCia;
+    v.tipo = QStringLiteral("NI");
+    v.numero = 9901;
+    v.fecha = QDateTime(QDate(m_ano, 1, 15), QTime(0, 0));
+    VoucherLine a = VoucherLine::debito(kCuenta, 33, QStringLiteral("Ajuste niif"));
+    a.nit = kNit;
+    a.documento = QStringLiteral("F2");
+    a.centroCosto = QStringLiteral("C1");
+    v.lineas = {a, VoucherLine::credito(kContra, 33, QStringLiteral("Ajuste niif"))};
+    w.crear(v);
+    Auxiliares::Opciones o = febrero();
+    o.niif = niif;
+    o.seleccionDesde = o.seleccionHasta = QStringLiteral("C1");
+    Auxiliares::FuenteCentros src(db(), o);
+    const QVector<QVariantMap> r = registros(src, kCuenta);
+    w.eliminar(kCia, QStringLiteral("NI"), 9901);
+    QVERIFY(!r.isEmpty());
+    QCOMPARE(r.first().value(QStringLiteral("DOCUMENTO")).toString(), QStringLiteral("F2"));
+    QCOMPARE(r.first().value(QStringLiteral("SALDO")).toDouble(), apertura);
 }
 
 void TstAuxiliares::hojaConLimiteDeFilas_data()
