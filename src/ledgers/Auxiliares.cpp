@@ -631,14 +631,19 @@ bool FuenteCentros::rewind()
                 .arg(de, clave, kProducido),
             QVariantList{desde, desde, desde, desde, desde} + valores + QVariantList{fin});
         // A document's opening: its debits less its credits up to the day
-        // before the first date. The procedure reads the fiscal lines; with
-        // the IFRS-only vouchers the same sums come from every line.
-        const QString saldoDoc = m_op.niif
-            ? QStringLiteral("SELECT COALESCE(SUM(CASE WHEN M.TIPO = 'C' THEN -M.VALOR ELSE M.VALOR END), 0) "
-                             "FROM MOVIMIENTOCONTABLE M WHERE M.CODIGOCOMPANIA = ? AND M.CUENTA = ? "
-                             "AND M.FECHA < ? + 1 AND M.DOCUMENTO = ?")
-            : QStringLiteral("SELECT (SELECT SALDO FROM SP_SALDOXDOC(?, ?, 'D', ?, NULL, ?)) - "
-                             "(SELECT SALDO FROM SP_SALDOXDOC(?, ?, 'C', ?, NULL, ?)) FROM RDB$DATABASE");
+        // before the first date. The procedure reads the fiscal lines of a
+        // named document; with the IFRS-only vouchers, or for the lines
+        // without document (stored empty or null), the same sums are taken
+        // over the ledger's own lines.
+        const QString saldoDoc = QStringLiteral(
+            "SELECT (SELECT SALDO FROM SP_SALDOXDOC(?, ?, 'D', ?, NULL, ?)) - "
+            "(SELECT SALDO FROM SP_SALDOXDOC(?, ?, 'C', ?, NULL, ?)) FROM RDB$DATABASE");
+        const QString saldoDirecto =
+            QStringLiteral("SELECT COALESCE(SUM(CASE WHEN M.TIPO = 'C' THEN -M.VALOR ELSE M.VALOR END), 0) "
+                           "FROM %1 M WHERE M.CODIGOCOMPANIA = ? AND M.CUENTA = ? "
+                           "AND M.FECHA < ? + 1 AND TRIM(COALESCE(M.DOCUMENTO, '')) = "
+                           "TRIM(COALESCE(CAST(? AS VARCHAR(15)), ''))")
+                .arg(origen(m_op));
         const QDateTime vispera = inicio(m_op.desde.addDays(-1));
         while (Db::next(a)) {
             const QPair<QString, QString> k{Db::text(a, 0), Db::text(a, 1)};
@@ -654,10 +659,11 @@ bool FuenteCentros::rewind()
                 if (a.value(3).toInt() == 0)
                     continue;   // a document without lines in the period is not listed
                 const QString documento = k.second.section(QLatin1Char('|'), 1);
+                const bool directo = m_op.niif || documento.isEmpty();
                 QVariantList v{m_op.compania, k.first, vispera, documento};
-                if (!m_op.niif)
+                if (!directo)
                     v += v;
-                g.inicial = Fmt::Round2(Db::scalar(m_db, saldoDoc, v).toDouble());
+                g.inicial = Fmt::Round2(Db::scalar(m_db, directo ? saldoDirecto : saldoDoc, v).toDouble());
                 m_aperturas.insert(k, g);
                 continue;
             }

@@ -77,6 +77,7 @@ private slots:
     void nitsMasProducidos();
     void centroAperturaDocumentoNiif_data();
     void centroAperturaDocumentoNiif();
+    void centroLineasSinDocumento();
     void hojaConLimiteDeFilas_data();
     void hojaConLimiteDeFilas();
     void cli();
@@ -658,6 +659,38 @@ void TstAuxiliares::centroAperturaDocumentoNiif()
     QVERIFY(!r.isEmpty());
     QCOMPARE(r.first().value(QStringLiteral("DOCUMENTO")).toString(), QStringLiteral("F2"));
     QCOMPARE(r.first().value(QStringLiteral("SALDO")).toDouble(), apertura);
+}
+
+// Lines without document form one group of the cost-centre ledger that
+// starts from their own balance before the first date.
+void TstAuxiliares::centroLineasSinDocumento()
+{
+    VoucherWriter w(db(), 1);
+    const struct { int numero, mes, dia; double valor; } lineas[] = {{9902, 1, 20, 25}, {9903, 2, 5, 5}};
+    for (const auto &l : lineas) {
+        Voucher v;
+        v.compania = kCia;
+        v.tipo = QStringLiteral("CG");
+        v.numero = l.numero;
+        v.fecha = QDateTime(QDate(m_ano, l.mes, l.dia), QTime(0, 0));
+        VoucherLine a = VoucherLine::debito(kCuenta, l.valor, QStringLiteral("Sin documento"));
+        a.centroCosto = QStringLiteral("C1");
+        v.lineas = {a, VoucherLine::credito(kContra, l.valor, QStringLiteral("Sin documento"))};
+        w.crear(v);
+    }
+    Auxiliares::Opciones o = febrero();
+    o.seleccionDesde = o.seleccionHasta = QStringLiteral("C1");
+    Auxiliares::FuenteCentros src(db(), o);
+    const QVector<QVariantMap> r = registros(src, kCuenta);
+    for (const auto &l : lineas)
+        w.eliminar(kCia, QStringLiteral("CG"), l.numero);
+    QList<double> saldos;
+    for (const QVariantMap &m : r)
+        if (m.value(QStringLiteral("DOCUMENTO")).toString().isEmpty())
+            saldos << m.value(QStringLiteral("SALDO")).toDouble();
+    QCOMPARE(saldos, (QList<double>{25, 30}));
+    // The centre's opening counts them too: 340 + 25.
+    QCOMPARE(r.first().value(QStringLiteral("INICIALCENTRO")).toDouble(), 365.0);
 }
 
 void TstAuxiliares::hojaConLimiteDeFilas_data()
