@@ -189,9 +189,10 @@ private:
 // The cost-centre ledger lists each account and centre by document: a
 // document starts from its balance before the first date as SP_SALDOXDOC
 // gives it (debits minus credits of the account's lines for the document,
-// every centre and third party) and only documents with lines in the period
-// are listed; the centre's opening is the sum of its lines before the first
-// date.
+// every centre and third party; with "Con Movimiento Niif", or for the lines
+// without document, the same sum over the ledger's own lines) and only
+// documents with lines in the period are listed; the centre's opening is the
+// sum of its lines before the first date.
 class FuenteCentros : public Rpt::RecordSource
 {
 public:
