@@ -535,13 +535,17 @@ QStringList FuenteCentros::fields() const
             QStringLiteral("COMPROBANTE"), QStringLiteral("DOCUMENTO"), QStringLiteral("DETALLE"),
             QStringLiteral("DEBE"), QStringLiteral("HABER"), QStringLiteral("SALDO"),
             QStringLiteral("DOCUMENTO1"), QStringLiteral("NIT"), QStringLiteral("NOMBRETERCERO"),
-            QStringLiteral("PLACA"), QStringLiteral("GRUPO")};
+            QStringLiteral("PLACA"), QStringLiteral("GRUPO"), QStringLiteral("PDDEBE"),
+            QStringLiteral("PDHABER"), QStringLiteral("INICIALCENTRO"), QStringLiteral("SALDOCENTRO")};
 }
 
 bool FuenteCentros::rewind()
 {
     m_error.clear();
     m_aperturas.clear();
+    m_inicialCentro.clear();
+    m_centroActual.clear();
+    m_saldoCentro = 0;
     const bool corrientes = m_agrupacion == Agrupacion::CentroTercero;
     try {
         QString filtro;
@@ -558,7 +562,7 @@ bool FuenteCentros::rewind()
             }
         } else {
             filtro = QStringLiteral("M.CODIGOCOMPANIA = ? AND M.CUENTA >= ? AND M.CUENTA <= ?");
-            if (m_agrupacion == Agrupacion::CuentaCentro)
+            if (m_agrupacion == Agrupacion::CuentaCentro || m_agrupacion == Agrupacion::CuentaCentroDocumento)
                 filtro += QStringLiteral(" AND P.RECIBECENTROCOSTO = 'S'");
             valores << desdeCuenta(m_op) << cotaCuenta(m_op.cuentaHasta);
         }
@@ -596,6 +600,9 @@ bool FuenteCentros::rewind()
         QString clave;
         switch (m_agrupacion) {
         case Agrupacion::CuentaCentro: clave = QStringLiteral("M.CUENTA, ") + centro; break;
+        case Agrupacion::CuentaCentroDocumento:
+            clave = QStringLiteral("M.CUENTA, TRIM(%1) || '|' || TRIM(COALESCE(M.DOCUMENTO, ''))").arg(centro);
+            break;
         case Agrupacion::CentroTercero: clave = centro + QStringLiteral(", ") + nit; break;
         case Agrupacion::CuentaTercero: clave = QStringLiteral("M.CUENTA, ") + nit; break;
         case Agrupacion::CuentaCentroTercero:
@@ -608,24 +615,69 @@ bool FuenteCentros::rewind()
         case Agrupacion::CuentaDocumento: clave = QStringLiteral("M.CUENTA, TRIM(COALESCE(M.DOCUMENTO, ''))"); break;
         }
         const QDateTime desde = inicio(m_op.desde), fin = inicio(m_op.hasta.addDays(1));
+        // Production vouchers kept apart ("Nits" with "Sin Producidos"):
+        // out of the lines, their period figures beside the third party's total.
+        const bool aparte = m_op.sinProducidos && m_agrupacion == Agrupacion::CuentaTercero;
+        const bool porDocumento = m_agrupacion == Agrupacion::CuentaCentroDocumento;
         QSqlQuery a = Db::exec(
             m_db,
             QStringLiteral("SELECT %2, "
                            "SUM(CASE WHEN M.FECHA < ? THEN COALESCE(M.VALORDEBITO, 0) - COALESCE(M.VALORCREDITO, 0) "
-                           "ELSE 0 END), SUM(CASE WHEN M.FECHA >= ? THEN 1 ELSE 0 END)\n%1 AND M.FECHA < ?\n"
+                           "ELSE 0 END), SUM(CASE WHEN M.FECHA >= ? THEN 1 ELSE 0 END), "
+                           "SUM(CASE WHEN M.FECHA >= ? AND %3 THEN COALESCE(M.VALORDEBITO, 0) ELSE 0 END), "
+                           "SUM(CASE WHEN M.FECHA >= ? AND %3 THEN COALESCE(M.VALORCREDITO, 0) ELSE 0 END), "
+                           "SUM(CASE WHEN M.FECHA >= ? AND %3 THEN 1 ELSE 0 END)\n%1 AND M.FECHA < ?\n"
                            "GROUP BY 1, 2")
-                .arg(de, clave),
-            QVariantList{desde, desde} + valores + QVariantList{fin});
-        while (Db::next(a))
-            if (Fmt::Round2(Db::number(a, 2)) != 0 || a.value(3).toInt() > 0)
-                m_aperturas.insert({Db::text(a, 0), Db::text(a, 1)}, Db::number(a, 2));
+                .arg(de, clave, kProducido),
+            QVariantList{desde, desde, desde, desde, desde} + valores + QVariantList{fin});
+        // A document's opening: its debits less its credits up to the day
+        // before the first date. The procedure reads the fiscal lines of a
+        // named document; with the IFRS-only vouchers, or for the lines
+        // without document (stored empty or null), the same sums are taken
+        // over the ledger's own lines.
+        const QString saldoDoc = QStringLiteral(
+            "SELECT (SELECT SALDO FROM SP_SALDOXDOC(?, ?, 'D', ?, NULL, ?)) - "
+            "(SELECT SALDO FROM SP_SALDOXDOC(?, ?, 'C', ?, NULL, ?)) FROM RDB$DATABASE");
+        const QString saldoDirecto =
+            QStringLiteral("SELECT COALESCE(SUM(CASE WHEN M.TIPO = 'C' THEN -M.VALOR ELSE M.VALOR END), 0) "
+                           "FROM %1 M WHERE M.CODIGOCOMPANIA = ? AND M.CUENTA = ? "
+                           "AND M.FECHA < ? + 1 AND TRIM(COALESCE(M.DOCUMENTO, '')) = "
+                           "TRIM(COALESCE(CAST(? AS VARCHAR(15)), ''))")
+                .arg(origen(m_op));
+        const QDateTime vispera = inicio(m_op.desde.addDays(-1));
+        while (Db::next(a)) {
+            const QPair<QString, QString> k{Db::text(a, 0), Db::text(a, 1)};
+            Grupo g;
+            g.inicial = Db::number(a, 2);
+            const int enPeriodo = a.value(3).toInt() - (aparte ? a.value(6).toInt() : 0);
+            if (aparte) {
+                g.pdDebe = Db::number(a, 4);
+                g.pdHaber = Db::number(a, 5);
+            }
+            if (porDocumento) {
+                m_inicialCentro[k.first + QLatin1Char('|') + k.second.section(QLatin1Char('|'), 0, 0)] += g.inicial;
+                if (a.value(3).toInt() == 0)
+                    continue;   // a document without lines in the period is not listed
+                const QString documento = k.second.section(QLatin1Char('|'), 1);
+                const bool directo = m_op.niif || documento.isEmpty();
+                QVariantList v{m_op.compania, k.first, vispera, documento};
+                if (!directo)
+                    v += v;
+                g.inicial = Fmt::Round2(Db::scalar(m_db, directo ? saldoDirecto : saldoDoc, v).toDouble());
+                m_aperturas.insert(k, g);
+                continue;
+            }
+            if (Fmt::Round2(g.inicial) != 0 || enPeriodo > 0 || (aparte && a.value(6).toInt() > 0))
+                m_aperturas.insert(k, g);
+        }
         QSqlQuery n = Db::exec(m_db, QStringLiteral("SELECT CUENTA, DESCRIPCION FROM PLANUNICOCUENTAS"));
         while (Db::next(n))
             m_nombres.insert(Db::text(n, 0), Db::text(n, 1));
         QSqlQuery cc = Db::exec(m_db, QStringLiteral("SELECT CODIGOCENTROCOSTO, DESCRIPCION FROM CENTROCOSTO"));
         while (Db::next(cc))
             m_centros.insert(Db::text(cc, 0), Db::text(cc, 1));
-        if (m_agrupacion != Agrupacion::CuentaCentro && m_agrupacion != Agrupacion::CuentaPlaca) {
+        if (m_agrupacion != Agrupacion::CuentaCentro && m_agrupacion != Agrupacion::CuentaCentroDocumento
+            && m_agrupacion != Agrupacion::CuentaPlaca) {
             QSqlQuery t = Db::exec(m_db, QStringLiteral("SELECT CAST(NIT AS BIGINT), RAZONSOCIAL, PRIMERNOMBRE, "
                                                         "SEGUNDONOMBRE, PRIMERAPELLIDO, SEGUNDOAPELLIDO FROM TERCEROS"));
             while (Db::next(t))
@@ -637,7 +689,7 @@ bool FuenteCentros::rewind()
                            "M.NUMEROCOMPROBANTE, M.ITEM, M.DOCUMENTO, M.DETALLE, COALESCE(M.VALORDEBITO, 0), "
                            "COALESCE(M.VALORCREDITO, 0), M.DOCUMENTO1, M.CUENTA\n%1 AND M.FECHA >= ? AND M.FECHA < ?\n"
                            "ORDER BY 1, 2, %3M.FECHA, M.CODIGOTIPOCOMPROBANTE, M.NUMEROCOMPROBANTE, M.ITEM")
-                .arg(de, clave,
+                .arg(aparte ? de + QStringLiteral(" AND NOT ") + kProducido : de, clave,
                      m_agrupacion == Agrupacion::CuentaCentro ? QStringLiteral("M.DOCUMENTO, ") : QString()),
             valores + QVariantList{desde, fin}));
     } catch (const Db::DbError &e) {
@@ -678,6 +730,7 @@ QVariantList FuenteCentros::fila(const QPair<QString, QString> &k, const QString
     switch (m_agrupacion) {
     case Agrupacion::CentroTercero: return {cuenta, m_nombres.value(cuenta), k.first, m_centros.value(k.first)};
     case Agrupacion::CuentaCentro: c = k.second; break;
+    case Agrupacion::CuentaCentroDocumento:
     case Agrupacion::CuentaCentroTercero: c = k.second.section(QLatin1Char('|'), 0, 0); break;
     default: break;
     }
@@ -710,11 +763,20 @@ bool FuenteCentros::next()
             }
             const auto &k = m_grupo.key();
             const auto np = nitPlaca(m_agrupacion, k);
-            m_saldo = m_grupo.value();
+            const Grupo &g = m_grupo.value();
+            m_saldo = g.inicial;
             m_actual = fila(k, QString());
-            m_actual << QStringLiteral("A") << m_op.desde << QString() << QString() << QStringLiteral("Saldo Anterior")
+            const QString centro = k.first + QLatin1Char('|') + m_actual.at(2).toString();
+            if (centro != m_centroActual) {
+                m_centroActual = centro;
+                m_saldoCentro = m_inicialCentro.value(centro);
+            }
+            const QString documento = m_agrupacion == Agrupacion::CuentaCentroDocumento ? k.second.section(QLatin1Char('|'), 1)
+                                                                                : QString();
+            m_actual << QStringLiteral("A") << m_op.desde << QString() << documento << QStringLiteral("Saldo Anterior")
                      << 0.0 << 0.0 << m_saldo << QString() << np.first.toDouble() << m_terceros.value(np.first)
-                     << np.second << k.second;
+                     << np.second << k.second << g.pdDebe << g.pdHaber << m_inicialCentro.value(centro)
+                     << m_saldoCentro;
             m_enGrupo = true;
             return true;
         }
@@ -728,12 +790,15 @@ bool FuenteCentros::next()
             const auto np = nitPlaca(m_agrupacion, m_claveLinea);
             const double debe = Db::number(q, 8), haber = Db::number(q, 9);
             m_saldo += debe - haber;
+            m_saldoCentro += debe - haber;
             m_actual = fila(m_claveLinea, Db::text(q, 11));
             m_actual << QStringLiteral("L") << q.value(2).toDateTime().date()
                      << Db::text(q, 3) + QLatin1Char(' ') + QString::number(q.value(4).toInt()) + QLatin1Char(' ')
                             + QString::number(q.value(5).toInt())
                      << Db::text(q, 6) << Db::text(q, 7) << debe << haber << m_saldo << Db::text(q, 10)
-                     << np.first.toDouble() << m_terceros.value(np.first) << np.second << m_claveLinea.second;
+                     << np.first.toDouble() << m_terceros.value(np.first) << np.second << m_claveLinea.second
+                     << m_grupo.value().pdDebe << m_grupo.value().pdHaber
+                     << m_inicialCentro.value(m_centroActual) << m_saldoCentro;
             return true;
         }
         ++m_grupo;

@@ -172,7 +172,7 @@ private:
 };
 
 // The cost-centre ledger: lines of the accounts that take cost centres, each
-// account and cost centre from its opening balance (Agrupacion::CuentaCentro).
+// account and cost centre by document (Agrupacion::CuentaCentroDocumento).
 // "Cuentas Corrientes" (Agrupacion::CentroTercero): the movement accounts
 // under "23", each cost centre and third party from its opening balance, the
 // lines' DOCUMENTO1 within the document range. The discriminated ledgers
@@ -181,15 +181,28 @@ private:
 // options (seleccionDesde/Hasta) over the third party, the centre or the
 // plate. Fields: CUENTA, NOMBRECUENTA, CENTRO, NOMBRECENTRO, FILA, FECHA,
 // COMPROBANTE, DOCUMENTO, DETALLE, DEBE, HABER, SALDO, DOCUMENTO1, NIT,
-// NOMBRETERCERO, PLACA, GRUPO (the group's key below the account).
+// NOMBRETERCERO, PLACA, GRUPO (the group's key below the account), PDDEBE,
+// PDHABER (the group's production vouchers of the period, kept out of the
+// lines of the "Nits" listing when `sinProducidos`), INICIALCENTRO and
+// SALDOCENTRO (the cost-centre ledger: the account and centre's opening and
+// its balance so far).
+// The cost-centre ledger lists each account and centre by document: a
+// document starts from its balance before the first date as SP_SALDOXDOC
+// gives it (debits minus credits of the account's lines for the document,
+// every centre and third party; with "Con Movimiento Niif", or for the lines
+// without document, the same sum over the ledger's own lines) and only
+// documents with lines in the period are listed; the centre's opening is the
+// sum of its lines before the first date.
 class FuenteCentros : public Rpt::RecordSource
 {
 public:
     enum class Agrupacion {
         CuentaCentro, CentroTercero, CuentaTercero, CuentaCentroTercero, CuentaTerceroPlaca, CuentaPlaca,
-        CuentaDocumento   // "Por Documento": each account by document
+        CuentaDocumento,        // "Por Documento": each account by document
+        CuentaCentroDocumento   // the cost-centre ledger: account, centre, document
     };
-    FuenteCentros(const QSqlDatabase &db, const Opciones &o, Agrupacion agrupacion = Agrupacion::CuentaCentro,
+    FuenteCentros(const QSqlDatabase &db, const Opciones &o,
+                  Agrupacion agrupacion = Agrupacion::CuentaCentroDocumento,
                   const QString &documentoDesde = {}, const QString &documentoHasta = {});
     QStringList fields() const override;
     bool next() override;
@@ -205,8 +218,15 @@ private:
     Opciones m_op;
     Agrupacion m_agrupacion;
     QString m_docDesde, m_docHasta;
-    QMap<QPair<QString, QString>, double> m_aperturas;   // group key -> opening
-    QMap<QPair<QString, QString>, double>::const_iterator m_grupo;
+    struct Grupo
+    {
+        double inicial = 0, pdDebe = 0, pdHaber = 0;
+    };
+    QMap<QPair<QString, QString>, Grupo> m_aperturas;   // group key -> opening
+    QMap<QPair<QString, QString>, Grupo>::const_iterator m_grupo;
+    QHash<QString, double> m_inicialCentro;              // "cuenta|centro" -> opening
+    QString m_centroActual;
+    double m_saldoCentro = 0;
     QHash<QString, QString> m_nombres, m_centros, m_terceros;
     std::unique_ptr<QSqlQuery> m_q;
     bool m_hayLinea = false, m_enGrupo = false, m_fin = false;

@@ -298,9 +298,16 @@ Informe porCentro(const QSqlDatabase &db, const Opciones &o)
     Rpt::Group &cc = rep.group(QStringLiteral("CC"), [](const Rpt::Record &r) {
         return QVariant(r.text(QStringLiteral("CUENTA")) + QLatin1Char('|') + r.text(QStringLiteral("CENTRO")));
     });
-    cc.header(4.5).expr(5, 0.5, 200, 4, [](const Rpt::Record &r) {
+    Rpt::Band &cch = cc.header(4.5);
+    cch.expr(5, 0.5, 150, 4, [](const Rpt::Record &r) {
         return QVariant(r.text(QStringLiteral("CENTRO")) + QStringLiteral("  ") + r.text(QStringLiteral("NOMBRECENTRO")));
     }).bold();
+    cch.label(xHaber - 10, 0.5, 22, 4, QStringLiteral("Saldo Anterior")).italic();
+    cch.field(xSaldo, 0.5, wSaldo, 4, QStringLiteral("INICIALCENTRO"), kTotal).right().italic();
+    // Each document from its own opening.
+    rep.group(QStringLiteral("DOC"), [](const Rpt::Record &r) {
+        return QVariant(r.text(QStringLiteral("CUENTA")) + QLatin1Char('|') + r.text(QStringLiteral("GRUPO")));
+    });
     lineas(rep);
     Rpt::Band &f = cc.footer(5);
     f.line(xDebe, 0.5, kAncho, 0.5);
@@ -310,7 +317,7 @@ Informe porCentro(const QSqlDatabase &db, const Opciones &o)
      }).bold();
     f.sum(xDebe, 1, wDebe, 4, QStringLiteral("DEBE"), kTotal).right().bold();
     f.sum(xHaber, 1, wHaber, 4, QStringLiteral("HABER"), kTotal).right().bold();
-    f.field(xSaldo, 1, wSaldo, 4, QStringLiteral("SALDO"), kTotal).right().bold();
+    f.field(xSaldo, 1, wSaldo, 4, QStringLiteral("SALDOCENTRO"), kTotal).right().bold();
     Rpt::Band &cf = c.footer(5.5);
     cf.line(xDebe, 0.5, kAncho, 0.5);
     cf.label(xDet - 40, 1, wDet + 40, 4, QStringLiteral("TOTAL CUENTA")).bold();
@@ -399,12 +406,27 @@ Informe discriminado(const QSqlDatabase &db, const Opciones &o, FuenteCentros::A
                           : a == A::CuentaDocumento ? QStringLiteral("Total ")
                           : a == A::CuentaCentro ? QStringLiteral("Total Centro de Costos : ")
                                                  : QStringLiteral("Total Nit : ");
-    Rpt::Band &f = g.footer(5);
+    // With production vouchers kept apart the third party's total says so and
+    // their debits and credits go beside it; the balance counts them.
+    const bool producidos = o.sinProducidos && a == A::CuentaTercero;
+    Rpt::Band &f = g.footer(producidos ? 9.5 : 5);
     f.line(xDebe, 0.5, kAncho, 0.5);
-    f.expr(xDet - 40, 1, wDet + 40, 4, [total, nombre](const Rpt::Record &r) { return QVariant(total + nombre(r)); }).bold();
+    if (producidos) {
+        f.label(xDet - 40, 1, wDet + 40, 4, QStringLiteral("Total Nit  Mas Producidos")).bold();
+        f.expr(xDet - 40, 5, wDet + 10, 4, [nombre](const Rpt::Record &r) { return QVariant(nombre(r)); }).italic();
+        f.label(xDebe - 30, 5, 28, 4, QStringLiteral("Producidos")).italic().right();
+        f.field(xDebe, 5, wDebe, 4, QStringLiteral("PDDEBE"), kTotal).right().italic();
+        f.field(xHaber, 5, wHaber, 4, QStringLiteral("PDHABER"), kTotal).right().italic();
+        f.expr(xSaldo, 1, wSaldo, 4, [](const Rpt::Record &r) {
+             return QVariant(r.number(QStringLiteral("SALDO")) + r.number(QStringLiteral("PDDEBE"))
+                             - r.number(QStringLiteral("PDHABER")));
+         }, kTotal).right().bold();
+    } else {
+        f.expr(xDet - 40, 1, wDet + 40, 4, [total, nombre](const Rpt::Record &r) { return QVariant(total + nombre(r)); }).bold();
+        f.field(xSaldo, 1, wSaldo, 4, QStringLiteral("SALDO"), kTotal).right().bold();
+    }
     f.sum(xDebe, 1, wDebe, 4, QStringLiteral("DEBE"), kTotal).right().bold();
     f.sum(xHaber, 1, wHaber, 4, QStringLiteral("HABER"), kTotal).right().bold();
-    f.field(xSaldo, 1, wSaldo, 4, QStringLiteral("SALDO"), kTotal).right().bold();
     Rpt::Band &cf = c.footer(5.5);
     cf.line(xDebe, 0.5, kAncho, 0.5);
     cf.expr(xDet - 40, 1, wDet + 40, 4, [](const Rpt::Record &r) {
@@ -469,6 +491,78 @@ QString archivoPlano(Por por)
     return TarvoFolder::file(por == Por::Tercero ? QStringLiteral("AuxiliarPorNit.txt") : QStringLiteral("Auxiliar.txt"));
 }
 
+qint64 escribirHoja(Rpt::RecordSource &src, const QString &path, QString *error, qint64 maxFilas)
+{
+    auto falla = [error](const QString &m) {
+        if (error)
+            *error = m;
+        return qint64(-1);
+    };
+    // The rows are counted first, reading the ledger as it prints (one line
+    // at a time): a ledger that does not fit one sheet is refused before any
+    // of it is held in memory, never cut.
+    qint64 filas = 0;
+    while (src.next())
+        ++filas;
+    if (!src.errorString().isEmpty())
+        return falla(src.errorString());
+    if (filas > maxFilas)
+        return falla(QStringLiteral("El auxiliar tiene %1 filas y una hoja de cálculo admite %2; "
+                                    "acote las cuentas o las fechas, o genérelo en .pdf o .txt")
+                         .arg(Fmt::formatFloat(QStringLiteral("#,##0"), double(filas)),
+                              Fmt::formatFloat(QStringLiteral("#,##0"), double(maxFilas))));
+    if (!src.rewind())
+        return falla(src.errorString().isEmpty() ? QStringLiteral("No se pudo volver a leer el auxiliar")
+                                                 : src.errorString());
+    Xlsx::Workbook libro;
+    Xlsx::Sheet &h = libro.addSheet(QStringLiteral("Auxiliar"));
+    const QStringList titulos{QStringLiteral("CUENTA"), QStringLiteral("NOMBRE"), QStringLiteral("FECHA"),
+                              QStringLiteral("COMPROBANTE"), QStringLiteral("DOCUMENTO"), QStringLiteral("DETALLE"),
+                              QStringLiteral("DEBE"), QStringLiteral("HABER"), QStringLiteral("SALDO")};
+    for (int i = 0; i < titulos.size(); ++i) {
+        h.setText(1, i + 1, titulos.at(i));
+        h.setBold(1, i + 1);
+    }
+    for (int col : {7, 8, 9})
+        h.setColumnFormat(col, QStringLiteral("#,##0.00"));
+    h.setColumnWidth(2, 30);
+    h.setColumnWidth(6, 45);
+    const QStringList f = src.fields();
+    const int iCuenta = f.indexOf(QStringLiteral("CUENTA")), iNombre = f.indexOf(QStringLiteral("NOMBRECUENTA")),
+              iFila = f.indexOf(QStringLiteral("FILA")), iFecha = f.indexOf(QStringLiteral("FECHA")),
+              iComp = f.indexOf(QStringLiteral("COMPROBANTE")), iDoc = f.indexOf(QStringLiteral("DOCUMENTO")),
+              iDet = f.indexOf(QStringLiteral("DETALLE")), iDebe = f.indexOf(QStringLiteral("DEBE")),
+              iHaber = f.indexOf(QStringLiteral("HABER")), iSaldo = f.indexOf(QStringLiteral("SALDO"));
+    int fila = 1;
+    qint64 n = 0;
+    while (src.next()) {
+        // The lines changed between the two readings (someone posted):
+        // refuse rather than cut.
+        if (fila - 1 >= maxFilas)
+            return falla(QStringLiteral("El auxiliar cambió mientras se generaba y ya no cabe en una hoja de "
+                                        "cálculo; genérelo de nuevo o en .pdf o .txt"));
+        ++fila;
+        h.setText(fila, 1, src.value(iCuenta).toString());
+        h.setText(fila, 2, src.value(iNombre).toString());
+        if (src.value(iFila).toString() != QLatin1String("A"))
+            h.setDate(fila, 3, src.value(iFecha).toDate());
+        h.setText(fila, 4, src.value(iComp).toString());
+        h.setText(fila, 5, src.value(iDoc).toString());
+        h.setText(fila, 6, src.value(iDet).toString());
+        h.setNumber(fila, 7, src.value(iDebe).toDouble());
+        h.setNumber(fila, 8, src.value(iHaber).toDouble());
+        h.setNumber(fila, 9, src.value(iSaldo).toDouble());
+        if (src.value(iFila).toString() == QLatin1String("L"))
+            ++n;
+    }
+    if (!src.errorString().isEmpty())
+        return falla(src.errorString());
+    QString e;
+    if (!libro.save(path, &e))
+        return falla(e);
+    return n;
+}
+
 qint64 escribir(const QSqlDatabase &db, const Opciones &o, Por por, const QString &usuario, const QString &path,
                 QString *error)
 {
@@ -477,7 +571,10 @@ qint64 escribir(const QSqlDatabase &db, const Opciones &o, Por por, const QStrin
             *error = m;
         return qint64(-1);
     };
-    Informe inf = por == Por::Cuenta ? porCuenta(db, o) : por == Por::Centro ? porCentro(db, o) : porDocumento(db, o, usuario);
+    Informe inf = por == Por::Cuenta      ? porCuenta(db, o)
+                  : por == Por::Centro    ? porCentro(db, o)
+                  : por == Por::Documento ? discriminado(db, o, FuenteCentros::Agrupacion::CuentaDocumento)
+                                          : porDocumento(db, o, usuario);
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext == QLatin1String("txt")) {
         OutputFile f(path);
@@ -493,53 +590,8 @@ qint64 escribir(const QSqlDatabase &db, const Opciones &o, Por por, const QStrin
             return falla(f.errorString());
         return n;
     }
-    if (ext == QLatin1String("xlsx")) {
-        Xlsx::Workbook libro;
-        Xlsx::Sheet &h = libro.addSheet(QStringLiteral("Auxiliar"));
-        const QStringList titulos{QStringLiteral("CUENTA"), QStringLiteral("NOMBRE"), QStringLiteral("FECHA"),
-                                  QStringLiteral("COMPROBANTE"), QStringLiteral("DOCUMENTO"), QStringLiteral("DETALLE"),
-                                  QStringLiteral("DEBE"), QStringLiteral("HABER"), QStringLiteral("SALDO")};
-        for (int i = 0; i < titulos.size(); ++i) {
-            h.setText(1, i + 1, titulos.at(i));
-            h.setBold(1, i + 1);
-        }
-        for (int col : {7, 8, 9})
-            h.setColumnFormat(col, QStringLiteral("#,##0.00"));
-        h.setColumnWidth(2, 30);
-        h.setColumnWidth(6, 45);
-        const QStringList f = inf.fuente->fields();
-        const int iCuenta = f.indexOf(QStringLiteral("CUENTA")), iNombre = f.indexOf(QStringLiteral("NOMBRECUENTA")),
-                  iFila = f.indexOf(QStringLiteral("FILA")), iFecha = f.indexOf(QStringLiteral("FECHA")),
-                  iComp = f.indexOf(QStringLiteral("COMPROBANTE")), iDoc = f.indexOf(QStringLiteral("DOCUMENTO")),
-                  iDet = f.indexOf(QStringLiteral("DETALLE")), iDebe = f.indexOf(QStringLiteral("DEBE")),
-                  iHaber = f.indexOf(QStringLiteral("HABER")), iSaldo = f.indexOf(QStringLiteral("SALDO"));
-        int fila = 1;
-        qint64 n = 0;
-        auto &src = *inf.fuente;
-        while (src.next()) {
-            if (fila >= 1048576)
-                return falla(QStringLiteral("El auxiliar tiene más líneas de las que caben en una hoja; use .pdf o .txt"));
-            ++fila;
-            h.setText(fila, 1, src.value(iCuenta).toString());
-            h.setText(fila, 2, src.value(iNombre).toString());
-            if (src.value(iFila).toString() != QLatin1String("A"))
-                h.setDate(fila, 3, src.value(iFecha).toDate());
-            h.setText(fila, 4, src.value(iComp).toString());
-            h.setText(fila, 5, src.value(iDoc).toString());
-            h.setText(fila, 6, src.value(iDet).toString());
-            h.setNumber(fila, 7, src.value(iDebe).toDouble());
-            h.setNumber(fila, 8, src.value(iHaber).toDouble());
-            h.setNumber(fila, 9, src.value(iSaldo).toDouble());
-            if (src.value(iFila).toString() == QLatin1String("L"))
-                ++n;
-        }
-        if (!src.errorString().isEmpty())
-            return falla(src.errorString());
-        QString e;
-        if (!libro.save(path, &e))
-            return falla(e);
-        return n;
-    }
+    if (ext == QLatin1String("xlsx"))
+        return escribirHoja(*inf.fuente, path, error);
     QString e;
     if (!Rpt::renderToFile(inf.report, *inf.fuente, path, &e))
         return falla(e);

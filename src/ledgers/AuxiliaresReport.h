@@ -1,6 +1,7 @@
 #pragma once
 #include "Auxiliares.h"
 #include "BalanceReports.h"
+#include "Sheet.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -44,9 +45,11 @@ Informe discriminado(const QSqlDatabase &db, const Auxiliares::Opciones &o, Auxi
 // balance before the first date.
 Informe saldosPorNit(const QSqlDatabase &db, const Auxiliares::Opciones &o);
 
-enum class Por { Cuenta, Tercero, Centro };
-// The text file the screens write: "Auxiliar.txt" (by account and cost
-// centre) or "AuxiliarPorNit.txt" (by third party), in the Tarvo folder.
+// Documento: "Por Documento" of the account screen, each account by document.
+enum class Por { Cuenta, Tercero, Centro, Documento };
+// The text file the screens write: "Auxiliar.txt" (by account, by document
+// and by cost centre) or "AuxiliarPorNit.txt" (by third party), in the Tarvo
+// folder.
 QString archivoPlano(Por por);
 
 // Writes the ledger to `path`: .pdf/.html/.png the printed form, .txt the
@@ -55,5 +58,12 @@ QString archivoPlano(Por por);
 // Returns the lines written (-1 and *error on failure).
 qint64 escribir(const QSqlDatabase &db, const Auxiliares::Opciones &o, Por por, const QString &usuario,
                 const QString &path, QString *error = nullptr);
+
+// The ledger's rows (openings and lines) as a sheet at `path`. A ledger of
+// more than `maxFilas` rows (the sheet's rows below its title row) is
+// refused with a Spanish reason in *error and no file: it is counted first,
+// reading it line by line. Returns the lines written (-1 on failure).
+qint64 escribirHoja(Rpt::RecordSource &fuente, const QString &path, QString *error = nullptr,
+                    qint64 maxFilas = Xlsx::Sheet::MaxRows - 1);
 
 } // namespace AuxiliaresReport

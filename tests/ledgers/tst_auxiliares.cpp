@@ -8,6 +8,7 @@
 #include "Sinks.h"
 #include "TestDb.h"
 #include "VoucherWriter.h"
+#include "Workbook.h"
 
 #include <QFile>
 #include <QProcess>
@@ -73,6 +74,12 @@ private slots:
     void objetosDeLaBase();
     void discriminados_data();
     void discriminados();
+    void nitsMasProducidos();
+    void centroAperturaDocumentoNiif_data();
+    void centroAperturaDocumentoNiif();
+    void centroLineasSinDocumento();
+    void hojaConLimiteDeFilas_data();
+    void hojaConLimiteDeFilas();
     void cli();
 
 private:
@@ -435,12 +442,29 @@ void TstAuxiliares::porCentro()
     o.seleccionDesde = o.seleccionHasta = QStringLiteral("C1");
     Auxiliares::FuenteCentros src(db(), o);
     const QVector<QVariantMap> r = registros(src, kCuenta);
-    QList<double> saldos;
-    for (const QVariantMap &m : r)
+    QList<double> saldos, centro;
+    QStringList filas;
+    for (const QVariantMap &m : r) {
         saldos << m.value(QStringLiteral("SALDO")).toDouble();
-    // Opening 340 (F4 40 and F2 300), then F2 +500 +70 -200 and F3 +10 by document.
-    QCOMPARE(saldos, (QList<double>{340, 840, 910, 710, 720}));
+        centro << m.value(QStringLiteral("SALDOCENTRO")).toDouble();
+        filas << m.value(QStringLiteral("FILA")).toString() + m.value(QStringLiteral("DOCUMENTO")).toString();
+    }
+    // Each document from its own opening: F2 300 (then +500 +70 -200), F3
+    // 0 (then +10); F4 has no line in the period and is not listed.
+    QCOMPARE(filas, (QStringList{"AF2", "LF2", "LF2", "LF2", "AF3", "LF3"}));
+    QCOMPARE(saldos, (QList<double>{300, 800, 870, 670, 0, 10}));
+    // The centre carries on from its opening 340 (F4 40 and F2 300).
+    QCOMPARE(r.first().value(QStringLiteral("INICIALCENTRO")).toDouble(), 340.0);
+    QCOMPARE(centro, (QList<double>{340, 840, 910, 710, 710, 720}));
     QCOMPARE(r.first().value(QStringLiteral("CENTRO")).toString(), QStringLiteral("C1"));
+
+    AuxiliaresReport::Informe inf = AuxiliaresReport::porCentro(db(), o);
+    Rpt::TextSink sink;
+    QVERIFY(Rpt::render(inf.report, *inf.fuente, sink).ok);
+    const QString t = sink.text();
+    QVERIFY2(t.contains(QStringLiteral("Total Centro de Costos : C1")), qPrintable(t));
+    QVERIFY(t.contains(QStringLiteral("720,00")));
+    QVERIFY(t.contains(QStringLiteral("TOTAL CUENTA")));
 }
 
 // The statement per cost centre and third party of the "23" accounts, within
@@ -561,6 +585,156 @@ void TstAuxiliares::discriminados()
     Rpt::TextSink sink;
     QVERIFY(Rpt::render(inf.report, *inf.fuente, sink).ok);
     QVERIFY2(sink.text().contains(QStringLiteral("340,00")), qPrintable(sink.text()));
+}
+
+// "Nits" with production vouchers kept apart: the production line is not
+// listed, its debit goes beside "Total Nit  Mas Producidos" and the
+// third party's balance counts it.
+void TstAuxiliares::nitsMasProducidos()
+{
+    using A = Auxiliares::FuenteCentros::Agrupacion;
+    Auxiliares::Opciones o = febrero();
+    o.sinProducidos = true;
+    Auxiliares::FuenteCentros src(db(), o, A::CuentaTercero);
+    QList<double> saldos;
+    for (const QVariantMap &m : registros(src, kCuenta)) {
+        saldos << m.value(QStringLiteral("SALDO")).toDouble();
+        QCOMPARE(m.value(QStringLiteral("PDDEBE")).toDouble(), 70.0);
+        QCOMPARE(m.value(QStringLiteral("PDHABER")).toDouble(), 0.0);
+        QVERIFY(!m.value(QStringLiteral("COMPROBANTE")).toString().startsWith(QLatin1String("PD")));
+    }
+    QCOMPARE(saldos, (QList<double>{340, 840, 850, 650}));
+
+    AuxiliaresReport::Informe inf = AuxiliaresReport::discriminado(db(), o, A::CuentaTercero);
+    Rpt::TextSink sink;
+    QVERIFY(Rpt::render(inf.report, *inf.fuente, sink).ok);
+    const QString t = sink.text();
+    QVERIFY2(t.contains(QStringLiteral("Total Nit  Mas Producidos")), qPrintable(t));
+    QVERIFY(!t.contains(QStringLiteral("Total Nit : ")));
+    QVERIFY(t.contains(QStringLiteral("70,00")));     // beside the total
+    QVERIFY(t.contains(QStringLiteral("510,00")));    // the listed debits
+    QVERIFY(t.contains(QStringLiteral("720,00")));    // the balance counts the production voucher
+
+    // Without the option the production line is listed and the caption is the usual one.
+    o.sinProducidos = false;
+    AuxiliaresReport::Informe todo = AuxiliaresReport::discriminado(db(), o, A::CuentaTercero);
+    Rpt::TextSink s2;
+    QVERIFY(Rpt::render(todo.report, *todo.fuente, s2).ok);
+    QVERIFY(s2.text().contains(QStringLiteral("Total Nit : 900.111.222")));
+    QVERIFY(!s2.text().contains(QStringLiteral("Mas Producidos")));
+}
+
+void TstAuxiliares::centroAperturaDocumentoNiif_data()
+{
+    QTest::addColumn<bool>("niif");
+    QTest::addColumn<double>("apertura");   // F2's opening in the cost-centre ledger
+    QTest::newRow("fiscal") << false << 300.0;
+    QTest::newRow("con niif") << true << 333.0;
+}
+
+// An IFRS-only line of F2 before the range counts in the document's opening
+// only with "Con Movimiento Niif".
+void TstAuxiliares::centroAperturaDocumentoNiif()
+{
+    QFETCH(bool, niif);
+    QFETCH(double, apertura);
+    VoucherWriter w(db(), 1);
+    Voucher v;
+    v.compania = kCia;
+    v.tipo = QStringLiteral("NI");
+    v.numero = 9901;
+    v.fecha = QDateTime(QDate(m_ano, 1, 15), QTime(0, 0));
+    VoucherLine a = VoucherLine::debito(kCuenta, 33, QStringLiteral("Ajuste niif"));
+    a.nit = kNit;
+    a.documento = QStringLiteral("F2");
+    a.centroCosto = QStringLiteral("C1");
+    v.lineas = {a, VoucherLine::credito(kContra, 33, QStringLiteral("Ajuste niif"))};
+    w.crear(v);
+    Auxiliares::Opciones o = febrero();
+    o.niif = niif;
+    o.seleccionDesde = o.seleccionHasta = QStringLiteral("C1");
+    Auxiliares::FuenteCentros src(db(), o);
+    const QVector<QVariantMap> r = registros(src, kCuenta);
+    w.eliminar(kCia, QStringLiteral("NI"), 9901);
+    QVERIFY(!r.isEmpty());
+    QCOMPARE(r.first().value(QStringLiteral("DOCUMENTO")).toString(), QStringLiteral("F2"));
+    QCOMPARE(r.first().value(QStringLiteral("SALDO")).toDouble(), apertura);
+}
+
+// Lines without document form one group of the cost-centre ledger that
+// starts from their own balance before the first date.
+void TstAuxiliares::centroLineasSinDocumento()
+{
+    VoucherWriter w(db(), 1);
+    const struct { int numero, mes, dia; double valor; } lineas[] = {{9902, 1, 20, 25}, {9903, 2, 5, 5}};
+    for (const auto &l : lineas) {
+        Voucher v;
+        v.compania = kCia;
+        v.tipo = QStringLiteral("CG");
+        v.numero = l.numero;
+        v.fecha = QDateTime(QDate(m_ano, l.mes, l.dia), QTime(0, 0));
+        VoucherLine a = VoucherLine::debito(kCuenta, l.valor, QStringLiteral("Sin documento"));
+        a.centroCosto = QStringLiteral("C1");
+        v.lineas = {a, VoucherLine::credito(kContra, l.valor, QStringLiteral("Sin documento"))};
+        w.crear(v);
+    }
+    Auxiliares::Opciones o = febrero();
+    o.seleccionDesde = o.seleccionHasta = QStringLiteral("C1");
+    Auxiliares::FuenteCentros src(db(), o);
+    const QVector<QVariantMap> r = registros(src, kCuenta);
+    for (const auto &l : lineas)
+        w.eliminar(kCia, QStringLiteral("CG"), l.numero);
+    QList<double> saldos;
+    for (const QVariantMap &m : r)
+        if (m.value(QStringLiteral("DOCUMENTO")).toString().isEmpty())
+            saldos << m.value(QStringLiteral("SALDO")).toDouble();
+    QCOMPARE(saldos, (QList<double>{25, 30}));
+    // The centre's opening counts them too: 340 + 25.
+    QCOMPARE(r.first().value(QStringLiteral("INICIALCENTRO")).toDouble(), 365.0);
+}
+
+void TstAuxiliares::hojaConLimiteDeFilas_data()
+{
+    QTest::addColumn<qint64>("maxFilas");
+    QTest::addColumn<bool>("cabe");
+    // The account's ledger in February: its opening and four lines.
+    QTest::newRow("cabe justo") << qint64(5) << true;
+    QTest::newRow("una fila de mas") << qint64(4) << false;
+    QTest::newRow("limite de la hoja") << qint64(1048575) << true;
+}
+
+// A ledger that does not fit the sheet is refused whole, never cut, and
+// leaves no file; one that fits is written row by row.
+void TstAuxiliares::hojaConLimiteDeFilas()
+{
+    QFETCH(qint64, maxFilas);
+    QFETCH(bool, cabe);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("auxiliar.xlsx"));
+    Auxiliares::Opciones o = febrero();
+    o.cuentaDesde = o.cuentaHasta = kCuenta;
+    auto res = std::make_shared<const Auxiliares::Resumen>(Auxiliares::resumen(db(), o));
+    Auxiliares::FuenteCuentas src(db(), o, res);
+    QString error;
+    const qint64 n = AuxiliaresReport::escribirHoja(src, path, &error, maxFilas);
+    if (!cabe) {
+        QCOMPARE(n, qint64(-1));
+        QCOMPARE(error, QStringLiteral("El auxiliar tiene 5 filas y una hoja de cálculo admite 4; acote las cuentas "
+                                       "o las fechas, o genérelo en .pdf o .txt"));
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    QVERIFY2(n == 4, qPrintable(error));
+    const std::optional<Xlsx::Workbook> libro = Xlsx::Workbook::load(path, &error);
+    QVERIFY2(libro.has_value(), qPrintable(error));
+    const Xlsx::Sheet &h = libro->sheet(1);
+    QCOMPARE(h.lastRow(), 6);   // the titles and five rows
+    QCOMPARE(h.text(1, 9), QStringLiteral("SALDO"));
+    QCOMPARE(h.text(2, 1), kCuenta);
+    QCOMPARE(h.value(2, 9).number(), 340.0);   // the opening
+    QCOMPARE(h.value(6, 8).number(), 200.0);   // the credit of the last date
+    QCOMPARE(h.value(6, 9).number(), 720.0);
 }
 
 void TstAuxiliares::cli()

@@ -8,6 +8,8 @@
 #include "UntMovimientoCuentas.h"
 #include "VoucherWriter.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The two parameter windows of the ledgers, offscreen over the demo company.
@@ -30,6 +32,7 @@ private slots:
     void intercompanias();
     void discriminados_data();
     void discriminados();
+    void porDocumentoGeneraPlano();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -244,11 +247,14 @@ void TstAuxiliaresWindows::discriminados_data()
     QTest::addColumn<int>("tipo");
     QTest::addColumn<QString>("esperado");
     QTest::addColumn<QString>("cuentas");   // first digits of the range
-    QTest::newRow("Nits") << 0 << QStringLiteral("Total Nit : ") << QStringLiteral("13");
-    QTest::newRow("Nit Y C.Costo") << 1 << QStringLiteral(" / ") << QStringLiteral("5");
-    QTest::newRow("Centro de Costos") << 2 << QStringLiteral("Total Centro de Costos : ") << QStringLiteral("5");
-    QTest::newRow("Nit Placa") << 3 << QStringLiteral(" Placa ") << QStringLiteral("13");
-    QTest::newRow("Placa") << 4 << QStringLiteral("Total Placa : ") << QStringLiteral("13");
+    QTest::addColumn<bool>("sinProducidos");   // "Sin Producidos" of the account screen
+    QTest::newRow("Nits") << 0 << QStringLiteral("Total Nit : ") << QStringLiteral("13") << false;
+    QTest::newRow("Nits Mas Producidos") << 0 << QStringLiteral("Total Nit  Mas Producidos") << QStringLiteral("13")
+                                         << true;
+    QTest::newRow("Nit Y C.Costo") << 1 << QStringLiteral(" / ") << QStringLiteral("5") << false;
+    QTest::newRow("Centro de Costos") << 2 << QStringLiteral("Total Centro de Costos : ") << QStringLiteral("5") << false;
+    QTest::newRow("Nit Placa") << 3 << QStringLiteral(" Placa ") << QStringLiteral("13") << false;
+    QTest::newRow("Placa") << 4 << QStringLiteral("Total Placa : ") << QStringLiteral("13") << false;
 }
 
 // Each "Tipo Listado" prints its groups; the balances come from the lines.
@@ -257,7 +263,9 @@ void TstAuxiliaresWindows::discriminados()
     QFETCH(int, tipo);
     QFETCH(QString, esperado);
     QFETCH(QString, cuentas);
+    QFETCH(bool, sinProducidos);
     TFrmAuxiliaresEnt w(db(), nullptr);
+    w.ChkSinProducidos->setChecked(sinProducidos);
     QString mostrado, aviso;
     w.mostrar = [&](AuxiliaresReport::Informe &inf) { mostrado = texto(inf); };
     w.avisar = [&](const QString &t) { aviso = t; };
@@ -281,6 +289,70 @@ void TstAuxiliaresWindows::discriminados()
     QVERIFY(abierta);
     QVERIFY2(aviso.isEmpty(), qPrintable(aviso));
     QVERIFY2(mostrado.contains(esperado), qPrintable(mostrado.left(3000)));
+}
+
+// "Por Documento" with "Generar Plano ?": the text file named on the screen
+// gets one line per ledger line (account * date * voucher * detail *
+// document * second document * debit * credit * running balance) and the
+// ledger by document is shown.
+void TstAuxiliaresWindows::porDocumentoGeneraPlano()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString cuenta = QStringLiteral("13959701");
+    Db::exec(db(), QStringLiteral("INSERT INTO PLANUNICOCUENTAS (CUENTA, CUENTANIIF, DESCRIPCION, MOVIMIENTO) "
+                                  "VALUES (?, ?, 'DOCUMENTOS PLANO', 'S')"),
+             {cuenta, cuenta});
+    VoucherWriter vw(db(), 1);
+    const struct { int dia; double valor; const char *doc; } lineas[] = {{3, 125.5, "P1"}, {9, 40, "P2"}};
+    for (const auto &l : lineas) {
+        Voucher v;
+        v.compania = kCia;
+        v.tipo = QStringLiteral("CG");
+        v.fecha = QDateTime(QDate(m_ano, 4, l.dia), QTime(0, 0));
+        VoucherLine a = VoucherLine::debito(cuenta, l.valor, QStringLiteral("Plano"));
+        a.documento = QString::fromLatin1(l.doc);
+        v.lineas = {a, VoucherLine::credito(QStringLiteral("110505"), l.valor)};
+        vw.crear(v);
+    }
+    TFrmAuxiliaresEnt w(db(), nullptr);
+    QString mostrado, aviso;
+    w.mostrar = [&](AuxiliaresReport::Informe &inf) { mostrado = texto(inf); };
+    w.avisar = [&](const QString &t) { aviso = t; };
+    w.show();
+    const QString archivo = dir.filePath(QStringLiteral("Auxiliar.txt"));
+    w.EdCuentaDe->setText(cuenta);
+    w.EdCuentaA->setText(cuenta);
+    w.DtFechaDe->setDate(QDate(m_ano, 4, 1));
+    w.DtFechaA->setDate(QDate(m_ano, 4, 30));
+    w.ChkPorDocumento->setChecked(true);
+    w.ChkPlano->setChecked(true);
+    w.EdArchivo->setText(archivo);
+    QTest::mouseClick(w.BtnAuxiliar, Qt::LeftButton);
+    QVERIFY2(aviso.isEmpty(), qPrintable(aviso));
+    QVERIFY(mostrado.contains(QStringLiteral("Auxiliar por Documento")));
+    QFile f(archivo);
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(archivo));
+    const QStringList filas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(filas.size(), 2);
+    const QStringList p1 = filas.at(0).split(QLatin1Char('*'));
+    QCOMPARE(p1.size(), 9);
+    QCOMPARE(p1.at(0), cuenta);
+    QCOMPARE(p1.at(1), QStringLiteral("03/abr/") + QString::number(m_ano));
+    QCOMPARE(p1.at(3), QStringLiteral("Plano"));
+    QCOMPARE(p1.at(4), QStringLiteral("P1"));
+    QCOMPARE(p1.at(6), QStringLiteral("125,50"));
+    QCOMPARE(p1.at(7), QStringLiteral("0,00"));
+    QCOMPARE(p1.at(8), QStringLiteral("125,50"));
+    // The running balance restarts with each document.
+    QCOMPARE(filas.at(1).section(QLatin1Char('*'), 4, 4), QStringLiteral("P2"));
+    QCOMPARE(filas.at(1).section(QLatin1Char('*'), 8, 8), QStringLiteral("40,00"));
+
+    // Without "Generar Plano ?" no file is written.
+    QVERIFY(f.remove());
+    w.ChkPlano->setChecked(false);
+    QTest::mouseClick(w.BtnAuxiliar, Qt::LeftButton);
+    QVERIFY(!QFile::exists(archivo));
 }
 
 QTEST_MAIN(TstAuxiliaresWindows)

@@ -282,20 +282,19 @@ void TFrmAuxiliaresEnt::auxiliar()
     ejecutar(avisar, [this] {
         const Auxiliares::Opciones o = opciones();
         Auxiliares::validar(m_db, o);
-        if (ChkPorDocumento->isChecked()) {
-            AuxiliaresReport::Informe inf =
-                AuxiliaresReport::discriminado(m_db, o, Auxiliares::FuenteCentros::Agrupacion::CuentaDocumento);
-            mostrar(inf);
-            return;
-        }
+        const bool porDocumento = ChkPorDocumento->isChecked();
         if (ChkPlano->isChecked()) {
             QString error;
-            if (AuxiliaresReport::escribir(m_db, o, AuxiliaresReport::Por::Cuenta, QString(),
-                                           EdArchivo->text().trimmed(), &error)
+            if (AuxiliaresReport::escribir(m_db, o,
+                                           porDocumento ? AuxiliaresReport::Por::Documento
+                                                        : AuxiliaresReport::Por::Cuenta,
+                                           QString(), EdArchivo->text().trimmed(), &error)
                 < 0)
                 avisar(error);
         }
-        AuxiliaresReport::Informe inf = AuxiliaresReport::porCuenta(m_db, o);
+        AuxiliaresReport::Informe inf =
+            porDocumento ? AuxiliaresReport::discriminado(m_db, o, Auxiliares::FuenteCentros::Agrupacion::CuentaDocumento)
+                         : AuxiliaresReport::porCuenta(m_db, o);
         mostrar(inf);
     });
 }
