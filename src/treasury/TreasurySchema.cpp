@@ -1,5 +1,6 @@
 #include "TreasurySchema.h"
 
+#include "Recibos.h"
 #include "TreasuryDemo.h"
 
 namespace {
@@ -17,6 +18,7 @@ void registerTreasurySchema(Db::SchemaRegistry &r)
 {
     r.addDemo(loadTreasuryDemo);
     registerPagosSchema(r);
+    registerRecibosSchema(r);
     r.addTable(QStringLiteral("CUENTABANCARIA"), QStringLiteral(
         "CREATE TABLE CUENTABANCARIA (\n"
         "  CUENTABANCARIA CHAR(15) NOT NULL,\n"

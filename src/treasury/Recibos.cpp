@@ -1,0 +1,472 @@
+#include "Recibos.h"
+
+#include "ContadorPeriodo.h"
+#include "Database.h"
+#include "Format.h"
+#include "Pagos.h"
+#include "Reintento.h"
+#include "UserMessage.h"
+#include "ValidaPeriodo.h"
+
+#include <QLocale>
+
+namespace Recibos {
+
+namespace {
+
+QDateTime inicioDia(const QDate &d) { return QDateTime(d, QTime(0, 0)); }
+
+QString nombreCuenta(const QSqlDatabase &db, const QString &cuenta)
+{
+    const QVariant v = Db::scalar(db, QStringLiteral("SELECT DESCRIPCION FROM PLANUNICOCUENTAS WHERE CUENTA = ?"),
+                                  {cuenta});
+    return v.isValid() ? Db::valueText(v) : QStringLiteral("Cuenta Indeterminada");
+}
+
+QString monto(double v) { return Fmt::formatFloat(QStringLiteral("###,###.00"), v); }
+
+// The month as the receipt detail writes it ("3 Mar 2026").
+QString fechaDetalle(const QDate &d)
+{
+    return QStringLiteral("%1 %2 %3").arg(d.day()).arg(Fmt::monthName(d.month(), true)).arg(d.year());
+}
+
+} // namespace
+
+double r2(double v) { return Fmt::Round2(v); }
+
+QVector<Item> pendientes(const QSqlDatabase &db, const QString &compania, double nit, const QDate &corte,
+                         const Cartera::Umbral &umbral)
+{
+    Cartera::Seleccion s;
+    s.compania = compania;
+    s.lado = Cartera::Lado::PorCobrar;
+    s.corte = corte;
+    s.nitDesde = s.nitHasta = nit;
+    s.fechaBase = Cartera::FechaBase::Factura;
+    s.umbral = umbral;
+    QVector<Item> items;
+    for (const Cartera::Partida &p : Cartera::partidas(db, s)) {
+        Item i;
+        i.cuenta = p.cuenta;
+        i.nit = p.nit;
+        i.documento = p.documento;
+        i.detalle = p.detalle;
+        i.fecha = p.fecha;
+        i.fechaVencimiento = p.fecha.addDays(30);
+        i.saldo = p.valor;
+        i.paga = p.valor;
+        i.nombreCuenta = nombreCuenta(db, p.cuenta);
+        items.append(i);
+    }
+    return items;
+}
+
+QString detalleRecibo(const QVector<Item> &items)
+{
+    QString d;
+    for (const Item &i : items)
+        d += QStringLiteral("Can Doc. ") + i.documento + QStringLiteral(" De ") + fechaDetalle(i.fecha)
+             + QStringLiteral("   Por Valor $") + monto(i.paga) + QLatin1Char(' ');
+    return d;
+}
+
+double valorRecibo(const Recibo &r)
+{
+    double v = 0;
+    for (const Item &i : r.items)
+        v += i.paga;
+    for (const Concepto &c : r.conceptos)
+        v += c.valor;
+    return r2(v);
+}
+
+Caja leerCaja(const QSqlDatabase &db, const QString &codigo)
+{
+    Caja c;
+    QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CODIGOCAJA, DESCRIPCION, CUENTACONTABLE FROM CAJAS "
+                                              "WHERE CODIGOCAJA = ?"),
+                           {codigo.trimmed()});
+    if (Db::next(q)) {
+        c.codigo = Db::text(q, 0);
+        c.descripcion = Db::text(q, 1);
+        c.cuenta = Db::text(q, 2);
+        c.existe = true;
+    }
+    return c;
+}
+
+Cuentas leerCuentas(const QSqlDatabase &db, const QString &compania)
+{
+    Cuentas c;
+    QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CTARETENCION, CTAICA, CTARETEIVA, CTACREERC, CTAIMPUESTO1RC, "
+                                              "CTAIMPUESTO2RC, CTAIMPUESTO3RC, CTAIMPUESTO1RCL, CTAIMPUESTO2RCL, "
+                                              "CTAIMPUESTO3RCL, CTAPDIFERNCIA, CTAPDIFERNCIACR FROM COMPANIA WHERE CODIGOCOMPANIA = ?"),
+                           {compania});
+    if (Db::next(q)) {
+        c.retencion = Db::text(q, 0);
+        c.ica = Db::text(q, 1);
+        c.reteIva = Db::text(q, 2);
+        c.cree = Db::text(q, 3);
+        for (int k = 0; k < 3; ++k) {
+            c.impuesto[k] = Db::text(q, 4 + k);
+            c.etiqueta[k] = Db::text(q, 7 + k);
+        }
+        c.difCambioDb = Db::text(q, 10);
+        c.difCambioCr = Db::text(q, 11);
+    }
+    return c;
+}
+
+QVector<Concepto> conceptos(const QSqlDatabase &db)
+{
+    QVector<Concepto> r;
+    QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CODIGOCONCEPTO, DESCRIPCION, CUENTACONTABLE FROM RCCONCEPTO "
+                                              "ORDER BY CODIGOCONCEPTO"));
+    while (Db::next(q))
+        r.append({Db::text(q, 0), Db::text(q, 1), Db::text(q, 2), 0, {}});
+    return r;
+}
+
+QVector<VoucherLine> lineas(const Recibo &r, const Caja &caja, const Cuentas &c, int numero)
+{
+    QVector<VoucherLine> ls;
+    double efectivo = 0;
+    const Item *ultimo = nullptr;
+    for (const Item &i : r.items) {
+        if (r2(i.paga) <= 0)
+            continue;
+        ultimo = &i;
+        const bool extranjera = i.codigoMoneda.trimmed() != QLatin1String("1");
+        auto linea = [&](const QString &cuenta, QChar tipo, double valor, const QString &detalle) {
+            VoucherLine l = tipo == QLatin1Char('D') ? VoucherLine::debito(cuenta, valor, detalle)
+                                                     : VoucherLine::credito(cuenta, valor, detalle);
+            if (extranjera) {
+                l.valorOtraMoneda = valor;
+                l.valor = r2(r.tasa * valor);
+            }
+            l.documento = i.documento;
+            l.nit = i.nit;
+            l.placa = i.placa;
+            l.codigoMoneda = i.codigoMoneda.trimmed();
+            return l;
+        };
+        const QString sufijo = QStringLiteral(" Doc. ") + i.documento + QLatin1Char(' ') + i.detalle;
+        VoucherLine cancela = linea(i.cuenta, QLatin1Char('C'), i.paga,
+                                    i.nombreCuenta + QStringLiteral(" Can.") + sufijo);
+        ls.append(cancela);
+        efectivo += cancela.valor;
+        if (extranjera && i.tasaCambio > 0) {
+            const double d = r2(cancela.valor - r2(i.paga * i.tasaCambio));
+            if (d != 0) {
+                VoucherLine dif = d > 0 ? VoucherLine::debito(i.cuenta, d) : VoucherLine::credito(i.cuenta, -d);
+                dif.detalle = QStringLiteral("Diferencia Cambio. Doc. ") + i.documento;
+                dif.valorOtraMoneda = r2(qAbs(d) / i.tasaCambio);
+                dif.documento = i.documento;
+                dif.nit = i.nit;
+                dif.placa = i.placa;
+                dif.codigoMoneda = i.codigoMoneda.trimmed();
+                ls.append(dif);
+                // What the rate gained or lost is income or expense, so the voucher balances.
+                VoucherLine contra = d > 0 ? VoucherLine::credito(c.difCambioCr, d) : VoucherLine::debito(c.difCambioDb, -d);
+                contra.detalle = dif.detalle;
+                contra.documento = i.documento;
+                contra.nit = i.nit;
+                ls.append(contra);
+            }
+        }
+        const struct { QString cuenta; double valor; QString rotulo; } descuentos[] = {
+            {c.retencion, i.retencion, QStringLiteral("Retenc.")},
+            {c.ica, i.ica, QStringLiteral("Ica")},
+            {c.reteIva, i.reteIva, QStringLiteral("Rete.Iva.")},
+            {c.cree, i.valorCree, QStringLiteral("Rete.Cree.")},
+            {c.impuesto[0], i.impuesto[0], c.etiqueta[0]},
+            {c.impuesto[1], i.impuesto[1], c.etiqueta[1]},
+            {c.impuesto[2], i.impuesto[2], c.etiqueta[2]},
+        };
+        for (const auto &d : descuentos) {
+            if (r2(d.valor) <= 0)
+                continue;
+            VoucherLine l = linea(d.cuenta, QLatin1Char('D'), d.valor, d.rotulo + sufijo);
+            ls.append(l);
+            efectivo -= l.valor;
+        }
+    }
+    const QString detalle = detalleRecibo(r.items);
+    for (const Concepto &k : r.conceptos) {
+        if (r2(k.valor) <= 0)
+            continue;
+        VoucherLine l = VoucherLine::credito(k.cuenta, k.valor, detalle + QLatin1Char(' ') + k.descripcion);
+        l.documento = k.documento;
+        l.nit = r.nit;
+        l.placa = r.placa;
+        l.centroCosto = r.centroCosto;
+        ls.append(l);
+        efectivo += k.valor;
+    }
+    efectivo = r2(efectivo);
+    if (efectivo != 0) {
+        const QString descripcion = caja.descripcion.left(kAnchoCajaDescripcion);
+        VoucherLine l = efectivo > 0 ? VoucherLine::debito(caja.cuenta, efectivo, QStringLiteral("Ingreso En ") + descripcion)
+                                     : VoucherLine::credito(caja.cuenta, -efectivo, QStringLiteral("Faltan Por ") + descripcion);
+        l.documento = QStringLiteral("RC-%1").arg(numero);
+        l.nit = r.nit;
+        l.placa = r.placa;
+        if (ultimo && ultimo->codigoMoneda.trimmed() != QLatin1String("1")) {
+            l.codigoMoneda = ultimo->codigoMoneda.trimmed();
+            l.valorOtraMoneda = r2(qAbs(efectivo) / (r.tasa > 0 ? r.tasa : 1));
+        }
+        ls.append(l);
+    }
+    return ls;
+}
+
+QString descuadre(const QVector<VoucherLine> &lineas)
+{
+    double db = 0, cr = 0;
+    for (const VoucherLine &l : lineas)
+        (l.tipo == QLatin1Char('D') ? db : cr) += l.valor;
+    const double dif = r2(db - cr);
+    if (dif == 0)
+        return {};
+    return QStringLiteral("El comprobante del recibo no cuadra: débitos %1, créditos %2, diferencia %3; no se contabiliza")
+        .arg(monto(db), monto(cr), monto(dif));
+}
+
+Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r)
+{
+    Resultado res;
+    auto rechazo = [&](const QString &m) {
+        res.ok = false;
+        res.mensaje = m;
+        return res;
+    };
+    if (r.items.isEmpty() && r.conceptos.isEmpty())
+        return rechazo(kVacio);
+    const Caja caja = leerCaja(db, r.caja);
+    if (!caja.existe)
+        return rechazo(QStringLiteral("La caja %1 no existe").arg(r.caja));
+    if (r.nit <= 0)
+        return rechazo(QStringLiteral("Falta el cliente (NIT) del recibo"));
+    if (!r.fecha.isValid())
+        return rechazo(QStringLiteral("Falta la fecha del recibo"));
+    const QVariant tipoValido = Db::scalar(
+        db, QStringLiteral("SELECT TIPO FROM TIPOCOMPROBANTE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ?"),
+        {r.compania, r.tipo});
+    if (!tipoValido.isValid())
+        return rechazo(QStringLiteral("El tipo de comprobante %1 no existe en la compañía %2").arg(r.tipo, r.compania));
+    for (const Item &i : r.items) {
+        if (i.paga < 0)
+            return rechazo(QStringLiteral("El valor a pagar del documento %1 es negativo").arg(i.documento));
+        if (i.codigoMoneda.trimmed() != QLatin1String("1") && r.tasa <= 0)
+            return rechazo(QStringLiteral("Falta la tasa de cambio del recibo para el documento %1").arg(i.documento));
+    }
+    for (const Concepto &k : r.conceptos)
+        if (k.valor < 0)
+            return rechazo(QStringLiteral("El valor del concepto %1 es negativo").arg(k.codigo));
+    const double valor = valorRecibo(r);
+    if (valor <= 0)
+        return rechazo(kVacio);
+    const QString periodo = ValidaPeriodo(db, r.compania, r.fecha);
+    if (periodo != kPeriodoOk)
+        return rechazo(periodo);
+
+    VoucherWriter writer(db, usuario);
+    if (r.numero > 0 && writer.existe(r.compania, r.tipo, r.numero) && !r.reemplazar)
+        return rechazo(QStringLiteral("El comprobante %1 %2 ya existe y no se reemplaza; el recibo no se contabiliza")
+                           .arg(r.tipo).arg(r.numero));
+
+    // Every account as it will be posted (the nearest chart account when it is not in the chart).
+    const Cuentas cuentas = leerCuentas(db, r.compania);
+    int numeroPrevio = r.numero > 0 ? r.numero : writer.siguienteNumero(r.compania, r.tipo);
+    QVector<VoucherLine> ls = lineas(r, caja, cuentas, numeroPrevio);
+    for (VoucherLine &l : ls) {
+        if (l.cuenta.trimmed().isEmpty())
+            return rechazo(QStringLiteral("Falta la cuenta de la línea \"%1\" en los parámetros de recibos de caja")
+                               .arg(l.detalle.left(40)));
+        const Pagos::CuentaResuelta c = Pagos::resolverCuenta(db, l.cuenta.trimmed());
+        if (!c.ok)
+            return rechazo(c.mensaje);
+        if (!c.aviso.isEmpty() && !res.avisos.contains(c.aviso))
+            res.avisos << c.aviso;
+        l.cuenta = c.cuenta;
+    }
+    const QString cuadre = descuadre(ls);
+    if (!cuadre.isEmpty())
+        return rechazo(cuadre);
+
+    Voucher v;
+    v.compania = r.compania;
+    v.tipo = r.tipo;
+    v.numero = r.numero;
+    v.fecha = inicioDia(r.fecha);
+    v.descripcion = QStringLiteral("Rc");
+    v.lineas = ls;
+    const QString detalle = detalleRecibo(r.items);
+    const QString vigencia = ContadorPeriodo::vigencia(r.fecha);
+    QString banco, cuentaBancaria;
+    {
+        QSqlQuery q = Db::exec(db, QStringLiteral("SELECT NITBANCO, CUENTABANCARIA FROM CUENTABANCARIA "
+                                                  "WHERE CUENTACONTABLE = ? AND CODIGOCOMPANIA = ?"),
+                               {caja.cuenta, r.compania});
+        if (Db::next(q)) {
+            banco = QString::number(qint64(Db::number(q, 0)));
+            cuentaBancaria = Db::text(q, 1);
+        }
+    }
+    writer.tambien = [&](int numero) {
+        // The cash line names the receipt: the number is only sure here.
+        if (numero != numeroPrevio) {
+            Db::exec(db, QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET DOCUMENTO = ? WHERE CODIGOCOMPANIA = ? AND "
+                                        "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND DOCUMENTO = ?"),
+                     {QStringLiteral("RC-%1").arg(numero), r.compania, r.tipo, numero,
+                      QStringLiteral("RC-%1").arg(numeroPrevio)});
+        }
+        Db::exec(db, QStringLiteral("DELETE FROM RC WHERE CODIGOCOMPANIA = ? AND CODIGOCAJA = ? AND TIPODOC = ? "
+                                    "AND NUMERORECIBOCAJA = ?"),
+                 {r.compania, caja.codigo, r.tipo, numero});
+        Db::exec(db, QStringLiteral("INSERT INTO RC (CODIGOCOMPANIA, CODIGOCAJA, TIPODOC, NUMERORECIBOCAJA, FECHA, NIT, "
+                                    "VALOR, NUMEROCHEQUETARJETA, BANCO, NUMEROCONSIGNACION, DETALLE, CUENTABANCARIA, "
+                                    "TASA, VALOROTRAMONEDA) VALUES (?, ?, ?, ?, ?, ?, ?, '0', ?, 0, ?, ?, ?, ?)"),
+                 {r.compania, caja.codigo, r.tipo, numero, inicioDia(r.fecha), r.nit, valor, banco.left(25),
+                  detalle, cuentaBancaria, r.tasa, r.tasa > 0 ? r2(valor / r.tasa) : 0.0});
+        Db::exec(db, QStringLiteral("UPDATE COMPANIA SET CSRECIBOSCAJA = ? WHERE CODIGOCOMPANIA = ?"),
+                 {numero, r.compania});
+        ContadorPeriodo::fijar(db, r.compania, r.tipo, vigencia, numero);
+    };
+    try {
+        if (r.numero > 0 && r.reemplazar && writer.existe(r.compania, r.tipo, r.numero)) {
+            writer.reemplazar(v);
+            res.numero = r.numero;
+        } else {
+            res.numero = writer.crear(v);
+        }
+    } catch (const Db::DbError &e) {
+        if (e.isForUser())
+            return rechazo(e.message());
+        throw;
+    }
+    if (res.numero != numeroPrevio)
+        for (VoucherLine &l : ls)
+            if (l.documento == QStringLiteral("RC-%1").arg(numeroPrevio))
+                l.documento = QStringLiteral("RC-%1").arg(res.numero);
+    res.ok = true;
+    res.valor = valor;
+    res.lineas = ls;
+    return res;
+}
+
+int recalcularCxc(const QSqlDatabase &db, double nit)
+{
+    struct Doc { QString compania, cuenta, documento, moneda; };
+    QVector<Doc> docs;
+    {
+        QSqlQuery q = Db::exec(db, QStringLiteral("SELECT DISTINCT CODIGOCOMPANIA, CUENTACAUSADA, NUMERODOCUMENTO, "
+                                                  "CODIGOMONEDA FROM CXC WHERE NITCLIENTE = ?"),
+                               {nit});
+        while (Db::next(q))
+            docs.append({Db::text(q, 0), Db::text(q, 1), Db::text(q, 2), Db::text(q, 3)});
+    }
+    int n = 0;
+    for (const Doc &d : docs) {
+        const bool extranjera = !d.moneda.isEmpty() && d.moneda != QLatin1String("1");
+        const QString campo = extranjera ? QStringLiteral("VALOROTRAMONEDA") : QStringLiteral("VALOR");
+        auto suma = [&](const char *tipo) {
+            return Db::scalar(db, QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM MOVIMIENTOCONTABLE WHERE "
+                                                 "CODIGOCOMPANIA = ? AND CUENTA = ? AND NIT = ? AND DOCUMENTO = ? "
+                                                 "AND TIPO = ?").arg(campo),
+                              {d.compania, d.cuenta, nit, d.documento, QString::fromLatin1(tipo)})
+                .toDouble();
+        };
+        const double debitos = r2(suma("D"));
+        const double saldo = r2(debitos - suma("C"));
+        QSqlQuery u = Db::exec(db, QStringLiteral("UPDATE CXC SET APAGAR = ?, VALOR = ?, CAUSADO = 'S', STATUS = ? "
+                                                  "WHERE CODIGOCOMPANIA = ? AND CUENTACAUSADA = ? AND "
+                                                  "NUMERODOCUMENTO = ? AND NITCLIENTE = ?"),
+                               {saldo, debitos, saldo >= 0.5 ? QStringLiteral("G") : QStringLiteral("P"), d.compania,
+                                d.cuenta, d.documento, nit});
+        n += u.numRowsAffected();
+    }
+    return n;
+}
+
+Resultado anular(const QSqlDatabase &db, const QString &compania, const QString &caja, const QString &tipo,
+                 int numero)
+{
+    Resultado res;
+    res.numero = numero;
+    try {
+        res.mensaje = Db::enTurno([&]() -> QString {
+            Db::Transaction t(db);
+            QSqlQuery q = Db::exec(db, QStringLiteral("SELECT NIT FROM RC WHERE CODIGOCOMPANIA = ? AND CODIGOCAJA = ? "
+                                                      "AND TIPODOC = ? AND NUMERORECIBOCAJA = ? WITH LOCK"),
+                                   {compania, caja, tipo, numero});
+            if (!Db::next(q))
+                return kNoExiste;
+            const double nit = Db::number(q, 0);
+            q.finish();
+            Db::exec(db, QStringLiteral("DELETE FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                        "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                     {compania, tipo, numero});
+            Db::exec(db, QStringLiteral("UPDATE COMPROBANTECONTABLE SET VALORDB = 0, VALORCR = 0 WHERE CODIGOCOMPANIA = ? "
+                                        "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                     {compania, tipo, numero});
+            Db::exec(db, QStringLiteral("UPDATE RC SET VALOR = 0, DETALLE = 'Anulado' WHERE CODIGOCOMPANIA = ? AND "
+                                        "CODIGOCAJA = ? AND TIPODOC = ? AND NUMERORECIBOCAJA = ?"),
+                     {compania, caja, tipo, numero});
+            recalcularCxc(db, nit);
+            t.commit();
+            return kAnulado;
+        }, kOcupado);
+    } catch (const Db::DbError &e) {
+        if (!e.isForUser())
+            throw;
+        res.mensaje = e.message();
+    }
+    res.ok = res.mensaje == kAnulado;
+    return res;
+}
+
+} // namespace Recibos
+
+void registerRecibosSchema(Db::SchemaRegistry &r)
+{
+    // Receipts; TIPODOC is the voucher type, part of the key: two types may
+    // number their receipts alike in the same box.
+    r.addTable(QStringLiteral("RC"), QStringLiteral(
+        "CREATE TABLE RC (\n"
+        "  CODIGOCOMPANIA CHAR(5) NOT NULL,\n"
+        "  CODIGOCAJA CHAR(5) NOT NULL,\n"
+        "  TIPODOC CHAR(5) NOT NULL,\n"
+        "  NUMERORECIBOCAJA INTEGER NOT NULL,\n"
+        "  FECHA TIMESTAMP,\n"
+        "  NIT DOUBLE PRECISION,\n"
+        "  VALOR DOUBLE PRECISION,\n"
+        "  NUMEROCHEQUETARJETA CHAR(20),\n"
+        "  BANCO CHAR(25),\n"
+        "  STATUS CHAR(1),\n"
+        "  NUMEROCONSIGNACION INTEGER,\n"
+        "  CODIGOUSUARIO CHAR(6),\n"
+        "  DETALLE BLOB SUB_TYPE TEXT,\n"
+        "  CUENTABANCARIA CHAR(15),\n"
+        "  TASA DOUBLE PRECISION,\n"
+        "  VALOROTRAMONEDA DOUBLE PRECISION,\n"
+        "  PRIMARY KEY (CODIGOCOMPANIA, CODIGOCAJA, TIPODOC, NUMERORECIBOCAJA))"));
+    r.addTable(QStringLiteral("CAJAS"), QStringLiteral(
+        "CREATE TABLE CAJAS (\n"
+        "  CODIGOCAJA CHAR(5) NOT NULL,\n"
+        "  DESCRIPCION CHAR(40),\n"
+        "  CUENTACONTABLE CHAR(16),\n"
+        "  RESPONSABLE CHAR(40),\n"
+        "  PRIMARY KEY (CODIGOCAJA))"));
+    r.addTable(QStringLiteral("RCCONCEPTO"), QStringLiteral(
+        "CREATE TABLE RCCONCEPTO (\n"
+        "  CODIGOCONCEPTO CHAR(5) NOT NULL,\n"
+        "  DESCRIPCION CHAR(40),\n"
+        "  DEBITOCREDITO CHAR(1),\n"
+        "  CUENTACONTABLE CHAR(16),\n"
+        "  PODERADOR DOUBLE PRECISION,\n"
+        "  CXC CHAR(1),\n"
+        "  DOCUMENTO CHAR(12),\n"
+        "  PRIMARY KEY (CODIGOCONCEPTO))"));
+}

@@ -1,0 +1,161 @@
+#pragma once
+#include "Cartera.h"
+#include "Schema.h"
+#include "VoucherWriter.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVector>
+
+// Cash receipts: money received from a customer into a cash box, settling
+// open receivable documents (each with its own withholdings and discounts)
+// and free income lines (concepts), recorded as one voucher whose number is
+// the receipt number. The core below takes its open items through a
+// threshold, so the receipts of the receivables table use it too.
+namespace Recibos {
+
+// One open document on the receipt being prepared. The work list lives in
+// memory: a long detail is kept whole (it is cut only where it is stored).
+struct Item
+{
+    QString cuenta;
+    double nit = 0;
+    QString placa = QStringLiteral("DOC");
+    QString documento;
+    QString detalle;
+    QDate fecha;
+    QDate fechaVencimiento;
+    double saldo = 0;
+    double paga = 0;            // amount settled by this receipt ("A Pagar")
+    double retencion = 0;
+    double ica = 0;
+    double reteIca = 0;         // shown and kept, never posted
+    double reteIva = 0;
+    double valorCree = 0;
+    double impuesto[3] = {0, 0, 0};   // discounts 1..3
+    QString codigoMoneda = QStringLiteral("1");
+    double tasaCambio = 0;
+    QString nombreCuenta;       // "Cuenta Indeterminada" when not in the chart
+};
+
+// One income concept on the receipt (always a credit).
+struct Concepto
+{
+    QString codigo;
+    QString descripcion;
+    QString cuenta;
+    double valor = 0;
+    QString documento;
+};
+
+struct Caja
+{
+    QString codigo;
+    QString descripcion;
+    QString cuenta;
+    bool existe = false;
+};
+
+// The receipt accounts of the company.
+struct Cuentas
+{
+    QString retencion, ica, reteIva, cree;
+    QString impuesto[3];
+    QString etiqueta[3];        // short labels of the discounts
+    QString difCambioDb;        // exchange loss (CTAPDIFERNCIA)
+    QString difCambioCr;        // exchange gain (CTAPDIFERNCIACR)
+};
+
+struct Recibo
+{
+    QString compania;
+    QString caja;
+    QString tipo;               // voucher type (TIPOCOMPROBANTE TIPO '1')
+    double nit = 0;
+    QDate fecha;
+    QVector<Item> items;        // the assigned documents, in order
+    QVector<Concepto> conceptos;
+    QString placa;              // vehicle plate chosen, empty for none
+    QString centroCosto;        // of the concept lines
+    double tasa = 0;            // exchange rate of the receipt (foreign items)
+    // 0: the next voucher number. A number already used is refused unless
+    // `reemplazar` says to write the receipt in its place.
+    int numero = 0;
+    bool reemplazar = false;
+};
+
+struct Resultado
+{
+    bool ok = false;
+    QString mensaje;
+    QStringList avisos;         // accounts replaced by the nearest chart account
+    int numero = 0;             // receipt = voucher number
+    double valor = 0;
+    QVector<VoucherLine> lineas;
+    explicit operator bool() const { return ok; }
+};
+
+inline const QString kSinCartera = QStringLiteral("No Tiene Cartera pendiente");
+inline const QString kSinPagos = QStringLiteral("No Tiene Pagos Cargados");
+inline const QString kVacio = QStringLiteral("El recibo no cancela documentos ni lleva conceptos; no se contabiliza");
+inline const QString kNoExiste = QStringLiteral("Recibo no Existe");
+inline const QString kAnulado = QStringLiteral("Recibo Anulado");
+inline const QString kOcupado = QStringLiteral(
+    "Otro usuario está grabando recibos de caja en este momento; intente de nuevo");
+
+// Column widths of what a receipt stores.
+constexpr int kAnchoDocumento = 10;
+constexpr int kAnchoPlaca = 6;
+constexpr int kAnchoCajaDescripcion = 40;
+
+// r2: rounded to 2 decimals, halves to the even neighbour.
+double r2(double v);
+
+// The open documents of the customer up to `corte` (accounts kept by
+// document, 'B'), as the work list offers them: the paying amount starts at
+// the balance. `umbral` decides what is still owed (Umbral::reciboCaja(): a
+// balance of exactly 1 is not offered).
+QVector<Item> pendientes(const QSqlDatabase &db, const QString &compania, double nit, const QDate &corte,
+                         const Cartera::Umbral &umbral = Cartera::Umbral::reciboCaja());
+
+// "Can Doc. <doc> De <d MMM yyyy>   Por Valor $<paga> " for each item.
+QString detalleRecibo(const QVector<Item> &items);
+// Sum of the amounts paid plus the concepts.
+double valorRecibo(const Recibo &r);
+
+Caja leerCaja(const QSqlDatabase &db, const QString &codigo);
+Cuentas leerCuentas(const QSqlDatabase &db, const QString &compania);
+// The concept catalogue (RCCONCEPTO), every amount 0.
+QVector<Concepto> conceptos(const QSqlDatabase &db);
+
+// The voucher lines of the receipt with number `numero` (no database):
+// per item its settlement credit, exchange difference (brought back to the
+// booking rate on the receivable, its counterpart on the exchange gain or
+// loss account), withholdings and discounts; the concept credits; and the cash line for the difference
+// ("Ingreso En " debit, or "Faltan Por " credit when withholdings exceed
+// what was paid). "Rete Ica" gives no line.
+QVector<VoucherLine> lineas(const Recibo &r, const Caja &caja, const Cuentas &c, int numero);
+
+// The refusal when the lines do not balance at 2 decimals, empty otherwise.
+QString descuadre(const QVector<VoucherLine> &lineas);
+
+// Posts the receipt: the receipt row (RC, with its voucher type), the voucher,
+// COMPANIA.CSRECIBOSCAJA and the period counter, in one transaction.
+Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r);
+
+// Voids a receipt: its voucher lines go (the header stays), the row keeps
+// VALOR 0 and DETALLE "Anulado", and the customer's CXC documents are
+// recomputed from the ledger ("G" while 0.50 or more is owed, "P" otherwise).
+// One transaction. Returns kAnulado or the refusal.
+Resultado anular(const QSqlDatabase &db, const QString &compania, const QString &caja, const QString &tipo,
+                 int numero);
+
+// The recompute of the customer's CXC rows from the ledger, inside the
+// caller's transaction; returns the rows updated.
+int recalcularCxc(const QSqlDatabase &db, double nit);
+
+} // namespace Recibos
+
+// RC, CAJAS and RCCONCEPTO.
+void registerRecibosSchema(Db::SchemaRegistry &r);
