@@ -1,0 +1,116 @@
+#include "CliCommands.h"
+#include "CliOptions.h"
+
+#include "DigitoVerificacion.h"
+#include "Format.h"
+#include "Recibos.h"
+
+#include <QDate>
+
+namespace {
+
+// The command line posts as the administrator (USUARIOS code 1).
+constexpr int kUsuarioCli = 1;
+
+const QString kUso = QStringLiteral(
+    "recibo BASE --compania C --caja CAJA --tipo T --nit NIT [--documento DOC [--valor V]]... [--fecha AAAA-MM-DD]");
+
+QString valor(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00"), v); }
+
+struct Pago
+{
+    QString documento;
+    bool conValor = false;
+    double valor = 0;
+};
+
+int recibo(const QStringList &args, CliContext &ctx)
+{
+    // The documents paid repeat: "--documento DOC [--valor V]" pairs are taken out first.
+    QStringList resto;
+    QVector<Pago> pagos;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--documento") || a == QLatin1String("--valor")) {
+            if (i + 1 >= args.size())
+                throw CliError(QStringLiteral("Falta el valor de %1").arg(a));
+            const QString v = args.at(++i);
+            if (a == QLatin1String("--documento")) {
+                pagos.append({v.trimmed(), false, 0});
+            } else {
+                if (pagos.isEmpty() || pagos.last().conValor)
+                    throw CliError(QStringLiteral("--valor debe seguir a un --documento"));
+                const Fmt::Parsed p = Fmt::parseAmount(v);
+                if (!p.ok)
+                    throw CliError(QStringLiteral("--valor: %1").arg(p.error));
+                if (p.value <= 0)
+                    throw CliError(QStringLiteral("--valor debe ser mayor que cero: %1").arg(v));
+                pagos.last().conValor = true;
+                pagos.last().valor = p.value;
+            }
+        } else {
+            resto << a;
+        }
+    }
+    const CliOptions o(resto,
+                       {QStringLiteral("--compania"), QStringLiteral("--caja"), QStringLiteral("--tipo"),
+                        QStringLiteral("--nit")},
+                       {}, 1, {QStringLiteral("--fecha")});
+    Recibos::Recibo r;
+    r.compania = o.value(QStringLiteral("--compania")).trimmed();
+    r.caja = o.value(QStringLiteral("--caja")).trimmed();
+    r.tipo = o.value(QStringLiteral("--tipo")).trimmed();
+    QString error;
+    if (!validarNit(o.value(QStringLiteral("--nit")), &error, &r.nit))
+        throw CliError(QStringLiteral("--nit: %1").arg(error));
+    r.fecha = o.has(QStringLiteral("--fecha"))
+                  ? QDate::fromString(o.value(QStringLiteral("--fecha")), QStringLiteral("yyyy-MM-dd"))
+                  : QDate::currentDate();
+    if (!r.fecha.isValid())
+        throw CliError(QStringLiteral("--fecha debe ser una fecha AAAA-MM-DD: %1").arg(o.value(QStringLiteral("--fecha"))));
+
+    CliDatabase base(o.positional(0), QStringLiteral("cli-recibo"));
+    const QVector<Recibos::Item> pendientes = Recibos::pendientes(base.db(), r.compania, r.nit, r.fecha);
+    if (pagos.isEmpty()) {
+        r.items = pendientes;
+    } else {
+        for (const Pago &p : pagos) {
+            auto it = std::find_if(pendientes.cbegin(), pendientes.cend(),
+                                   [&](const Recibos::Item &i) { return i.documento == p.documento; });
+            if (it == pendientes.cend())
+                throw CliError(QStringLiteral("El documento %1 no está pendiente para el cliente").arg(p.documento));
+            Recibos::Item i = *it;
+            if (p.conValor) {
+                if (Fmt::Round2(p.valor) > Fmt::Round2(i.saldo))
+                    throw CliError(QStringLiteral("El valor %1 supera el saldo %2 del documento %3")
+                                       .arg(valor(p.valor), valor(i.saldo), p.documento));
+                i.paga = p.valor;
+            }
+            r.items.append(i);
+        }
+    }
+    if (r.items.isEmpty()) {
+        ctx.err << QStringLiteral("Error: %1\n").arg(Recibos::kSinCartera);
+        return 1;
+    }
+    const Recibos::Resultado res = Recibos::registrar(base.db(), kUsuarioCli, r);
+    if (!res) {
+        ctx.err << QStringLiteral("Error: %1\n").arg(res.mensaje);
+        return 1;
+    }
+    for (const QString &a : res.avisos)
+        ctx.err << QStringLiteral("Aviso: %1\n").arg(a);
+    ctx.out << QStringLiteral("Recibo %1, comprobante %2 %3, valor %4\n")
+                   .arg(res.numero)
+                   .arg(r.tipo)
+                   .arg(res.numero)
+                   .arg(valor(res.valor));
+    return 0;
+}
+
+} // namespace
+
+QList<CliCommand> recibosCommands()
+{
+    return {{QStringLiteral("recibo"), kUso, recibo}};
+}
