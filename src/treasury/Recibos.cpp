@@ -196,7 +196,7 @@ QVector<VoucherLine> lineas(const Recibo &r, const Caja &caja, const Cuentas &c,
     for (const Concepto &k : r.conceptos) {
         if (r2(k.valor) <= 0)
             continue;
-        VoucherLine l = VoucherLine::credito(k.cuenta, k.valor, detalle + QLatin1Char(' ') + k.descripcion);
+        VoucherLine l = VoucherLine::credito(k.cuenta, k.valor, (detalle + QLatin1Char(' ') + k.descripcion).trimmed());
         l.documento = k.documento;
         l.nit = r.nit;
         l.placa = r.placa;
@@ -230,7 +230,8 @@ QString descuadre(const QVector<VoucherLine> &lineas)
     if (dif == 0)
         return {};
     return QStringLiteral("El comprobante del recibo no cuadra: débitos %1, créditos %2, diferencia %3; no se contabiliza")
-        .arg(monto(db), monto(cr), monto(dif));
+        .arg(Fmt::formatFloat(QStringLiteral("#,##0.00"), db), Fmt::formatFloat(QStringLiteral("#,##0.00"), cr),
+             Fmt::formatFloat(QStringLiteral("#,##0.00"), dif));
 }
 
 Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r)

@@ -77,13 +77,17 @@ int recibo(const QStringList &args, CliContext &ctx)
         for (const Pago &p : pagos) {
             auto it = std::find_if(pendientes.cbegin(), pendientes.cend(),
                                    [&](const Recibos::Item &i) { return i.documento == p.documento; });
-            if (it == pendientes.cend())
-                throw CliError(QStringLiteral("El documento %1 no está pendiente para el cliente").arg(p.documento));
+            if (it == pendientes.cend()) {
+                ctx.err << QStringLiteral("Error: El documento %1 no está pendiente para el cliente\n").arg(p.documento);
+                return 1;
+            }
             Recibos::Item i = *it;
             if (p.conValor) {
-                if (Fmt::Round2(p.valor) > Fmt::Round2(i.saldo))
-                    throw CliError(QStringLiteral("El valor %1 supera el saldo %2 del documento %3")
-                                       .arg(valor(p.valor), valor(i.saldo), p.documento));
+                if (Fmt::Round2(p.valor) > Fmt::Round2(i.saldo)) {
+                    ctx.err << QStringLiteral("Error: El valor %1 supera el saldo %2 del documento %3\n")
+                                   .arg(valor(p.valor), valor(i.saldo), p.documento);
+                    return 1;
+                }
                 i.paga = p.valor;
             }
             r.items.append(i);

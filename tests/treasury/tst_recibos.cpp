@@ -1,0 +1,426 @@
+#include "CliRunner.h"
+#include "Database.h"
+#include "Recibos.h"
+#include "TestDb.h"
+#include "VoucherWriter.h"
+
+#include <QtTest>
+
+// Cash receipts: the open items offered, the voucher lines, posting in one
+// transaction, voiding with the receivables recompute, and the command line.
+namespace {
+
+const QString kCia = QStringLiteral("RK");            // a company of its own
+const QString kFactura = QStringLiteral("FV");
+const QString kTipo = QStringLiteral("RC");
+const QString kTipo2 = QStringLiteral("R2");
+const QString kCxc = QStringLiteral("130505");        // receivables (TIPOAUXILIAR 'B')
+const QString kCaja = QStringLiteral("11050501");
+const QString kBox = QStringLiteral("C1");
+
+constexpr double kN1 = 52677771;   // open items and the command line
+constexpr double kN2 = 79758324;   // the first receipt
+constexpr double kN3 = 79919430;   // the receipt of another voucher type
+constexpr double kN4 = 79838877;   // voiding
+
+QString linea(const VoucherLine &l)
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(l.cuenta.trimmed(), QString(l.tipo), QString::number(l.valor, 'f', 2), l.detalle.section(QLatin1Char(' '), 0, 0));
+}
+
+} // namespace
+
+class TstRecibos : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void pendientes();
+    void primerRecibo();
+    void lineaDeComandos();
+    void lineas_data();
+    void lineas();
+    void descuadre();
+    void reemplazoRehusado();
+    void otroTipoNoBorraElRecibo();
+    void anular_data();
+    void anular();
+
+private:
+    QSqlDatabase db() const { return m_c->db(); }
+    QDate dia(int mes, int d) const { return QDate(m_ano, mes, d); }
+    void mover(const QDate &fecha, QChar lado, double valor, double nit, const QString &documento,
+               const QString &detalle = QStringLiteral("Factura de prueba"));
+    Recibos::Recibo recibo(double nit, const QString &tipo = kTipo) const;
+    int contar(const QString &sql, const QVariantList &v = {}) const
+    {
+        return Db::scalar(db(), sql, v).toInt();
+    }
+
+    QString m_path;
+    std::unique_ptr<TestDb::Connection> m_c;
+    int m_ano = 0;
+};
+
+void TstRecibos::mover(const QDate &fecha, QChar lado, double valor, double nit, const QString &documento,
+                       const QString &detalle)
+{
+    Voucher v;
+    v.compania = kCia;
+    v.tipo = kFactura;
+    v.fecha = QDateTime(fecha, QTime(0, 0));
+    VoucherLine l = lado == QLatin1Char('D') ? VoucherLine::debito(kCxc, valor, detalle)
+                                             : VoucherLine::credito(kCxc, valor, detalle);
+    l.nit = nit;
+    l.documento = documento;
+    VoucherLine c = lado == QLatin1Char('D') ? VoucherLine::credito(QStringLiteral("41750501"), valor, detalle)
+                                             : VoucherLine::debito(kCaja, valor, detalle);
+    v.lineas = {l, c};
+    VoucherWriter(db(), 1).crear(v);
+}
+
+Recibos::Recibo TstRecibos::recibo(double nit, const QString &tipo) const
+{
+    Recibos::Recibo r;
+    r.compania = kCia;
+    r.caja = kBox;
+    r.tipo = tipo;
+    r.nit = nit;
+    r.fecha = dia(6, 30);
+    return r;
+}
+
+void TstRecibos::initTestCase()
+{
+    m_path = TestDb::newAccounting(QStringLiteral("recibos.fdb"), true);
+    m_c = std::make_unique<TestDb::Connection>(m_path);
+    m_ano = Db::scalar(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = '01'")).toInt();
+    QVERIFY(m_ano > 2000);
+    Db::exec(db(), QStringLiteral("INSERT INTO COMPANIA (CODIGOCOMPANIA, NIT, NOMBRE, CODIGOCIUDAD, ANO, DV, "
+                                  "CEDULAGERENTE, CEDULAREVISOR, CEDULACONTADOR, CTARETENCION, CTAICA, CTARETEIVA, "
+                                  "CTACREERC, CTAIMPUESTO1RC, CTAIMPUESTO1RCL, CTAPDIFERNCIA, CTAPDIFERNCIACR) "
+                                  "SELECT ?, 900333444, 'RECIBOS DE PRUEBA S.A.S.', CODIGOCIUDAD, ANO, '7', 0, 0, 0, "
+                                  "'13551501', '13551801', '13551701', '13551501', '53050501', 'Pronto', "
+                                  "'53052001', '42100502' FROM COMPANIA WHERE CODIGOCOMPANIA = '01'"),
+             {kCia});
+    for (const QString &t : {kFactura, kTipo, kTipo2})
+        Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, "
+                                      "CONSECUTIVO, TIPO) VALUES (?, ?, 'PRUEBA', 0, '1')"),
+                 {kCia, t});
+    Db::exec(db(), QStringLiteral("INSERT INTO CAJAS (CODIGOCAJA, DESCRIPCION, CUENTACONTABLE) VALUES (?, "
+                                  "'CAJA GENERAL', ?)"),
+             {kBox, kCaja});
+    Db::exec(db(), QStringLiteral("INSERT INTO RCCONCEPTO (CODIGOCONCEPTO, DESCRIPCION, DEBITOCREDITO, CUENTACONTABLE) "
+                                  "VALUES ('1', 'INTERESES', 'C', '42100501')"));
+    const QChar D = QLatin1Char('D'), C = QLatin1Char('C');
+    mover(dia(5, 31), D, 1000, kN1, QStringLiteral("F-100"), QString(100, QLatin1Char('A')));
+    mover(dia(6, 10), C, 400, kN1, QStringLiteral("F-100"));
+    mover(dia(5, 30), D, 501, kN1, QStringLiteral("F-101"));     // exactly 1 left: not offered
+    mover(dia(6, 1), C, 500, kN1, QStringLiteral("F-101"));
+    mover(dia(6, 2), D, 300, kN1, QStringLiteral("F-102"));
+    mover(dia(6, 3), D, 800, kN2, QStringLiteral("G-1"), QString(100, QLatin1Char('B')));
+    mover(dia(6, 4), D, 450, kN2, QStringLiteral("G-2"));
+    mover(dia(6, 5), D, 200, kN3, QStringLiteral("H-1"));
+}
+
+void TstRecibos::pendientes()
+{
+    const QVector<Recibos::Item> items = Recibos::pendientes(db(), kCia, kN1, dia(6, 30));
+    QStringList s;
+    for (const Recibos::Item &i : items)
+        s << QStringLiteral("%1 %2 %3 %4 %5").arg(i.documento).arg(i.saldo, 0, 'f', 2).arg(i.paga, 0, 'f', 2)
+                 .arg(i.fechaVencimiento.toString(Qt::ISODate)).arg(i.detalle.size());
+    QCOMPARE(s, QStringList({QStringLiteral("F-100 600.00 600.00 %1-06-30 60").arg(m_ano),
+                             QStringLiteral("F-102 300.00 300.00 %1-07-02 17").arg(m_ano)}));
+    QCOMPARE(items.first().cuenta.trimmed(), kCxc);
+}
+
+void TstRecibos::primerRecibo()
+{
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                   "CODIGOTIPOCOMPROBANTE = ?"), {kCia, kTipo}), 0);
+    Recibos::Recibo r = recibo(kN2);
+    r.items = Recibos::pendientes(db(), kCia, kN2, r.fecha);
+    QCOMPARE(r.items.size(), 2);
+    Recibos::Concepto k{QStringLiteral("1"), QStringLiteral("INTERESES"), QStringLiteral("42100501"), 50,
+                        QStringLiteral("INT-1")};
+    r.conceptos = {k};
+    const Recibos::Resultado res = Recibos::registrar(db(), 1, r);
+    QVERIFY2(res.ok, qPrintable(res.mensaje));
+    QCOMPARE(res.numero, 1);
+    QCOMPARE(res.valor, 1300.0);
+
+    // The receipt row, with its voucher type and the detail of both documents.
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT TIPODOC, VALOR, DETALLE, NIT FROM RC WHERE CODIGOCOMPANIA = ? "
+                                                "AND CODIGOCAJA = ? AND NUMERORECIBOCAJA = 1"),
+                           {kCia, kBox});
+    QVERIFY(Db::next(q));
+    QCOMPARE(Db::text(q, 0), kTipo);
+    QCOMPARE(Db::number(q, 1), 1300.0);
+    QVERIFY(Db::blobText(q, 2).startsWith(QStringLiteral("Can Doc. G-1 De 3 ")));
+    QVERIFY(Db::blobText(q, 2).contains(QStringLiteral("Can Doc. G-2 De 4 ")));
+    QVERIFY(Db::blobText(q, 2).contains(QStringLiteral("Por Valor $800,00 ")));
+    QCOMPARE(Db::number(q, 3), kN2);
+    q.finish();
+    QCOMPARE(contar(QStringLiteral("SELECT CSRECIBOSCAJA FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}), 1);
+    QCOMPARE(contar(QStringLiteral("SELECT CONSECUTIVO FROM CONSECUTIVO WHERE CODIGOCOMPANIA = ? AND "
+                                   "CODIGOTIPOCOMPROBANTE = ? AND VIGENCIA = ?"),
+                    {kCia, kTipo, QStringLiteral("06%1").arg(m_ano)}),
+             1);
+
+    // The voucher as stored.
+    QStringList s;
+    QSqlQuery m = Db::exec(db(), QStringLiteral("SELECT CUENTA, TIPO, VALOR, DETALLE, DOCUMENTO FROM MOVIMIENTOCONTABLE "
+                                                "WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND "
+                                                "NUMEROCOMPROBANTE = 1 ORDER BY ITEM"),
+                           {kCia, kTipo});
+    while (Db::next(m))
+        s << QStringLiteral("%1 %2 %3 %4 %5").arg(Db::text(m, 0), Db::text(m, 1)).arg(Db::number(m, 2), 0, 'f', 2)
+                 .arg(Db::text(m, 3).section(QLatin1Char(' '), -2, -1), Db::text(m, 4));
+    QCOMPARE(s.size(), 4);
+    QVERIFY2(s.at(0).startsWith(QStringLiteral("130505 C 800.00 ")) && s.at(0).endsWith(QStringLiteral(" G-1")), qPrintable(s.at(0)));
+    QVERIFY2(s.at(1).startsWith(QStringLiteral("130505 C 450.00 ")), qPrintable(s.at(1)));
+    QVERIFY2(s.at(2).startsWith(QStringLiteral("42100501 C 50.00 ")) && s.at(2).endsWith(QStringLiteral(" INT-1")), qPrintable(s.at(2)));
+    QCOMPARE(s.at(3), QStringLiteral("11050501 D 1300.00 CAJA GENERAL RC-1"));
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                   "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1 AND TIPO = 'D' AND "
+                                   "DETALLE STARTING WITH 'Ingreso En '"), {kCia, kTipo}), 1);
+    QVERIFY(Recibos::pendientes(db(), kCia, kN2, r.fecha).isEmpty());
+}
+
+void TstRecibos::lineaDeComandos()
+{
+    CliRun r = runCorvelaCli({QStringLiteral("recibo"), m_path, QStringLiteral("--compania"), kCia,
+                              QStringLiteral("--caja"), kBox, QStringLiteral("--tipo"), kTipo, QStringLiteral("--nit"),
+                              QStringLiteral("52677771"), QStringLiteral("--documento"), QStringLiteral("F-100"),
+                              QStringLiteral("--valor"), QStringLiteral("250"), QStringLiteral("--fecha"),
+                              QStringLiteral("%1-06-30").arg(m_ano)});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("Recibo 2, comprobante RC 2, valor 250,00\n"));
+    const QVector<Recibos::Item> items = Recibos::pendientes(db(), kCia, kN1, dia(6, 30));
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.first().saldo, 350.0);
+
+    // A document not offered (exactly 1 left) is refused, and nothing is written.
+    r = runCorvelaCli({QStringLiteral("recibo"), m_path, QStringLiteral("--compania"), kCia, QStringLiteral("--caja"),
+                       kBox, QStringLiteral("--tipo"), kTipo, QStringLiteral("--nit"), QStringLiteral("52677771"),
+                       QStringLiteral("--documento"), QStringLiteral("F-101"), QStringLiteral("--fecha"),
+                       QStringLiteral("%1-06-30").arg(m_ano)});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, QStringLiteral("Error: El documento F-101 no está pendiente para el cliente\n"));
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia}), 2);
+}
+
+void TstRecibos::lineas_data()
+{
+    QTest::addColumn<double>("paga");
+    QTest::addColumn<double>("retencion");
+    QTest::addColumn<double>("ica");
+    QTest::addColumn<double>("reteIca");
+    QTest::addColumn<double>("descuento");
+    QTest::addColumn<double>("concepto");
+    QTest::addColumn<bool>("extranjera");
+    QTest::addColumn<QStringList>("esperado");
+
+    QTest::newRow("solo conceptos") << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 50.0 << false
+                                    << QStringList{"42100501 C 50.00 INTERESES", "11050501 D 50.00 Ingreso"};
+    QTest::newRow("retenciones mayores que el pago")
+        << 100.0 << 80.0 << 30.0 << 0.0 << 0.0 << 0.0 << false
+        << QStringList{"130505 C 100.00 CLIENTES", "13551501 D 80.00 Retenc.", "13551801 D 30.00 Ica",
+                       "11050501 C 10.00 Faltan"};
+    QTest::newRow("rete ica no se contabiliza") << 100.0 << 0.0 << 0.0 << 20.0 << 0.0 << 0.0 << false
+                                                << QStringList{"130505 C 100.00 CLIENTES", "11050501 D 100.00 Ingreso"};
+    QTest::newRow("descuento y concepto")
+        << 100.0 << 0.0 << 0.0 << 0.0 << 5.0 << 10.0 << false
+        << QStringList{"130505 C 100.00 CLIENTES", "53050501 D 5.00 Pronto", "42100501 C 10.00 Can",
+                       "11050501 D 105.00 Ingreso"};
+    QTest::newRow("otra moneda a mayor tasa")
+        << 100.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << true
+        << QStringList{"130505 C 400000.00 CLIENTES", "130505 D 10000.00 Diferencia", "42100502 C 10000.00 Diferencia",
+                       "11050501 D 400000.00 Ingreso"};
+}
+
+void TstRecibos::lineas()
+{
+    QFETCH(double, paga);
+    QFETCH(double, retencion);
+    QFETCH(double, ica);
+    QFETCH(double, reteIca);
+    QFETCH(double, descuento);
+    QFETCH(double, concepto);
+    QFETCH(bool, extranjera);
+    QFETCH(QStringList, esperado);
+
+    Recibos::Recibo r = recibo(kN1);
+    if (paga > 0) {
+        Recibos::Item i;
+        i.cuenta = kCxc;
+        i.nit = kN1;
+        i.documento = QStringLiteral("F-9");
+        i.fecha = dia(6, 1);
+        i.saldo = i.paga = paga;
+        i.retencion = retencion;
+        i.ica = ica;
+        i.reteIca = reteIca;
+        i.impuesto[0] = descuento;
+        i.nombreCuenta = QStringLiteral("CLIENTES");
+        if (extranjera) {
+            i.codigoMoneda = QStringLiteral("2");
+            i.tasaCambio = 3900;
+            r.tasa = 4000;
+        }
+        r.items = {i};
+    }
+    if (concepto > 0)
+        r.conceptos = {{QStringLiteral("1"), QStringLiteral("INTERESES"), QStringLiteral("42100501"), concepto, {}}};
+    Recibos::Caja caja{kBox, QStringLiteral("CAJA GENERAL"), kCaja, true};
+    const QVector<VoucherLine> ls = Recibos::lineas(r, caja, Recibos::leerCuentas(db(), kCia), 7);
+    QStringList s;
+    for (const VoucherLine &l : ls)
+        s << linea(l);
+    QCOMPARE(s, esperado);
+    QCOMPARE(Recibos::descuadre(ls), QString());
+    const VoucherLine &efectivo = ls.last();
+    QCOMPARE(efectivo.documento, QStringLiteral("RC-7"));
+    QCOMPARE(efectivo.codigoMoneda.isEmpty() ? QStringLiteral("1") : efectivo.codigoMoneda,
+             extranjera ? QStringLiteral("2") : QStringLiteral("1"));
+    QVERIFY(efectivo.detalle.endsWith(QStringLiteral(" CAJA GENERAL")));
+}
+
+void TstRecibos::descuadre()
+{
+    const QVector<VoucherLine> ls = {VoucherLine::debito(kCaja, 100), VoucherLine::credito(kCxc, 99.5)};
+    QCOMPARE(Recibos::descuadre(ls),
+             QStringLiteral("El comprobante del recibo no cuadra: débitos 100,00, créditos 99,50, diferencia 0,50; "
+                            "no se contabiliza"));
+    // A foreign item without the exchange accounts is refused before anything is written.
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CTAPDIFERNCIACR = NULL WHERE CODIGOCOMPANIA = ?"), {kCia});
+    Recibos::Recibo r = recibo(kN1);
+    Recibos::Item i;
+    i.cuenta = kCxc;
+    i.nit = kN1;
+    i.documento = QStringLiteral("F-9");
+    i.fecha = dia(6, 1);
+    i.saldo = i.paga = 100;
+    i.codigoMoneda = QStringLiteral("2");
+    i.tasaCambio = 3900;
+    r.tasa = 4000;
+    r.items = {i};
+    const int antes = contar(QStringLiteral("SELECT COUNT(*) FROM RC"));
+    const Recibos::Resultado res = Recibos::registrar(db(), 1, r);
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CTAPDIFERNCIACR = '42100502' WHERE CODIGOCOMPANIA = ?"), {kCia});
+    QVERIFY(!res.ok);
+    QVERIFY2(res.mensaje.startsWith(QStringLiteral("Falta la cuenta de la línea")), qPrintable(res.mensaje));
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC")), antes);
+}
+
+void TstRecibos::reemplazoRehusado()
+{
+    const int comprobantes = contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? "
+                                                   "AND CODIGOTIPOCOMPROBANTE = ?"), {kCia, kTipo});
+    Recibos::Recibo r = recibo(kN1);
+    r.fecha = dia(7, 15);   // another date: no twin voucher may appear there
+    r.numero = 1;
+    r.items = Recibos::pendientes(db(), kCia, kN1, dia(6, 30));
+    const Recibos::Resultado res = Recibos::registrar(db(), 1, r);
+    QVERIFY(!res.ok);
+    QCOMPARE(res.mensaje, QStringLiteral("El comprobante RC 1 ya existe y no se reemplaza; el recibo no se contabiliza"));
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                   "CODIGOTIPOCOMPROBANTE = ?"), {kCia, kTipo}),
+             comprobantes);
+    QCOMPARE(contar(QStringLiteral("SELECT CAST(VALOR AS INTEGER) FROM RC WHERE CODIGOCOMPANIA = ? AND TIPODOC = ? "
+                                   "AND NUMERORECIBOCAJA = 1"), {kCia, kTipo}),
+             1300);
+}
+
+void TstRecibos::otroTipoNoBorraElRecibo()
+{
+    Recibos::Recibo r = recibo(kN3, kTipo2);
+    r.items = Recibos::pendientes(db(), kCia, kN3, r.fecha);
+    const Recibos::Resultado res = Recibos::registrar(db(), 1, r);
+    QVERIFY2(res.ok, qPrintable(res.mensaje));
+    QCOMPARE(res.numero, 1);
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ? AND CODIGOCAJA = ? AND "
+                                   "NUMERORECIBOCAJA = 1"), {kCia, kBox}),
+             2);
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                   "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1"), {kCia, kTipo}),
+             4);
+}
+
+void TstRecibos::anular_data()
+{
+    QTest::addColumn<QString>("documento");
+    QTest::addColumn<double>("abonoPrevio");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<double>("aPagar");
+    QTest::newRow("vuelve a quedar abierto") << "V-1" << 0.0 << "G" << 1000.0;
+    QTest::newRow("0.49 cuenta como pagado") << "V-2" << 999.51 << "P" << 0.49;
+    QTest::newRow("0.50 sigue abierto") << "V-3" << 999.50 << "G" << 0.50;
+}
+
+void TstRecibos::anular()
+{
+    QFETCH(QString, documento);
+    QFETCH(double, abonoPrevio);
+    QFETCH(QString, status);
+    QFETCH(double, aPagar);
+
+    mover(dia(6, 6), QLatin1Char('D'), 1000, kN4, documento);
+    if (abonoPrevio > 0)
+        mover(dia(6, 7), QLatin1Char('C'), abonoPrevio, kN4, documento);
+    // The document, paid; a twin row on another account must stay as it is.
+    const int consecutivo = contar(QStringLiteral("SELECT COALESCE(MAX(CONSECUTIVO), 0) FROM CXC WHERE CODIGOCOMPANIA = ?"),
+                                   {kCia}) + 1;
+    for (const QString &cuenta : {kCxc, QStringLiteral("13551501")})
+        Db::exec(db(), QStringLiteral("INSERT INTO CXC (CODIGOCOMPANIA, CONSECUTIVO, NUMERODOCUMENTO, NITCLIENTE, "
+                                      "CODIGOMONEDA, VALOR, APAGAR, CUENTACAUSADA, STATUS, CODIGOTIPODOCUMENTO) "
+                                      "VALUES (?, ?, ?, ?, '1', 1000, 0, ?, 'P', 'FV')"),
+                 {kCia, consecutivo + (cuenta == kCxc ? 0 : 1), documento, kN4, cuenta});
+
+    Recibos::Recibo r = recibo(kN4);
+    Recibos::Item i;
+    i.cuenta = kCxc;
+    i.nit = kN4;
+    i.documento = documento;
+    i.fecha = dia(6, 6);
+    i.saldo = i.paga = 1000 - abonoPrevio;
+    i.nombreCuenta = QStringLiteral("CLIENTES");
+    r.items = {i};
+    const Recibos::Resultado res = Recibos::registrar(db(), 1, r);
+    QVERIFY2(res.ok, qPrintable(res.mensaje));
+
+    const Recibos::Resultado a = Recibos::anular(db(), kCia, kBox, kTipo, res.numero);
+    QVERIFY(a.ok);
+    QCOMPARE(a.mensaje, QStringLiteral("Recibo Anulado"));
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT STATUS, APAGAR, VALOR FROM CXC WHERE CODIGOCOMPANIA = ? AND "
+                                                "NUMERODOCUMENTO = ? ORDER BY CUENTACAUSADA"),
+                           {kCia, documento});
+    QVERIFY(Db::next(q));
+    QCOMPARE(Db::text(q, 0), status);
+    QCOMPARE(Db::number(q, 1), aPagar);
+    QCOMPARE(Db::number(q, 2), 1000.0);
+    QVERIFY(Db::next(q));
+    QCOMPARE(Db::text(q, 0), QStringLiteral("P"));
+    QCOMPARE(Db::number(q, 1), 0.0);
+    q.finish();
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                   "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"), {kCia, kTipo, res.numero}),
+             0);
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                   "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"), {kCia, kTipo, res.numero}),
+             1);
+    QSqlQuery rc = Db::exec(db(), QStringLiteral("SELECT VALOR, DETALLE FROM RC WHERE CODIGOCOMPANIA = ? AND "
+                                                 "TIPODOC = ? AND NUMERORECIBOCAJA = ?"), {kCia, kTipo, res.numero});
+    QVERIFY(Db::next(rc));
+    QCOMPARE(Db::number(rc, 0), 0.0);
+    QCOMPARE(Db::blobText(rc, 1), QStringLiteral("Anulado"));
+    rc.finish();
+    // A number without receipt: nothing changes.
+    QCOMPARE(Recibos::anular(db(), kCia, kBox, kTipo, 999).mensaje, QStringLiteral("Recibo no Existe"));
+}
+
+QTEST_GUILESS_MAIN(TstRecibos)
+#include "tst_recibos.moc"
