@@ -234,7 +234,7 @@ QString descuadre(const QVector<VoucherLine> &lineas)
              Fmt::formatFloat(QStringLiteral("#,##0.00"), dif));
 }
 
-Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r)
+Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r, const std::function<void()> &antesDeConfirmar)
 {
     Resultado res;
     auto rechazo = [&](const QString &m) {
@@ -334,6 +334,8 @@ Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r)
         Db::exec(db, QStringLiteral("UPDATE COMPANIA SET CSRECIBOSCAJA = ? WHERE CODIGOCOMPANIA = ?"),
                  {numero, r.compania});
         ContadorPeriodo::fijar(db, r.compania, r.tipo, vigencia, numero);
+        if (antesDeConfirmar)
+            antesDeConfirmar();
     };
     try {
         if (r.numero > 0 && r.reemplazar && writer.existe(r.compania, r.tipo, r.numero)) {

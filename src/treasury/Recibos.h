@@ -141,8 +141,12 @@ QVector<VoucherLine> lineas(const Recibo &r, const Caja &caja, const Cuentas &c,
 QString descuadre(const QVector<VoucherLine> &lineas);
 
 // Posts the receipt: the receipt row (RC, with its voucher type), the voucher,
-// COMPANIA.CSRECIBOSCAJA and the period counter, in one transaction.
-Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r);
+// COMPANIA.CSRECIBOSCAJA and the period counter, in one transaction: a
+// failure anywhere leaves none of them. The number is taken under the voucher
+// type's lock, so two users posting at once get two numbers.
+// `antesDeConfirmar` runs last inside the transaction (tests make it fail).
+Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r,
+                    const std::function<void()> &antesDeConfirmar = {});
 
 // Voids a receipt: its voucher lines go (the header stays), the row keeps
 // VALOR 0 and DETALLE "Anulado", and the customer's CXC documents are

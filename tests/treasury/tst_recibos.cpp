@@ -43,6 +43,7 @@ private slots:
     void lineas();
     void descuadre();
     void reemplazoRehusado();
+    void unaSolaTransaccion();
     void otroTipoNoBorraElRecibo();
     void anular_data();
     void anular();
@@ -333,6 +334,29 @@ void TstRecibos::reemplazoRehusado()
     QCOMPARE(contar(QStringLiteral("SELECT CAST(VALOR AS INTEGER) FROM RC WHERE CODIGOCOMPANIA = ? AND TIPODOC = ? "
                                    "AND NUMERORECIBOCAJA = 1"), {kCia, kTipo}),
              1300);
+}
+
+void TstRecibos::unaSolaTransaccion()
+{
+    auto contarTodo = [&] {
+        return QStringList{
+            QString::number(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia})),
+            QString::number(contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? "
+                                                  "AND CODIGOTIPOCOMPROBANTE = ?"), {kCia, kTipo})),
+            QString::number(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
+                                                  "AND CODIGOTIPOCOMPROBANTE = ?"), {kCia, kTipo})),
+            QString::number(contar(QStringLiteral("SELECT CSRECIBOSCAJA FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia})),
+            QString::number(contar(QStringLiteral("SELECT COALESCE(MAX(CONSECUTIVO), 0) FROM CONSECUTIVO WHERE "
+                                                  "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ?"), {kCia, kTipo}))};
+    };
+    const QStringList antes = contarTodo();
+    QCOMPARE(antes, QStringList({"2", "2", "6", "2", "2"}));
+    Recibos::Recibo r = recibo(kN1);
+    r.items = Recibos::pendientes(db(), kCia, kN1, dia(6, 30));
+    QVERIFY_THROWS_EXCEPTION(Db::DbError, Recibos::registrar(db(), 1, r, [] {
+        throw Db::DbError(QStringLiteral("falla de prueba"));
+    }));
+    QCOMPARE(contarTodo(), antes);
 }
 
 void TstRecibos::otroTipoNoBorraElRecibo()
