@@ -259,6 +259,8 @@ Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r, const 
     for (const Item &i : r.items) {
         if (i.paga < 0)
             return rechazo(QStringLiteral("El valor a pagar del documento %1 es negativo").arg(i.documento));
+        if (r2(i.paga) > r2(i.saldo))
+            return rechazo(QStringLiteral("El valor a pagar del documento %1 supera su saldo").arg(i.documento));
         if (i.codigoMoneda.trimmed() != QLatin1String("1") && r.tasa <= 0)
             return rechazo(QStringLiteral("Falta la tasa de cambio del recibo para el documento %1").arg(i.documento));
     }
@@ -401,13 +403,18 @@ Resultado anular(const QSqlDatabase &db, const QString &compania, const QString 
     try {
         res.mensaje = Db::enTurno([&]() -> QString {
             Db::Transaction t(db);
-            QSqlQuery q = Db::exec(db, QStringLiteral("SELECT NIT FROM RC WHERE CODIGOCOMPANIA = ? AND CODIGOCAJA = ? "
-                                                      "AND TIPODOC = ? AND NUMERORECIBOCAJA = ? WITH LOCK"),
+            QSqlQuery q = Db::exec(db, QStringLiteral("SELECT NIT, FECHA FROM RC WHERE CODIGOCOMPANIA = ? AND "
+                                                      "CODIGOCAJA = ? AND TIPODOC = ? AND NUMERORECIBOCAJA = ? WITH LOCK"),
                                    {compania, caja, tipo, numero});
             if (!Db::next(q))
                 return kNoExiste;
             const double nit = Db::number(q, 0);
+            const QDate fecha = q.value(1).toDateTime().date();
             q.finish();
+            // Voiding takes the lines out of the receipt's month: a closed month refuses it.
+            const QString periodo = ValidaPeriodo(db, compania, fecha);
+            if (periodo != kPeriodoOk)
+                return periodo;
             Db::exec(db, QStringLiteral("DELETE FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
                                         "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
                      {compania, tipo, numero});

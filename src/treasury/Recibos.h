@@ -151,7 +151,8 @@ Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r,
 // Voids a receipt: its voucher lines go (the header stays), the row keeps
 // VALOR 0 and DETALLE "Anulado", and the customer's CXC documents are
 // recomputed from the ledger ("G" while 0.50 or more is owed, "P" otherwise).
-// One transaction. Returns kAnulado or the refusal.
+// One transaction. Returns kAnulado or the refusal (kNoExiste, or the
+// period lock of the receipt's date).
 Resultado anular(const QSqlDatabase &db, const QString &compania, const QString &caja, const QString &tipo,
                  int numero);
 

@@ -47,6 +47,7 @@ private slots:
     void otroTipoNoBorraElRecibo();
     void anular_data();
     void anular();
+    void anularMesCerrado();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -444,6 +445,24 @@ void TstRecibos::anular()
     rc.finish();
     // A number without receipt: nothing changes.
     QCOMPARE(Recibos::anular(db(), kCia, kBox, kTipo, 999).mensaje, QStringLiteral("Recibo no Existe"));
+}
+
+void TstRecibos::anularMesCerrado()
+{
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREJUNIO = 'S' WHERE CODIGOCOMPANIA = ?"), {kCia});
+    const Recibos::Resultado a = Recibos::anular(db(), kCia, kBox, kTipo, 1);
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREJUNIO = NULL WHERE CODIGOCOMPANIA = ?"), {kCia});
+    QVERIFY(!a.ok);
+    QCOMPARE(a.mensaje, QStringLiteral("Junio Ya Cerrado .........."));
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                   "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1"), {kCia, kTipo}),
+             4);
+    // Paying more than a document owes is refused.
+    Recibos::Recibo r = recibo(kN1);
+    r.items = Recibos::pendientes(db(), kCia, kN1, dia(6, 30));
+    r.items.first().paga = r.items.first().saldo + 0.01;
+    QCOMPARE(Recibos::registrar(db(), 1, r).mensaje,
+             QStringLiteral("El valor a pagar del documento F-100 supera su saldo"));
 }
 
 QTEST_GUILESS_MAIN(TstRecibos)
