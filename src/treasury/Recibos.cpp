@@ -128,6 +128,53 @@ QVector<Concepto> conceptos(const QSqlDatabase &db)
     return r;
 }
 
+QString guardarCaja(const QSqlDatabase &db, const Caja &c, const QString &responsable)
+{
+    const QString codigo = c.codigo.trimmed();
+    if (codigo.isEmpty() || codigo.size() > 5)
+        return QStringLiteral("El código de la caja debe tener de 1 a 5 caracteres");
+    if (!Pagos::cuentaExiste(db, c.cuenta))
+        return QStringLiteral("La Cuenta No esta Creada [%1]").arg(c.cuenta.trimmed());
+    Db::enTurno([&] {
+        Db::Transaction t(db);
+        Db::exec(db, QStringLiteral("UPDATE OR INSERT INTO CAJAS (CODIGOCAJA, DESCRIPCION, CUENTACONTABLE, RESPONSABLE) "
+                                    "VALUES (?, ?, ?, ?) MATCHING (CODIGOCAJA)"),
+                 {codigo, c.descripcion.trimmed().left(40), c.cuenta.trimmed(), responsable.trimmed().left(40)});
+        t.commit();
+    }, kOcupado);
+    return {};
+}
+
+QString guardarConcepto(const QSqlDatabase &db, Concepto &c)
+{
+    if (c.codigo.trimmed().size() > 5)
+        return QStringLiteral("El código del concepto debe tener hasta 5 caracteres");
+    if (!Pagos::cuentaExiste(db, c.cuenta))
+        return QStringLiteral("La Cuenta No esta Creada [%1]").arg(c.cuenta.trimmed());
+    const bool nuevo = c.codigo.trimmed().isEmpty();
+    Db::enTurno([&] {
+        Db::Transaction t(db);
+        if (nuevo) {
+            int alto = 0;
+            QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CODIGOCONCEPTO FROM RCCONCEPTO"));
+            while (Db::next(q))
+                alto = qMax(alto, Db::text(q, 0).toInt());
+            q.finish();
+            c.codigo = QString::number(alto + 1);
+            // A twin code from another user's commit is a duplicate key: the turn starts again.
+            Db::exec(db, QStringLiteral("INSERT INTO RCCONCEPTO (CODIGOCONCEPTO, DESCRIPCION, DEBITOCREDITO, "
+                                        "CUENTACONTABLE, PODERADOR) VALUES (?, ?, 'C', ?, 0)"),
+                     {c.codigo, c.descripcion.trimmed().left(40), c.cuenta.trimmed()});
+        } else {
+            Db::exec(db, QStringLiteral("UPDATE OR INSERT INTO RCCONCEPTO (CODIGOCONCEPTO, DESCRIPCION, DEBITOCREDITO, "
+                                        "CUENTACONTABLE) VALUES (?, ?, 'C', ?) MATCHING (CODIGOCONCEPTO)"),
+                     {c.codigo.trimmed(), c.descripcion.trimmed().left(40), c.cuenta.trimmed()});
+        }
+        t.commit();
+    }, kOcupado, 5, true);
+    return {};
+}
+
 QVector<VoucherLine> lineas(const Recibo &r, const Caja &caja, const Cuentas &c, int numero)
 {
     QVector<VoucherLine> ls;

@@ -129,6 +129,15 @@ Cuentas leerCuentas(const QSqlDatabase &db, const QString &compania);
 // The concept catalogue (RCCONCEPTO), every amount 0.
 QVector<Concepto> conceptos(const QSqlDatabase &db);
 
+// --- Catalogues -------------------------------------------------------------
+// Saves a cash box (new or changed). Refusals: an empty or too long code, an
+// account not in the chart. Returns the refusal, empty when saved.
+QString guardarCaja(const QSqlDatabase &db, const Caja &c, const QString &responsable = {});
+// Saves a receipt concept; an empty code takes the highest numeric code plus
+// one (two users adding at once get two codes). Refusals as for the boxes.
+// Returns the refusal, empty when saved; `codigo` gets the code used.
+QString guardarConcepto(const QSqlDatabase &db, Concepto &c);
+
 // The voucher lines of the receipt with number `numero` (no database):
 // per item its settlement credit, exchange difference (brought back to the
 // booking rate on the receivable, its counterpart on the exchange gain or

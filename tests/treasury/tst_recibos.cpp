@@ -37,6 +37,7 @@ class TstRecibos : public QObject
 private slots:
     void initTestCase();
     void pendientes();
+    void catalogos();
     void primerRecibo();
     void lineaDeComandos();
     void lineas_data();
@@ -136,6 +137,31 @@ void TstRecibos::pendientes()
     QCOMPARE(s, QStringList({QStringLiteral("F-100 600.00 600.00 %1-06-30 60").arg(m_ano),
                              QStringLiteral("F-102 300.00 300.00 %1-07-02 17").arg(m_ano)}));
     QCOMPARE(items.first().cuenta.trimmed(), kCxc);
+}
+
+void TstRecibos::catalogos()
+{
+    QCOMPARE(Recibos::guardarCaja(db(), {QStringLiteral("C2"), QStringLiteral("CAJA SUR"), QStringLiteral("99999999"), false}),
+             QStringLiteral("La Cuenta No esta Creada [99999999]"));
+    QCOMPARE(Recibos::guardarCaja(db(), {QStringLiteral("CAJA12"), QStringLiteral("X"), kCaja, false}),
+             QStringLiteral("El código de la caja debe tener de 1 a 5 caracteres"));
+    QCOMPARE(Recibos::guardarCaja(db(), {QStringLiteral("C2"), QStringLiteral("CAJA SUR"), kCaja, false},
+                                  QStringLiteral("ANA")),
+             QString());
+    const Recibos::Caja c = Recibos::leerCaja(db(), QStringLiteral("C2"));
+    QVERIFY(c.existe);
+    QCOMPARE(c.descripcion, QStringLiteral("CAJA SUR"));
+    QCOMPARE(c.cuenta, kCaja);
+
+    Recibos::Concepto k{{}, QStringLiteral("ARRENDAMIENTOS"), QStringLiteral("42100501"), 0, {}};
+    QCOMPARE(Recibos::guardarConcepto(db(), k), QString());
+    QCOMPARE(k.codigo, QStringLiteral("2"));
+    QStringList s;
+    for (const Recibos::Concepto &x : Recibos::conceptos(db()))
+        s << x.codigo + QLatin1Char(' ') + x.descripcion;
+    QCOMPARE(s, QStringList({"1 INTERESES", "2 ARRENDAMIENTOS"}));
+    Db::exec(db(), QStringLiteral("DELETE FROM CAJAS WHERE CODIGOCAJA = 'C2'"));
+    Db::exec(db(), QStringLiteral("DELETE FROM RCCONCEPTO WHERE CODIGOCONCEPTO = '2'"));
 }
 
 void TstRecibos::primerRecibo()
