@@ -372,9 +372,9 @@ Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r, const 
                      {QStringLiteral("RC-%1").arg(numero), r.compania, r.tipo, numero,
                       QStringLiteral("RC-%1").arg(numeroPrevio)});
         }
-        Db::exec(db, QStringLiteral("DELETE FROM RC WHERE CODIGOCOMPANIA = ? AND CODIGOCAJA = ? AND TIPODOC = ? "
-                                    "AND NUMERORECIBOCAJA = ?"),
-                 {r.compania, caja.codigo, r.tipo, numero});
+        // A replaced voucher takes its receipt with it, whatever box it was in.
+        Db::exec(db, QStringLiteral("DELETE FROM RC WHERE CODIGOCOMPANIA = ? AND TIPODOC = ? AND NUMERORECIBOCAJA = ?"),
+                 {r.compania, r.tipo, numero});
         Db::exec(db, QStringLiteral("INSERT INTO RC (CODIGOCOMPANIA, CODIGOCAJA, TIPODOC, NUMERORECIBOCAJA, FECHA, NIT, "
                                     "VALOR, NUMEROCHEQUETARJETA, BANCO, NUMEROCONSIGNACION, DETALLE, CUENTABANCARIA, "
                                     "TASA, VALOROTRAMONEDA) VALUES (?, ?, ?, ?, ?, ?, ?, '0', ?, 0, ?, ?, ?, ?)"),

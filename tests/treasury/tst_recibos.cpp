@@ -49,6 +49,7 @@ private slots:
     void anular_data();
     void anular();
     void anularMesCerrado();
+    void reemplazoAceptado();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -489,6 +490,36 @@ void TstRecibos::anularMesCerrado()
     r.items.first().paga = r.items.first().saldo + 0.01;
     QCOMPARE(Recibos::registrar(db(), 1, r).mensaje,
              QStringLiteral("El valor a pagar del documento F-100 supera su saldo"));
+}
+
+void TstRecibos::reemplazoAceptado()
+{
+    QCOMPARE(Recibos::guardarCaja(db(), {QStringLiteral("C3"), QStringLiteral("CAJA NORTE"), kCaja, false}), QString());
+    const int comprobantes = contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? "
+                                                   "AND CODIGOTIPOCOMPROBANTE = ?"), {kCia, kTipo});
+    Recibos::Recibo r = recibo(kN1);
+    r.caja = QStringLiteral("C3");
+    r.numero = 2;
+    r.reemplazar = true;
+    r.items = Recibos::pendientes(db(), kCia, kN1, dia(6, 30));
+    r.items = {r.items.last()};   // F-102, 300
+    const Recibos::Resultado res = Recibos::registrar(db(), 1, r);
+    QVERIFY2(res.ok, qPrintable(res.mensaje));
+    QCOMPARE(res.numero, 2);
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                   "CODIGOTIPOCOMPROBANTE = ?"), {kCia, kTipo}),
+             comprobantes);
+    // One receipt 2 of the type, in the new box.
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ? AND TIPODOC = ? AND "
+                                   "NUMERORECIBOCAJA = 2"), {kCia, kTipo}),
+             1);
+    QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT CODIGOCAJA FROM RC WHERE CODIGOCOMPANIA = ? AND "
+                                                           "TIPODOC = ? AND NUMERORECIBOCAJA = 2"), {kCia, kTipo})),
+             QStringLiteral("C3"));
+    QCOMPARE(contar(QStringLiteral("SELECT CAST(SUM(VALORDEBITO) AS INTEGER) FROM MOVIMIENTOCONTABLE WHERE "
+                                   "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 2"),
+                    {kCia, kTipo}),
+             300);
 }
 
 QTEST_GUILESS_MAIN(TstRecibos)
