@@ -46,5 +46,6 @@ QList<CliCommand> rendicionCommands(); // CliRendicion.cpp: the branches' monthl
 QList<CliCommand> librosCommands();    // CliLibros.cpp: year-end closing, data repair, movement analysis
 QList<CliCommand> auxiliaresCommands(); // CliAuxiliares.cpp: the auxiliary ledgers
 QList<CliCommand> facturasCommands();  // CliFacturas.cpp: sale invoices created and booked
+QList<CliCommand> ajusteCommands();    // CliAjuste.cpp: zero-balance adjustment, plate closing, capitalisation
 QList<CliCommand> extraCommands();   // all groups, in the order usage lists them
 int runCli(const QStringList &arguments, CliContext &ctx);
