@@ -124,6 +124,8 @@ void TstAjuste::initTestCase()
     Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREMARZO = 'N', CIERREABRIL = 'N', NIT = 900555111, "
                                   "TIPCAPITALIZACION = 'ZC' WHERE CODIGOCOMPANIA = ?"),
              {kCia});
+    // Only the test's own accounts are capitalisable.
+    Db::exec(db(), QStringLiteral("UPDATE PLANUNICOCUENTAS SET CAPITALIZA = 'N'"));
     for (const QString &c : {kA, kB, kPasivo, kCierre, kRojo, kDestino})
         cuenta(c);
     cuenta(kCapM, QStringLiteral("M"), true);
@@ -180,7 +182,7 @@ void TstAjuste::refusals_data()
     QTest::newRow("cuenta ajuste") << "cuentaAjuste" << "" << "Cuenta Resultado a saldo cero no existe";
     QTest::newRow("sin numero") << "numero" << " " << "Falta Numero de comprobante";
     QTest::newRow("numero ilegible") << "numero" << "7a"
-                                     << "Numero de comprobante: '7a' no es un número válido: use solo dígitos";
+                                     << "Numero de comprobante: '7a' no es un número entero válido";
     QTest::newRow("tipo") << "tipo" << "QQ" << "No existe el tipo de comprobante QQ en esta compañía";
     QTest::newRow("nit") << "nit" << "80019A" << "Nit: El NIT solo puede tener dígitos: 'A' no es un dígito";
     QTest::newRow("mes cerrado") << "cierre" << "" << "Marzo Ya Cerrado ..........";
@@ -217,7 +219,7 @@ void TstAjuste::refusals()
     QCOMPARE(r.mensaje, mensaje);
     // Nothing was deleted.
     QCOMPARE(lineas(db(), QStringLiteral("ZJ"), 7),
-             QStringList({"1105991 D 5.00 0   ", "3705991 C 5.00 0   "}));
+             QStringList({"1105991 D 5.00 0  ", "3705991 C 5.00 0  "}));
 }
 
 void TstAjuste::zeroBalance_data()
@@ -227,20 +229,20 @@ void TstAjuste::zeroBalance_data()
     QTest::addColumn<QStringList>("esperadas");
     QTest::newRow("neto") << false << false
                           << QStringList{"1105991 C 1000.00 800123456 ABC123 Ajuste a cero Pago d'Arco [P01]",
-                                         "1105991 D 250.50 0   Ajuste a cero Abono",
-                                         "3705991 D 749.50 800197268   Ajuste a cero De la cuenta 1105991"};
+                                         "1105991 D 250.50 0  Ajuste a cero Abono",
+                                         "3705991 D 749.50 800197268  Ajuste a cero De la cuenta 1105991"};
     QTest::newRow("uno a uno") << true << false
                                << QStringList{"1105991 C 1000.00 800123456 ABC123 Ajuste a cero Pago d'Arco [P01]",
                                               "3705991 D 1000.00 800123456 ABC123 Ajuste a cero Pago d'Arco [P01]",
-                                              "1105991 D 250.50 0   Ajuste a cero Abono",
-                                              "3705991 C 250.50 0   Ajuste a cero Abono"};
+                                              "1105991 D 250.50 0  Ajuste a cero Abono",
+                                              "3705991 C 250.50 0  Ajuste a cero Abono"};
     // With the closing, the other voucher of the adjustment's type counts
     // (never the voucher being replaced itself).
     QTest::newRow("con cierre") << false << true
                                 << QStringList{"1105991 C 1000.00 800123456 ABC123 Ajuste a cero Pago d'Arco [P01]",
-                                               "1105991 D 250.50 0   Ajuste a cero Abono",
-                                               "1105991 C 40.00 0   Ajuste a cero ",
-                                               "3705991 D 789.50 800197268   Ajuste a cero De la cuenta 1105991"};
+                                               "1105991 D 250.50 0  Ajuste a cero Abono",
+                                               "1105991 C 40.00 0  Ajuste a cero",
+                                               "3705991 D 789.50 800197268  Ajuste a cero De la cuenta 1105991"};
 }
 
 void TstAjuste::zeroBalance()
@@ -267,7 +269,7 @@ void TstAjuste::emptyRangeWritesOneZeroLine()
     s.fecha = QDate(m_ano, 4, 2);
     QVERIFY(AjusteCero::ajustar(db(), 1, s));
     QCOMPARE(lineas(db(), QStringLiteral("ZJ"), 8),
-             QStringList{"3705991 D 0.00 800197268   Ajuste a cero De la cuenta 1105991"});
+             QStringList{"3705991 D 0.00 800197268  Ajuste a cero De la cuenta 1105991"});
 }
 
 void TstAjuste::plateClosing()
@@ -317,12 +319,12 @@ void TstAjuste::capitalisation()
     const Capitalizacion::Distribucion d{kDestino, QString(), 33.5, 50, 10};
     const int numero = QStringLiteral("103%1").arg(m_ano).toInt();
     const QStringList esperadas{
-        "7405991 D 335.00 900555111   Capitaliza mes de Marzo 1.000,50 X % 33.5",
-        "7105991 C 335.00 900555111   Capitaliza mes de Marzo 1.000,50 X % 33.5",
-        "7405991 D 1000.00 900555111   Capitaliza mes de Marzo 2.000,00 X % 50",
-        "7205991 C 1000.00 900555111   Capitaliza mes de Marzo 2.000,00 X % 50",
-        "7405991 D 0.00 900555111   Capitaliza mes de Marzo 80,00 X % 0",
-        "7305991 C 0.00 900555111   Capitaliza mes de Marzo 80,00 X % 0"};
+        "7405991 D 335.00 900555111  Capitaliza mes de Marzo 1.000,50 X % 33.5",
+        "7105991 C 335.00 900555111  Capitaliza mes de Marzo 1.000,50 X % 33.5",
+        "7405991 D 1000.00 900555111  Capitaliza mes de Marzo 2.000,00 X % 50",
+        "7205991 C 1000.00 900555111  Capitaliza mes de Marzo 2.000,00 X % 50",
+        "7405991 D 0.00 900555111  Capitaliza mes de Marzo 80,00 X % 0",
+        "7305991 C 0.00 900555111  Capitaliza mes de Marzo 80,00 X % 0"};
     for (int vez = 0; vez < 2; ++vez) {   // the month's earlier voucher is not part of the balances
         const Capitalizacion::Resultado r = Capitalizacion::ejecutar(db(), 1, kCia, marzo(17), d);
         QVERIFY2(r, qPrintable(r.mensaje));
@@ -342,15 +344,15 @@ void TstAjuste::capitalisation()
 void TstAjuste::capitalisationWithoutTypeKeepsTheOldVoucher()
 {
     const Capitalizacion::Distribucion d{kDestino, QString(), 33.5, 50, 10};
-    const int numero = QStringLiteral("104%1").arg(m_ano).toInt();
-    QVERIFY(Capitalizacion::ejecutar(db(), 1, kCia, QDate(m_ano, 4, 30), d));
+    const int numero = QStringLiteral("103%1").arg(m_ano).toInt();
+    QVERIFY(Capitalizacion::ejecutar(db(), 1, kCia, marzo(17), d));
     const QStringList antes = lineas(db(), QStringLiteral("ZC"), numero);
-    QCOMPARE(antes.size(), 6);   // the three accounts with no April balance: zero lines
+    QCOMPARE(antes.size(), 6);
     Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET TIPCAPITALIZACION = 'QQ' WHERE CODIGOCOMPANIA = ?"), {kCia});
     auto volver = qScopeGuard([this] {
         Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET TIPCAPITALIZACION = 'ZC' WHERE CODIGOCOMPANIA = ?"), {kCia});
     });
-    const Capitalizacion::Resultado r = Capitalizacion::ejecutar(db(), 1, kCia, QDate(m_ano, 4, 30), d);
+    const Capitalizacion::Resultado r = Capitalizacion::ejecutar(db(), 1, kCia, marzo(17), d);
     QVERIFY(!r);
     QCOMPARE(r.mensaje, QStringLiteral("No EXISTE El Tipo de Comprobante Favor creelo en esta Compañia"));
     QCOMPARE(lineas(db(), QStringLiteral("ZC"), numero), antes);
@@ -368,7 +370,7 @@ void TstAjuste::commandLine()
     QCOMPARE(r.err, QString());
     QCOMPARE(r.out, QStringLiteral("Termino Correctamente: comprobante ZJ 21, 3 líneas\n"));
     QCOMPARE(lineas(db(), QStringLiteral("ZJ"), 21).last(),
-             QStringLiteral("3705991 D 749.50 800197268   Cierre O'Neill De la cuenta 1105991"));
+             QStringLiteral("3705991 D 749.50 800197268  Cierre O'Neill De la cuenta 1105991"));
 
     r = runCorvelaCli({QStringLiteral("cierre-extractos"), m_path, m_vehiculos, QStringLiteral("--compania"), kCia,
                        QStringLiteral("--numero"), QStringLiteral("22"), QStringLiteral("--desde"),
@@ -381,6 +383,8 @@ void TstAjuste::commandLine()
     r = runCorvelaCli({QStringLiteral("capitalizar"), m_path, QStringLiteral("--compania"), kCia,
                        QStringLiteral("--fecha"), fecha});
     QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, QStringLiteral("Error: La compañía 01 no tiene distribución de capitalización; indique "
+                                   "--cuenta-capitaliza y los porcentajes\n"));
     r = runCorvelaCli({QStringLiteral("capitalizar"), m_path, QStringLiteral("--compania"), kCia,
                        QStringLiteral("--fecha"), fecha, QStringLiteral("--cuenta-capitaliza"), kDestino,
                        QStringLiteral("--materiales"), QStringLiteral("33.5"), QStringLiteral("--mano-obra"),

@@ -123,10 +123,12 @@ int capitalizar(const QStringList &args, CliContext &ctx)
     } else {
         const QVector<Capitalizacion::Distribucion> filas =
             Capitalizacion::distribuciones(base.db(), compania, Capitalizacion::ultimaCorrida(base.db(), compania));
-        if (filas.isEmpty())
-            throw CliError(QStringLiteral("La compañía %1 no tiene distribución de capitalización; indique "
-                                          "--cuenta-capitaliza y los porcentajes")
-                               .arg(compania));
+        if (filas.isEmpty()) {
+            ctx.err << QStringLiteral("Error: La compañía %1 no tiene distribución de capitalización; indique "
+                                      "--cuenta-capitaliza y los porcentajes\n")
+                           .arg(compania);
+            return 1;
+        }
         dist = filas.first();
     }
     const Capitalizacion::Resultado r = Capitalizacion::ejecutar(base.db(), kUsuarioCli, compania, d, dist);
