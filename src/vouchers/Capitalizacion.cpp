@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Format.h"
+#include "Reintento.h"
 #include "Schema.h"
 #include "ValidaPeriodo.h"
 #include "VoucherWriter.h"
@@ -130,6 +131,32 @@ QVector<Distribucion> distribuciones(const QSqlDatabase &db, const QString &comp
     while (Db::next(q))
         out.append({Db::text(q, 0), Db::text(q, 1), Db::number(q, 2), Db::number(q, 3), Db::number(q, 4)});
     return out;
+}
+
+int guardarDistribuciones(const QSqlDatabase &db, const QString &compania, const QVector<Distribucion> &filas)
+{
+    return Db::enTurno(
+        [&] {
+            Db::Transaction t(db);
+            int corrida = ultimaCorrida(db, compania);
+            if (corrida == 0) {
+                corrida = 1;
+                Db::exec(db, QStringLiteral("INSERT INTO CAPITALIZACION (CODIGOCOMPANIA, CONSECUTIVO) VALUES (?, ?)"),
+                         {compania, corrida});
+            }
+            Db::exec(db, QStringLiteral("DELETE FROM DISTRIBUICIONCAPITALIZACION WHERE CODIGOCOMPANIA = ? AND "
+                                        "CONSECUTIVO = ?"),
+                     {compania, corrida});
+            for (const Distribucion &d : filas)
+                Db::exec(db,
+                         QStringLiteral("INSERT INTO DISTRIBUICIONCAPITALIZACION (CONSECUTIVO, CUENTA, CODIGOCOMPANIA, "
+                                        "CODIGOPRODUCTO, PORCENTAJE, PORCENTAJE1, PORCENTAJE2) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                         {corrida, d.cuenta.trimmed(), compania, d.producto, d.materiales, d.manoObra, d.cif});
+            t.commit();
+            return corrida;
+        },
+        QStringLiteral("Otro usuario está modificando la distribución de la capitalización; intente de nuevo."));
 }
 
 Resultado ejecutar(const QSqlDatabase &db, int usuario, const QString &compania, const QDate &fecha,

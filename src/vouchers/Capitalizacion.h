@@ -69,6 +69,10 @@ QVector<Saldo> saldos(const QSqlDatabase &db, const QString &compania, const QDa
 // The distribution rows of the company's last run (empty when none).
 int ultimaCorrida(const QSqlDatabase &db, const QString &compania);
 QVector<Distribucion> distribuciones(const QSqlDatabase &db, const QString &compania, int corrida);
+// Stores the rows under the company's last run (run 1 is created when the
+// company has none), replacing the run's earlier rows, in one transaction.
+// Returns the run. Throws Db::DbError.
+int guardarDistribuciones(const QSqlDatabase &db, const QString &compania, const QVector<Distribucion> &filas);
 
 // "Ejecutar": checks everything, then writes the voucher in one transaction,
 // replacing the month's earlier one, and stores the month's number and
