@@ -1,4 +1,6 @@
 #pragma once
+#include "VoucherReport.h"
+
 #include <QDialog>
 #include <QSqlDatabase>
 
@@ -10,10 +12,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
-namespace Rpt {
-struct Report;
-class RecordSource;
-}
 
 // "Capitalizacion": the month's capitalisable balances, the distribution
 // rows that say where they go, and the voucher that moves them.
