@@ -156,7 +156,8 @@ int guardarDistribuciones(const QSqlDatabase &db, const QString &compania, const
             t.commit();
             return corrida;
         },
-        QStringLiteral("Otro usuario está modificando la distribución de la capitalización; intente de nuevo."));
+        QStringLiteral("Otro usuario está modificando la distribución de la capitalización; intente de nuevo."), 5,
+        true);
 }
 
 Resultado ejecutar(const QSqlDatabase &db, int usuario, const QString &compania, const QDate &fecha,

@@ -57,6 +57,8 @@ private slots:
     void capitalisationFigures();
     void capitalisation();
     void capitalisationWithoutTypeKeepsTheOldVoucher();
+    void capitalisationRefusals_data();
+    void capitalisationRefusals();
     void commandLine();
 
 private:
@@ -355,6 +357,38 @@ void TstAjuste::capitalisationWithoutTypeKeepsTheOldVoucher()
     const Capitalizacion::Resultado r = Capitalizacion::ejecutar(db(), 1, kCia, marzo(17), d);
     QVERIFY(!r);
     QCOMPARE(r.mensaje, QStringLiteral("No EXISTE El Tipo de Comprobante Favor creelo en esta Compañia"));
+    QCOMPARE(lineas(db(), QStringLiteral("ZC"), numero), antes);
+}
+
+void TstAjuste::capitalisationRefusals_data()
+{
+    QTest::addColumn<QString>("cuenta");
+    QTest::addColumn<double>("materiales");
+    QTest::addColumn<bool>("mesCerrado");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("cuenta capitaliza") << "9999999" << 10.0 << false << "La Cuenta Capitaliza 9999999 no existe";
+    QTest::newRow("porcentaje") << "7405991" << 100.5 << false << "Los porcentajes de la distribución van de 0 a 100";
+    QTest::newRow("mes cerrado") << "7405991" << 10.0 << true << "Marzo Ya Cerrado ..........";
+}
+
+void TstAjuste::capitalisationRefusals()
+{
+    QFETCH(QString, cuenta);
+    QFETCH(double, materiales);
+    QFETCH(bool, mesCerrado);
+    QFETCH(QString, mensaje);
+    const int numero = QStringLiteral("103%1").arg(m_ano).toInt();
+    QVERIFY(Capitalizacion::ejecutar(db(), 1, kCia, marzo(17), {kDestino, QString(), 33.5, 50, 10}));
+    const QStringList antes = lineas(db(), QStringLiteral("ZC"), numero);
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREMARZO = ? WHERE CODIGOCOMPANIA = ?"),
+             {mesCerrado ? QStringLiteral("S") : QStringLiteral("N"), kCia});
+    auto reabrir = qScopeGuard([this] {
+        Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREMARZO = 'N' WHERE CODIGOCOMPANIA = ?"), {kCia});
+    });
+    const Capitalizacion::Resultado r =
+        Capitalizacion::ejecutar(db(), 1, kCia, marzo(17), {cuenta, QString(), materiales, 50, 10});
+    QVERIFY(!r);
+    QCOMPARE(r.mensaje, mensaje);
     QCOMPARE(lineas(db(), QStringLiteral("ZC"), numero), antes);
 }
 

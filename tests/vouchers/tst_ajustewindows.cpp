@@ -46,7 +46,6 @@ private:
     QSqlDatabase db() const { return m_c->db(); }
     QString marzo(int dia) const { return QDate(m_ano, 3, dia).toString(QStringLiteral("dd/MM/yyyy")); }
     void voucher(const QString &tipo, int numero, const QVector<VoucherLine> &l);
-    void grab(QWidget *w, const QString &nombre);
 
     std::unique_ptr<TestDb::Connection> m_c;
     std::unique_ptr<TestDb::Connection> m_v;
@@ -63,12 +62,6 @@ void TstAjusteWindows::voucher(const QString &tipo, int numero, const QVector<Vo
     v.fecha = QDateTime(QDate(m_ano, 3, 5), QTime(0, 0));
     v.lineas = l;
     VoucherWriter(db(), 1).reemplazar(v);
-}
-
-void TstAjusteWindows::grab(QWidget *w, const QString &nombre)
-{
-    if (!qEnvironmentVariableIsEmpty("AJUSTE_GRAB"))
-        w->grab().save(QStringLiteral("/tmp/%1.png").arg(nombre));
 }
 
 void TstAjusteWindows::initTestCase()
@@ -131,7 +124,6 @@ void TstAjusteWindows::adjustmentPostsAndShowsTheLines()
     QCOMPARE(w.grid()->item(0, 2)->text(), QStringLiteral("D"));
     QCOMPARE(w.grid()->item(0, 3)->text(), QStringLiteral("1.000,00"));
     QCOMPARE(lineas(db(), QStringLiteral("ZJ"), 5), 2);
-    grab(&w, QStringLiteral("ajustecero"));
 }
 
 void TstAjusteWindows::refusalIsShown()
@@ -198,7 +190,6 @@ void TstAjusteWindows::plateClosing()
     QCOMPARE(w.grid()->rowCount(), 1);
     QCOMPARE(w.grid()->item(0, 1)->text(), QStringLiteral("TST001"));
     QCOMPARE(lineas(db(), QStringLiteral("EX"), 3), 2);
-    grab(&w, QStringLiteral("ajusteceroT"));
 }
 
 void TstAjusteWindows::capitalisation()
@@ -244,7 +235,6 @@ void TstAjusteWindows::capitalisation()
     QVERIFY(!w.ejecutar());
     QCOMPARE(m_mensajes.size(), 1);
     QVERIFY(m_mensajes.first().startsWith(QStringLiteral("% Mano Obra: ")));
-    grab(&w, QStringLiteral("capitaliza"));
 }
 
 QTEST_MAIN(TstAjusteWindows)

@@ -243,6 +243,8 @@ bool TFrmAjusteCero::ajustar()
             m_grid->setItem(i, c, item);
         }
     }
+    m_grid->resizeColumnsToContents();
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     mostrar(this, r.mensaje);
     return true;
 }

@@ -159,6 +159,8 @@ void TFrmCapitaliza::cargarCompania()
     }
     if (!filas.isEmpty())
         m_distribucion->setCurrentCell(0, 0);
+    m_distribucion->resizeColumnsToContents();
+    m_distribucion->horizontalHeader()->setStretchLastSection(true);
     m_saldos->setRowCount(0);
 }
 
@@ -208,6 +210,8 @@ void TFrmCapitaliza::cargarSaldos(const QDate &d)
             m_saldos->setItem(i, c, item);
         }
     }
+    m_saldos->resizeColumnsToContents();
+    m_saldos->horizontalHeader()->setStretchLastSection(true);
 }
 
 bool TFrmCapitaliza::verificar()
