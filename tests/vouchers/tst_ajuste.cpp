@@ -59,6 +59,7 @@ private slots:
     void capitalisationWithoutTypeKeepsTheOldVoucher();
     void capitalisationRefusals_data();
     void capitalisationRefusals();
+    void failureHalfWayKeepsEverything();
     void commandLine();
 
 private:
@@ -390,6 +391,38 @@ void TstAjuste::capitalisationRefusals()
     QVERIFY(!r);
     QCOMPARE(r.mensaje, mensaje);
     QCOMPARE(lineas(db(), QStringLiteral("ZC"), numero), antes);
+}
+
+// A line the database refuses (a trigger of the test) undoes the whole
+// voucher: the old one stays, and the company row keeps its number.
+void TstAjuste::failureHalfWayKeepsEverything()
+{
+    Db::execDdl(db(), QStringLiteral("CREATE EXCEPTION AJUSTE_FALLA 'linea rechazada'"));
+    Db::execDdl(db(), QStringLiteral("CREATE TRIGGER AJUSTE_FALLA_T FOR MOVIMIENTOCONTABLE BEFORE INSERT AS BEGIN "
+                                     "IF (NEW.DETALLE CONTAINING 'FALLA') THEN EXCEPTION AJUSTE_FALLA; END"));
+    auto quitar = qScopeGuard([this] {
+        Db::execDdl(db(), QStringLiteral("DROP TRIGGER AJUSTE_FALLA_T"));
+        Db::execDdl(db(), QStringLiteral("DROP EXCEPTION AJUSTE_FALLA"));
+    });
+    AjusteCero::Solicitud s = solicitud();
+    voucher(QStringLiteral("ZJ"), 7, marzo(31), {VoucherLine::debito(kA, 5), VoucherLine::credito(kB, 5)});
+    s.detalle = QStringLiteral("FALLA");
+    QVERIFY_THROWS_EXCEPTION(Db::DbError, AjusteCero::ajustar(db(), 1, s));
+    QCOMPARE(lineas(db(), QStringLiteral("ZJ"), 7), QStringList({"1105991 D 5.00 0  ", "3705991 C 5.00 0  "}));
+
+    const int numero = QStringLiteral("103%1").arg(m_ano).toInt();
+    QVERIFY(Capitalizacion::ejecutar(db(), 1, kCia, marzo(17), {kDestino, QString(), 33.5, 50, 10}));
+    const QStringList antes = lineas(db(), QStringLiteral("ZC"), numero);
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CSCAPITALIZACION = 0 WHERE CODIGOCOMPANIA = ?"), {kCia});
+    // Every capitalisation line's detail starts "Capitaliza": the first insert fails.
+    Db::execDdl(db(), QStringLiteral("ALTER TRIGGER AJUSTE_FALLA_T AS BEGIN IF (NEW.DETALLE CONTAINING 'FALLA' OR "
+                                     "NEW.DETALLE CONTAINING 'Capitaliza') THEN EXCEPTION AJUSTE_FALLA; END"));
+    QVERIFY_THROWS_EXCEPTION(Db::DbError,
+                             Capitalizacion::ejecutar(db(), 1, kCia, marzo(17), {kDestino, QString(), 33.5, 50, 10}));
+    QCOMPARE(lineas(db(), QStringLiteral("ZC"), numero), antes);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT CSCAPITALIZACION FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia})
+                 .toInt(),
+             0);
 }
 
 void TstAjuste::commandLine()
