@@ -65,21 +65,6 @@ QString detalle(const QDate &fecha, double base, double porcentaje)
              QString::number(porcentaje, 'g', 12));
 }
 
-void asegurarTablas(const QSqlDatabase &db)
-{
-    const Db::SelfRepair s(db);
-    if (!s.relationExists(QStringLiteral("CAPITALIZACION")))
-        Db::execDdl(db, QStringLiteral("CREATE TABLE CAPITALIZACION (CODIGOCOMPANIA CHAR(5) NOT NULL, "
-                                       "CONSECUTIVO INTEGER NOT NULL, PERIODOINICIAL TIMESTAMP, PERIODOFINAL TIMESTAMP, "
-                                       "COMPROBANTE INTEGER, PRIMARY KEY (CODIGOCOMPANIA, CONSECUTIVO))"));
-    if (!s.relationExists(QStringLiteral("DISTRIBUICIONCAPITALIZACION")))
-        Db::execDdl(db, QStringLiteral("CREATE TABLE DISTRIBUICIONCAPITALIZACION (CONSECUTIVO INTEGER NOT NULL, "
-                                       "CUENTA CHAR(15) NOT NULL, CODIGOCOMPANIA CHAR(5) NOT NULL, "
-                                       "VALOR DOUBLE PRECISION, CODIGOPRODUCTO CHAR(5), PORCENTAJE DOUBLE PRECISION, "
-                                       "PORCENTAJE1 DOUBLE PRECISION, PORCENTAJE2 DOUBLE PRECISION, "
-                                       "PRIMARY KEY (CODIGOCOMPANIA, CONSECUTIVO, CUENTA))"));
-}
-
 void verificar(const QSqlDatabase &db, const QString &compania, const QDate &fecha)
 {
     Db::Transaction t(db);

@@ -55,9 +55,6 @@ double monto(double base, double porcentaje);
 // "Capitaliza mes de Marzo 1,000.50 X % 33.5"
 QString detalle(const QDate &fecha, double base, double porcentaje);
 
-// Creates CAPITALIZACION and DISTRIBUICIONCAPITALIZACION when missing.
-void asegurarTablas(const QSqlDatabase &db);
-
 // "Verificar": stores the month's number and period on the company row.
 void verificar(const QSqlDatabase &db, const QString &compania, const QDate &fecha);
 

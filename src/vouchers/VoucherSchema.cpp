@@ -32,6 +32,18 @@ QStringList comprobantesRepetidos(const QSqlDatabase &db)
 
 void registerVoucherSchema(Db::SchemaRegistry &registry)
 {
+    // The monthly capitalisation: its runs and each run's distribution of
+    // the balances to capitalise.
+    registry.addTable(QStringLiteral("CAPITALIZACION"),
+                      QStringLiteral("CREATE TABLE CAPITALIZACION (CODIGOCOMPANIA CHAR(5) NOT NULL, "
+                                     "CONSECUTIVO INTEGER NOT NULL, PERIODOINICIAL TIMESTAMP, PERIODOFINAL TIMESTAMP, "
+                                     "COMPROBANTE INTEGER, PRIMARY KEY (CODIGOCOMPANIA, CONSECUTIVO))"));
+    registry.addTable(QStringLiteral("DISTRIBUICIONCAPITALIZACION"),
+                      QStringLiteral("CREATE TABLE DISTRIBUICIONCAPITALIZACION (CONSECUTIVO INTEGER NOT NULL, "
+                                     "CUENTA CHAR(15) NOT NULL, CODIGOCOMPANIA CHAR(5) NOT NULL, "
+                                     "VALOR DOUBLE PRECISION, CODIGOPRODUCTO CHAR(5), PORCENTAJE DOUBLE PRECISION, "
+                                     "PORCENTAJE1 DOUBLE PRECISION, PORCENTAJE2 DOUBLE PRECISION, "
+                                     "PRIMARY KEY (CODIGOCOMPANIA, CONSECUTIVO, CUENTA))"));
     // One voucher per company, type and number, whatever its date. An older
     // database that already holds twins keeps them (listed) until they are
     // renumbered by hand.

@@ -317,8 +317,6 @@ void TstAjuste::capitalisationFigures()
 
 void TstAjuste::capitalisation()
 {
-    Capitalizacion::asegurarTablas(db());
-    Capitalizacion::asegurarTablas(db());   // twice: nothing to do
     const Capitalizacion::Distribucion d{kDestino, QString(), 33.5, 50, 10};
     const int numero = QStringLiteral("103%1").arg(m_ano).toInt();
     const QStringList esperadas{

@@ -109,7 +109,6 @@ int capitalizar(const QStringList &args, CliContext &ctx)
     const QString compania = o.value(QStringLiteral("--compania")).trimmed();
     const QDate d = fecha(o, QStringLiteral("--fecha"));
     CliDatabase base(o.positional(0), QStringLiteral("cli-capitaliza"));
-    Capitalizacion::asegurarTablas(base.db());
     Capitalizacion::Distribucion dist;
     if (o.has(QStringLiteral("--cuenta-capitaliza"))) {
         for (const char *op : {"--materiales", "--mano-obra", "--cif"})

@@ -122,7 +122,6 @@ TFrmCapitaliza::TFrmCapitaliza(QWidget *parent, QSqlDatabase db)
     });
 
     protegerBd([this] {
-        Capitalizacion::asegurarTablas(m_db);
         QSqlQuery q = Db::exec(m_db, QStringLiteral("SELECT CODIGOCOMPANIA, NOMBRE FROM COMPANIA ORDER BY CODIGOCOMPANIA"));
         while (Db::next(q))
             m_compania->addItem(Db::text(q, 0), Db::text(q, 1));
