@@ -6,6 +6,9 @@
 #include "Sheet.h"
 #include "UserMessage.h"
 #include "ValidaPeriodo.h"
+#include "Pagos.h"
+#include "Reintento.h"
+#include "VoucherEditing.h"
 #include "VoucherWriter.h"
 
 #include <QHash>
@@ -386,6 +389,188 @@ Resultado importar(const QSqlDatabase &db, int usuario, const QString &compania,
                        .isNull()) {
                 hoja.setText(f.fila, kColTercero, kCreeTercero);
                 ++r.sinTercero;
+            }
+        }
+    }
+    return r;
+}
+
+} // namespace CanjeExcel
+
+namespace CanjeExcel {
+
+namespace {
+
+const QString kOcupadoCxp = QStringLiteral(
+    "Otro usuario está grabando cuentas por pagar de esta compañía; intente de nuevo en un momento.");
+
+void escribirCxc(const QSqlDatabase &db, const QString &compania, const QString &tipo, int consecutivo,
+                 const LineaEdicion &l, const QDateTime &fecha)
+{
+    Db::exec(db,
+             QStringLiteral("INSERT INTO CXC (CODIGOCOMPANIA, CONSECUTIVO, NUMERODOCUMENTO, NITCLIENTE, FECHA, "
+                            "FECHAVENCIMIENTO, NUMEROCUOTAS, VALOR, APAGAR, CODIGOMONEDA, CODIGOCENTROCOSTO, "
+                            "CUENTACAUSADA, DETALLE, CAUSADO, STATUS, FECHAGRABACION, NC, RETENCION, ICA, RETEIVA, "
+                            "VALORND, VALORNC, RETIVA, TASACAMBIO, VALORCREE, VALORIMPUESTO1, VALORIMPUESTO2, "
+                            "VALORIMPUESTO3, CODIGOTIPODOCUMENTO) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, '1', ?, ?, ?, "
+                            "'S', 'G', ?, 'N', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ?)"),
+             {compania, consecutivo, l.documento.left(10), l.nit, fecha,
+              l.fechaVencimiento.isValid() ? l.fechaVencimiento : fecha, Fmt::Round2(l.valor), Fmt::Round2(l.valor),
+              l.centroCosto.isEmpty() ? QVariant() : QVariant(l.centroCosto.left(6)), l.cuenta.left(16),
+              l.detalle.left(60), fecha, tipo});
+}
+
+void escribirCxp(const QSqlDatabase &db, const QString &compania, const QString &tipo, int consecutivo,
+                 const LineaEdicion &l, const QDateTime &fecha)
+{
+    Db::exec(db,
+             QStringLiteral("INSERT INTO CXP (CONSECUTIVO, CODIGOCOMPANIA, NUMERODOCUMENTO, NUMEROCOTAS, VALOR, "
+                            "VALORCUOTA, SALDO, IVA, DESCUENTO, RETENCIONIVA, RETENCIONICA, NC, FECHA, FECHAPAGO, "
+                            "FECHAVENCIMIENTO, CODIGOTIPODOCUMENTO, NITAUTORIZACION, NIT, CODIGOCENTROCOSTO, DETALLE, "
+                            "CUENTACAUSADA, CAUSADO, PAGADO) VALUES (?, ?, ?, 1, ?, ?, ?, 0, 0, 0, 0, 'N', ?, ?, ?, ?, "
+                            "1, ?, ?, ?, ?, 'S', 'N')"),
+             {consecutivo, compania, l.documento.left(10), Fmt::Round2(l.valor), Fmt::Round2(l.valor),
+              Fmt::Round2(l.valor), fecha, fecha, l.fechaVencimiento.isValid() ? l.fechaVencimiento : fecha, tipo,
+              l.nit, l.centroCosto.isEmpty() ? QVariant() : QVariant(l.centroCosto.left(6)), l.detalle.left(40),
+              l.cuenta.left(16)});
+}
+
+} // namespace
+
+void prepararHojaEditor(Xlsx::Sheet &hoja)
+{
+    for (int c = 1; c <= 11; ++c) {
+        hoja.setText(1, c, kTitulos[c - 1]);
+        hoja.setBold(1, c);
+    }
+    for (int c : {1, 4, 10})
+        hoja.setColumnFormat(c, kFormatoTexto);
+    hoja.setColumnFormat(3, kFormatoFecha);
+    hoja.setColumnFormat(7, kFormatoValor);
+    hoja.setColumnFormat(9, kFormatoNit);
+}
+
+ResultadoEditor importarEnComprobante(const QSqlDatabase &db, int usuario, const QString &compania,
+                                      const QString &tipo, int numero, const QDate &fecha, Xlsx::Sheet &hoja,
+                                      int primera, int ultima, const QString &prefijo)
+{
+    ResultadoEditor r;
+    if (ultima <= 0)
+        ultima = hoja.lastRow();
+    primera = std::max(primera, 2);
+    const QString cierre = ValidaPeriodo(db, compania, fecha);
+    VoucherEditing editor(db, QSqlDatabase(), usuario, compania, tipo, numero);
+    editor.importando = true;
+    bool abierto = false;
+    auto rechazar = [&](int n, const QString &motivo) {
+        hoja.setText(n, kColEditorResultado, kRechazada);
+        hoja.setText(n, kColEditorMotivo, motivo);
+        r.motivos << QStringLiteral("Fila %1: %2").arg(n).arg(motivo);
+        ++r.rechazadas;
+    };
+    for (int n = primera; n <= ultima; ++n) {
+        if (vacia(hoja, n))
+            continue;
+        // The voucher's own type, number and date stand in for columns 1-3.
+        const Xlsx::CellValue c1 = hoja.value(n, 1), c2 = hoja.value(n, 2), c3 = hoja.value(n, 3);
+        hoja.setText(n, 1, tipo);
+        hoja.setNumber(n, 2, numero);
+        hoja.setDate(n, 3, fecha);
+        for (int c : {kColEditorDocumento, kColEditorEstado, kColEditorMotivo})
+            hoja.clear(n, c);   // results of an earlier run, not data
+        const Fila f = leerFila(hoja, n);
+        hoja.setValue(n, 1, c1);
+        hoja.setValue(n, 2, c2);
+        hoja.setValue(n, 3, c3);
+        if (!f.error.isEmpty()) {
+            rechazar(n, f.error);
+            continue;
+        }
+        if (cierre != kPeriodoOk) {
+            rechazar(n, cierre.trimmed());
+            continue;
+        }
+        if (!abierto) {
+            editor.abrir(QDateTime(fecha, QTime(0, 0)));
+            abierto = true;
+        }
+        LineaEdicion l = editor.nuevaLinea();
+        l.cuenta = f.linea.cuenta;
+        l.detalle = f.linea.detalle;
+        l.centroCosto = f.linea.centroCosto;
+        l.nit = f.linea.nit;
+        l.documento = prefijo + f.linea.documento;
+        l.placa = f.linea.placa;
+        l.debito = f.linea.tipo == QLatin1Char('D') ? f.linea.valor : 0;
+        l.credito = f.linea.tipo == QLatin1Char('C') ? f.linea.valor : 0;
+        l.tipo = f.linea.tipo;
+        l.valor = f.linea.valor;
+        l.baseIva = 0;
+        l.valorIva = 0;
+        l.numeroVh = 0;
+        VoucherEditing::Resultado g;
+        try {
+            g = editor.guardarLinea(l);
+        } catch (const Db::DbError &e) {
+            g.ok = false;
+            g.mensaje = e.isForUser() ? e.message() : Db::userMessage(e);
+        }
+        if (!g) {
+            rechazar(n, g.mensaje.isEmpty() ? QStringLiteral("La línea no se pudo grabar") : g.mensaje);
+            continue;
+        }
+        hoja.setText(n, kColEditorResultado, kOk);
+        ++r.filas;
+        const QString auxiliar = Db::scalar(db, QStringLiteral("SELECT TIPOAUXILIAR FROM PLANUNICOCUENTAS WHERE "
+                                                               "CUENTA = ?"),
+                                            {l.cuenta})
+                                     .toString()
+                                     .trimmed();
+        const QDateTime dia(fecha, QTime(0, 0));
+        if (auxiliar == QLatin1String("B")) {
+            hoja.setText(n, kColEditorDocumento, QStringLiteral("Cxc"));
+            QString error;
+            qint64 consecutivo = 0;
+            bool ok = entero(Xlsx::CellValue::fromText(f.linea.documento), 1, 2147483647, &consecutivo, &error);
+            if (ok) {
+                try {
+                    Db::Transaction t(db);
+                    escribirCxc(db, compania, tipo, int(consecutivo), l, dia);
+                    t.commit();
+                } catch (const Db::DbError &e) {
+                    ok = false;
+                    error = e.isForUser() ? e.message() : Db::userMessage(e);
+                }
+            }
+            hoja.setText(n, kColEditorEstado, ok ? QStringLiteral("Cxc OK") : QStringLiteral("Cxc XX"));
+            if (ok) {
+                ++r.cxc;
+            } else {
+                hoja.setText(n, kColEditorMotivo, error);
+                r.motivos << QStringLiteral("Fila %1: %2").arg(n).arg(error);
+                ++r.documentosFallidos;
+            }
+        } else if (auxiliar == QLatin1String("A")) {
+            hoja.setText(n, kColEditorDocumento, QStringLiteral("Cxp"));
+            QString error;
+            try {
+                Db::enTurno(
+                    [&] {
+                        Db::Transaction t(db);
+                        escribirCxp(db, compania, tipo, Pagos::tomarNumeroCxp(db, compania, fecha), l, dia);
+                        t.commit();
+                    },
+                    kOcupadoCxp);
+            } catch (const Db::DbError &e) {
+                error = e.isForUser() ? e.message() : Db::userMessage(e);
+            }
+            hoja.setText(n, kColEditorEstado, error.isEmpty() ? QStringLiteral("Cxp OK") : QStringLiteral("Cxp XX"));
+            if (error.isEmpty()) {
+                ++r.cxp;
+            } else {
+                hoja.setText(n, kColEditorMotivo, error);
+                r.motivos << QStringLiteral("Fila %1: %2").arg(n).arg(error);
+                ++r.documentosFallidos;
             }
         }
     }

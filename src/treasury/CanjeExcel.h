@@ -76,3 +76,41 @@ Resultado importar(const QSqlDatabase &db, int usuario, const QString &compania,
                    int primera = 2, int ultima = 0);
 
 } // namespace CanjeExcel
+
+namespace CanjeExcel {
+
+// The voucher editor's "Excel" box: rows of the first eleven columns join the
+// voucher open in the editor (columns 1-3 are not read). Results: "oK" or
+// "Rechazada" in column 11, "Cxc"/"Cxp" in column 12, "Cxc OK", "Cxc XX",
+// "Cxp OK" or "Cxp XX" in column 13 and the reason of a refusal in column 14.
+inline const QString kPrefijoDefecto = QStringLiteral("FV-");
+inline constexpr int kColEditorResultado = 11;
+inline constexpr int kColEditorDocumento = 12;
+inline constexpr int kColEditorEstado = 13;
+inline constexpr int kColEditorMotivo = 14;
+
+// Titles of the editor's sheet (the first eleven of kTitulos).
+void prepararHojaEditor(Xlsx::Sheet &hoja);
+
+struct ResultadoEditor
+{
+    int filas = 0;        // lines stored
+    int rechazadas = 0;
+    int cxc = 0;          // receivables written
+    int cxp = 0;          // payables written
+    int documentosFallidos = 0;
+    QStringList motivos;
+};
+
+// Saves each row as a line of the voucher with the editor's rules (the
+// voucher is opened, its header created when missing; a closed period
+// refuses every row); DOCUMENTO is `prefijo` + column 10. After a stored
+// line, an account of receivables by document ('B') opens a CXC with the
+// column-10 number as CONSECUTIVO, one of payables ('A') a CXP numbered by
+// the company's payable numbering in its own transaction (never a number
+// another payable holds). Rows `primera`..`ultima` (0: the sheet's last row).
+ResultadoEditor importarEnComprobante(const QSqlDatabase &db, int usuario, const QString &compania,
+                                      const QString &tipo, int numero, const QDate &fecha, Xlsx::Sheet &hoja,
+                                      int primera = 2, int ultima = 0, const QString &prefijo = kPrefijoDefecto);
+
+} // namespace CanjeExcel

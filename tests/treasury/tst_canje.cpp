@@ -79,6 +79,7 @@ private slots:
     void closedPeriodRefused();
     void demoYearIntoAnEmptyCompany();
     void cliRefusalsGiveNonZeroExit();
+    void editorImportOpensDocuments();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -351,6 +352,66 @@ void TstCanje::cliRefusalsGiveNonZeroExit()
     QCOMPARE(leido->sheet(1).text(2, 16), s("oK"));
     QCOMPARE(leido->sheet(1).text(4, 16), s("Rechazada"));
     QCOMPARE(lineas(db(), s("ZU")).size(), 2);
+}
+
+void TstCanje::editorImportOpensDocuments()
+{
+    for (const char *c : {"B13059901", "A23359901"})
+        Db::exec(db(), s("INSERT INTO PLANUNICOCUENTAS (CUENTA, CUENTANIIF, DESCRIPCION, NIVEL, MOVIMIENTO, "
+                         "RECIBETERCERO, TIPOAUXILIAR) VALUES (?, ?, 'PRUEBA', '4', 'S', 'N', ?)"),
+                 {s(c + 1), s(c + 1), s(c).left(1)});
+    const QDate dia(m_ano, 9, 15);
+    const int antes = Db::scalar(db(), s("SELECT COALESCE(MAX(CONSECUTIVO), 0) FROM CXP WHERE CODIGOCOMPANIA = ?"),
+                                 {kCia})
+                          .toInt();
+    Xlsx::Workbook libro;
+    Xlsx::Sheet &h = libro.addSheet();
+    CanjeExcel::prepararHojaEditor(h);
+    QCOMPARE(h.text(1, 11), s("Placa"));
+    QCOMPARE(h.text(1, 12), QString());
+    // Columns 1-3 are not read: the rows join the voucher open in the editor.
+    fila(h, 2, {s("XX"), s("9"), s("nada"), s("13059901"), s("Cliente"), {}, s("100"), s("D"), {}, s("501")});
+    fila(h, 3, {{}, {}, {}, s("13059901"), s("Cliente"), {}, s("50"), s("D"), {}, s("501")});
+    fila(h, 4, {{}, {}, {}, s("23359901"), s("Proveedor"), {}, s("70"), s("C"), {}, s("A-1")});
+    fila(h, 5, {{}, {}, {}, s("23359901"), s("Proveedor"), {}, s("80"), s("C"), {}, s("A-2")});
+    fila(h, 6, {{}, {}, {}, s("110505"), s("Caja"), {}, s("0"), s("Q")});
+    const CanjeExcel::ResultadoEditor r =
+        CanjeExcel::importarEnComprobante(db(), 1, kCia, s("ZT"), 4, dia, h, 2, 6);
+    QCOMPARE(r.filas, 4);
+    QCOMPARE(r.rechazadas, 1);
+    QCOMPARE(r.cxc, 1);
+    QCOMPARE(r.cxp, 2);
+    QCOMPARE(r.documentosFallidos, 1);
+    const QStringList marcas{s("oK|Cxc|Cxc OK"), s("oK|Cxc|Cxc XX"), s("oK|Cxp|Cxp OK"), s("oK|Cxp|Cxp OK"),
+                             s("Rechazada||")};
+    for (int n = 2; n <= 6; ++n)
+        QCOMPARE(s("%1|%2|%3").arg(h.text(n, 11), h.text(n, 12), h.text(n, 13)), marcas[n - 2]);
+    QCOMPARE(h.text(2, 1), s("XX"));
+    QCOMPARE(lineas(db(), s("ZT")).size(), 4);
+    QVERIFY2(lineas(db(), s("ZT"))[0].contains(s("|13059901|Cliente|D|100|0|FV-501|")), qPrintable(lineas(db(), s("ZT"))[0]));
+
+    QSqlQuery q = Db::exec(db(), s("SELECT NUMERODOCUMENTO, VALOR, APAGAR, CUENTACAUSADA, STATUS, CODIGOTIPODOCUMENTO "
+                                   "FROM CXC WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = 501"),
+                           {kCia});
+    QVERIFY(Db::next(q));
+    QCOMPARE(s("%1|%2|%3|%4|%5|%6").arg(q.value(0).toString().trimmed(), q.value(1).toString(), q.value(2).toString(),
+                                        q.value(3).toString().trimmed(), q.value(4).toString().trimmed(),
+                                        q.value(5).toString().trimmed()),
+             s("FV-501|100|100|13059901|G|ZT"));
+    // Two payables, two numbers, none taken before.
+    q = Db::exec(db(), s("SELECT CONSECUTIVO, NUMERODOCUMENTO, SALDO FROM CXP WHERE CODIGOCOMPANIA = ? AND "
+                         "CUENTACAUSADA = '23359901' ORDER BY NUMERODOCUMENTO"),
+                 {kCia});
+    QVERIFY(Db::next(q));
+    const int uno = q.value(0).toInt();
+    QCOMPARE(q.value(1).toString().trimmed(), s("FV-A-1"));
+    QCOMPARE(q.value(2).toDouble(), 70.0);
+    QVERIFY(Db::next(q));
+    const int dos = q.value(0).toInt();
+    QCOMPARE(q.value(1).toString().trimmed(), s("FV-A-2"));
+    QVERIFY(!Db::next(q));
+    QVERIFY(uno != dos);
+    QVERIFY2(uno > antes && dos > antes, qPrintable(s("%1 %2 %3").arg(uno).arg(dos).arg(antes)));
 }
 
 QTEST_GUILESS_MAIN(TstCanje)
