@@ -70,13 +70,16 @@ TFrmContabilizarExcel::TFrmContabilizarExcel(QSqlDatabase db, const QString &com
     gr->addWidget(m_importar, 2, 1);
     raiz->addWidget(m_grupoRecibir);
 
+    raiz->addStretch();
     auto *barra = new QHBoxLayout;
     const QStringList textos{QStringLiteral("Proceso"), QStringLiteral("Estado"), QString(), QString()};
     for (int i = 0; i < 4; ++i) {
         m_paneles[i] = new QLabel(textos[i], this);
         m_paneles[i]->setFrameShape(QFrame::StyledPanel);
+        m_paneles[i]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         barra->addWidget(m_paneles[i], i < 2 ? 0 : 1);
     }
+    m_paneles[1]->setMinimumWidth(140);
     raiz->addLayout(barra);
     resize(520, 300);
 
