@@ -309,16 +309,20 @@ Resultado importar(const QSqlDatabase &db, int usuario, const QString &compania,
     // 1. Every row read and checked; vouchers gathered in the order met.
     QVector<QVector<Fila>> comprobantes;
     QHash<QString, int> indice;
+    QString anterior;
     for (int n = primera; n <= ultima; ++n) {
         if (vacia(hoja, n))
             continue;
         for (int c : {kColResultado, kColTercero, kColMotivo})
             hoja.clear(n, c);
         Fila f = leerFila(hoja, n);
-        // A row whose voucher cannot even be told stands alone.
-        const QString clave = f.error.isEmpty() || f.numero > 0
-                                  ? f.tipo + QLatin1Char('|') + QString::number(f.numero)
-                                  : QStringLiteral("#") + QString::number(n);
+        // A row whose voucher cannot be told (type or number unreadable)
+        // goes with the row above it, so that voucher is not written short
+        // of one of its rows.
+        QString clave = f.tipo + QLatin1Char('|') + QString::number(f.numero);
+        if (f.numero <= 0)
+            clave = anterior.isEmpty() ? QStringLiteral("#") + QString::number(n) : anterior;
+        anterior = clave;
         auto it = indice.find(clave);
         if (it == indice.end()) {
             it = indice.insert(clave, int(comprobantes.size()));

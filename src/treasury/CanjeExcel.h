@@ -65,7 +65,8 @@ struct Resultado
 
 // Imports rows `primera`..`ultima` (0: the sheet's last row) as whole vouchers
 // of the company. Every row is read and checked first; then each voucher
-// (type and number; its rows need not be consecutive) replaces the stored one
+// (type and number; its rows need not be consecutive; a row whose type or
+// number cannot be read counts with the row above) replaces the stored one
 // in one transaction. A voucher with any refused row, a date in a closed
 // period or rows of different dates is not written at all: all its rows are
 // "Rechazada" and the stored voucher stays as it was. Accounts missing from

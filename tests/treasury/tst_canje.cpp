@@ -172,6 +172,8 @@ void TstCanje::badRowLeavesItsVoucherWhole_data()
     QTest::newRow("bad date") << con(3, s("31/02/2020")) << s("Fecha");
     QTest::newRow("bad nit") << con(9, s("80A")) << s("Nit");
     QTest::newRow("no account") << con(4, QString()) << s("Cuenta");
+    QTest::newRow("bad number") << con(2, s("2x")) << s("Numero Comprobante");
+    QTest::newRow("no type") << con(1, QString()) << s("Tipo Documento");
 }
 
 void TstCanje::badRowLeavesItsVoucherWhole()
