@@ -38,6 +38,7 @@ QList<CliCommand> balanceCommands();
 QList<CliCommand> benchCommands();
 QList<CliCommand> informeCommands();   // CliInformes.cpp: reports register by name
 QList<CliCommand> voucherCommands();   // CliVouchers.cpp
+int comprobanteCanje(const QString &subcomando, const QStringList &args, CliContext &ctx);   // CliCanje.cpp: exportar, importar
 QList<CliCommand> payablesCommands();  // CliPayables.cpp: authorisations
 QList<CliCommand> egressCommands();    // CliEgresos.cpp: egresses, cheques, bank files
 QList<CliCommand> pagosCommands();     // CliPagos.cpp: purchase documents booked as payables

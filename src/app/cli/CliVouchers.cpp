@@ -101,10 +101,15 @@ int comprobanteCrear(const QStringList &args, CliContext &ctx)
 }
 
 const QString kUsoCrear = QStringLiteral("comprobante crear BASE --compania C --tipo T --fecha AAAA-MM-DD "
-                                         "[--descripcion D] --lineas ARCHIVO|-");
+                                         "[--descripcion D] --lineas ARCHIVO|- | comprobante exportar BASE "
+                                         "--compania C [--tipo T] --desde AAAA-MM-DD --hasta AAAA-MM-DD [--dividido] "
+                                         "--salida F.xlsx | comprobante importar BASE --compania C [--inicial N] "
+                                         "[--final N] F.xlsx");
 
 int comprobante(const QStringList &args, CliContext &ctx)
 {
+    if (args.value(0) == QLatin1String("exportar") || args.value(0) == QLatin1String("importar"))
+        return comprobanteCanje(args.value(0), args.mid(1), ctx);
     if (args.value(0) != QLatin1String("crear"))
         throw CliError(QStringLiteral("Subcomando desconocido: %1").arg(args.value(0)));
     return comprobanteCrear(args.mid(1), ctx);

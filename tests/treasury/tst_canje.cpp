@@ -1,0 +1,420 @@
+#include "CanjeExcel.h"
+#include "CliRunner.h"
+#include "Database.h"
+#include "Sheet.h"
+#include "TestDb.h"
+#include "ValidaPeriodo.h"
+#include "VoucherWriter.h"
+#include "Workbook.h"
+
+#include <QtTest>
+
+// Movement lines exchanged with a workbook: the export, the split export and
+// the import that writes its results back into the sheet.
+namespace {
+
+const QString kCia = QStringLiteral("01");
+
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
+
+// One row of the fourteen columns, all as text (as a person types them).
+void fila(Xlsx::Sheet &h, int n, const QStringList &celdas)
+{
+    for (int c = 0; c < celdas.size(); ++c)
+        if (!celdas[c].isEmpty())
+            h.setText(n, c + 1, celdas[c]);
+}
+
+// Debits and credits by account of the company's lines: the trial balance.
+QStringList balance(QSqlDatabase db)
+{
+    QStringList r;
+    QSqlQuery q = Db::exec(db, s("SELECT CUENTA, SUM(VALORDEBITO), SUM(VALORCREDITO) FROM MOVIMIENTOCONTABLE "
+                                 "WHERE CODIGOCOMPANIA = ? GROUP BY CUENTA ORDER BY CUENTA"),
+                           {kCia});
+    while (Db::next(q))
+        r << s("%1 %2 %3").arg(q.value(0).toString().trimmed(), QString::number(q.value(1).toDouble(), 'f', 2),
+                               QString::number(q.value(2).toDouble(), 'f', 2));
+    return r;
+}
+
+// Every line of the company as it is stored, but for its recording time.
+QStringList lineas(QSqlDatabase db, const QString &tipo = {})
+{
+    QStringList r;
+    QVariantList valores{kCia};
+    if (!tipo.isEmpty())
+        valores << tipo;
+    QSqlQuery q = Db::exec(db, s("SELECT CODIGOTIPOCOMPROBANTE, NUMEROCOMPROBANTE, FECHA, ITEM, CUENTA, DETALLE, TIPO, "
+                                 "VALOR, NIT, DOCUMENTO, PLACA, CODIGOCENTROCOSTO, BASEIVA, VALORIVA, NUMEROVH "
+                                 "FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? %1 ORDER BY 1, 2, 4")
+                               .arg(tipo.isEmpty() ? QString() : s("AND CODIGOTIPOCOMPROBANTE = ?")),
+                           valores);
+    while (Db::next(q)) {
+        QStringList l;
+        for (int i = 0; i < 15; ++i)
+            l << q.value(i).toString().trimmed();
+        r << l.join(QLatin1Char('|'));
+    }
+    return r;
+}
+
+} // namespace
+
+class TstCanje : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void parteTerceros_data();
+    void parteTerceros();
+    void splitExport();
+    void badRowLeavesItsVoucherWhole_data();
+    void badRowLeavesItsVoucherWhole();
+    void accountsAndThirdParties();
+    void rowsOfOneVoucherApart();
+    void closedPeriodRefused();
+    void demoYearIntoAnEmptyCompany();
+    void cliRefusalsGiveNonZeroExit();
+    void editorImportOpensDocuments();
+
+private:
+    QSqlDatabase db() const { return m_c->db(); }
+    QString fecha(int mes, int dia) const { return QDate(m_ano, mes, dia).toString(s("dd/MM/yyyy")); }
+    QString archivo(const QString &nombre) const { return TestDb::tarvoDir() + QLatin1Char('/') + nombre; }
+
+    QString m_path;
+    std::unique_ptr<TestDb::Connection> m_c;
+    int m_ano = 0;
+};
+
+void TstCanje::initTestCase()
+{
+    m_path = TestDb::newAccounting(s("canje.fdb"), true);
+    m_c = std::make_unique<TestDb::Connection>(m_path);
+    m_ano = Db::scalar(db(), s("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
+    QVERIFY(m_ano > 2000);
+}
+
+void TstCanje::parteTerceros_data()
+{
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<double>("terceros");
+    QTest::newRow("1000.50") << 1000.50 << 650.0;
+    QTest::newRow("100") << 100.0 << 65.0;
+    QTest::newRow("1.99") << 1.99 << 0.0;
+    QTest::newRow("3") << 3.0 << 1.0;
+}
+
+void TstCanje::parteTerceros()
+{
+    QFETCH(double, valor);
+    QFETCH(double, terceros);
+    QCOMPARE(CanjeExcel::parteTerceros(valor), terceros);
+}
+
+void TstCanje::splitExport()
+{
+    Voucher v;
+    v.compania = kCia;
+    v.tipo = s("FVA");
+    v.numero = 77;
+    v.fecha = QDateTime(QDate(m_ano, 5, 10), QTime(0, 0));
+    v.lineas = {VoucherLine::debito(s("130505"), 1000.50, s("Factura 77")),
+                VoucherLine::credito(s("413505"), 1000.50, s("Venta 77"))};
+    VoucherWriter(db(), 1).reemplazar(v);
+
+    Xlsx::Workbook libro;
+    Xlsx::Sheet &h = libro.addSheet();
+    QCOMPARE(CanjeExcel::exportarDividido(db(), kCia, s("FVA"), QDate(m_ano, 5, 10), QDate(m_ano, 5, 10), h), 3);
+    QCOMPARE(h.text(1, 7), s("Valor"));
+    QCOMPARE(h.text(1, 14), s("Iva/Rete"));
+    QCOMPARE(h.text(2, 4), s("130505"));
+    QCOMPARE(h.text(2, 7), s("1000.5"));
+    QCOMPARE(h.text(3, 4), s("28"));
+    QCOMPARE(h.text(3, 5), s("Ingreso Para Terceros de la Venta 77"));
+    QCOMPARE(h.text(3, 7), s("650"));
+    QCOMPARE(h.text(3, 8), s("C"));
+    QCOMPARE(h.text(4, 4), s("413505"));
+    QCOMPARE(h.text(4, 5), s("Venta 77"));
+    QCOMPARE(h.text(4, 7), s("350.5"));
+    QCOMPARE(h.text(4, 2), s("77"));
+    QCOMPARE(h.text(4, 3), QDate(m_ano, 5, 10).toString(s("dd/MM/yyyy")));
+
+    // The plain export writes the line once.
+    Xlsx::Workbook otro;
+    Xlsx::Sheet &p = otro.addSheet();
+    QCOMPARE(CanjeExcel::exportar(db(), kCia, s("FVA"), QDate(m_ano, 5, 10), QDate(m_ano, 5, 10), p), 2);
+    QCOMPARE(p.text(3, 7), s("1000.5"));
+    VoucherWriter(db(), 1).eliminar(kCia, s("FVA"), 77);
+}
+
+void TstCanje::badRowLeavesItsVoucherWhole_data()
+{
+    QTest::addColumn<QStringList>("mala");   // the second row of voucher ZX 2
+    QTest::addColumn<QString>("motivo");     // how its reason starts
+    const QStringList buena{s("ZX"), s("2"), {}, s("110505"), s("Nuevo"), {}, s("40"), s("C")};
+    auto con = [&](int col, const QString &v) {
+        QStringList l = buena;
+        while (l.size() < 14)
+            l << QString();
+        l[col - 1] = v;
+        return l;
+    };
+    QTest::newRow("side X") << con(8, s("X")) << s("Naturaleza");
+    QTest::newRow("no side") << con(8, QString()) << s("Naturaleza");
+    QTest::newRow("no amount") << con(7, QString()) << s("Valor");
+    QTest::newRow("amount letters") << con(7, s("12a")) << s("Valor");
+    QTest::newRow("negative amount") << con(7, s("-40")) << s("Valor");
+    QTest::newRow("bad date") << con(3, s("31/02/2020")) << s("Fecha");
+    QTest::newRow("bad nit") << con(9, s("80A")) << s("Nit");
+    QTest::newRow("no account") << con(4, QString()) << s("Cuenta");
+    QTest::newRow("bad number") << con(2, s("2x")) << s("Numero Comprobante");
+    QTest::newRow("no type") << con(1, QString()) << s("Tipo Documento");
+}
+
+void TstCanje::badRowLeavesItsVoucherWhole()
+{
+    QFETCH(QStringList, mala);
+    QFETCH(QString, motivo);
+    // ZX 2 is stored with one pair of lines; the sheet would replace it.
+    Voucher v;
+    v.compania = kCia;
+    v.tipo = s("ZX");
+    v.numero = 2;
+    v.fecha = QDateTime(QDate(m_ano, 3, 4), QTime(0, 0));
+    v.lineas = {VoucherLine::debito(s("110505"), 10, s("Antes")), VoucherLine::credito(s("110510"), 10, s("Antes"))};
+    VoucherWriter(db(), 1).reemplazar(v);
+    VoucherWriter(db(), 1).eliminar(kCia, s("ZX"), 1);
+    const QStringList antes = lineas(db(), s("ZX"));
+    QCOMPARE(antes.size(), 2);
+
+    Xlsx::Workbook libro;
+    Xlsx::Sheet &h = libro.addSheet();
+    CanjeExcel::prepararHoja(h);
+    fila(h, 2, {s("ZX"), s("1"), fecha(3, 4), s("110505"), s("Uno"), {}, s("25.50"), s("D")});
+    fila(h, 3, {s("ZX"), s("1"), fecha(3, 4), s("110510"), s("Uno"), {}, s("25,50"), s("c")});
+    fila(h, 4, {s("ZX"), s("2"), fecha(3, 4), s("110505"), s("Nuevo"), {}, s("40"), s("D")});
+    if (mala[2].isEmpty())
+        mala[2] = fecha(3, 4);
+    fila(h, 5, mala);
+
+    const CanjeExcel::Resultado r = CanjeExcel::importar(db(), 1, kCia, h);
+    QCOMPARE(r.comprobantes, 1);
+    QCOMPARE(r.filas, 2);
+    QCOMPARE(r.rechazadas, 2);
+    QCOMPARE(h.text(2, 16), s("oK"));
+    QCOMPARE(h.text(3, 16), s("oK"));
+    QCOMPARE(h.text(4, 16), s("Rechazada"));
+    QCOMPARE(h.text(5, 16), s("Rechazada"));
+    QVERIFY2(h.text(5, 18).startsWith(motivo), qPrintable(h.text(5, 18)));
+    QCOMPARE(h.text(4, 18), s("El comprobante no se grabó: fila rechazada 5"));
+    // ZX 1 posted whole, ZX 2 as it was.
+    const QStringList despues = lineas(db(), s("ZX"));
+    QCOMPARE(despues.size(), 4);
+    QCOMPARE(despues.mid(2), antes);
+    QVERIFY(despues[0].contains(s("|1|")) && despues[0].contains(s("|110505|Uno|D|25.5|")));
+    QVERIFY(despues[1].contains(s("|110510|Uno|C|25.5|")));
+}
+
+void TstCanje::accountsAndThirdParties()
+{
+    const double nit = Db::scalar(db(), s("SELECT FIRST 1 NIT FROM TERCEROS ORDER BY NIT")).toDouble();
+    QVERIFY(nit > 0);
+    QVERIFY(Db::scalar(db(), s("SELECT 1 FROM TERCEROS WHERE NIT = 987654321")).isNull());
+    QVERIFY(Db::scalar(db(), s("SELECT 1 FROM PLANUNICOCUENTAS WHERE CUENTA = '99887766'")).isNull());
+    Xlsx::Workbook libro;
+    Xlsx::Sheet &h = libro.addSheet();
+    CanjeExcel::prepararHoja(h);
+    fila(h, 2, {s("ZY"), s("5"), fecha(6, 1), s("99887766"), s("Nueva"), {}, s("1.500,25"), s("D"),
+                QString::number(qint64(nit)), s("F-1"), {}, s("7"), s("1000"), s("190")});
+    fila(h, 3, {s("ZY"), s("5"), fecha(6, 1), s("110505"), s("Nueva"), {}, s("1500.25"), s("C"), s("987654321")});
+    const CanjeExcel::Resultado r = CanjeExcel::importar(db(), 1, kCia, h, 2, 3);
+    QCOMPARE(r.rechazadas, 0);
+    QCOMPARE(r.cuentasCreadas, 1);
+    QCOMPARE(h.text(2, 17), QString());
+    QCOMPARE(h.text(3, 17), s("Cree el Tercero"));
+    QCOMPARE(h.text(3, 16), s("oK"));
+    QSqlQuery q = Db::exec(db(), s("SELECT NIVEL, NIVELNIIF, MOVIMIENTO, RECIBETERCERO, TIPOAUXILIAR, DESCRIPCION, "
+                                   "CUENTANIIF FROM PLANUNICOCUENTAS WHERE CUENTA = '99887766'"));
+    QVERIFY(Db::next(q));
+    QStringList c;
+    for (int i = 0; i < 7; ++i)
+        c << q.value(i).toString().trimmed();
+    QCOMPARE(c, (QStringList{s("4"), s("4"), s("S"), s("S"), s("T"), s("99887766"), s("99887766")}));
+    const QStringList l = lineas(db(), s("ZY"));
+    QCOMPARE(l.size(), 2);
+    QVERIFY2(l[0].endsWith(s("|99887766|Nueva|D|1500.25|%1|F-1|||1000|190|7").arg(qint64(nit))), qPrintable(l[0]));
+    QVERIFY2(l[1].contains(s("|110505|Nueva|C|1500.25|987654321|")), qPrintable(l[1]));
+}
+
+void TstCanje::rowsOfOneVoucherApart()
+{
+    // The voucher's rows need not be together: all of them make the voucher.
+    Xlsx::Workbook libro;
+    Xlsx::Sheet &h = libro.addSheet();
+    CanjeExcel::prepararHoja(h);
+    fila(h, 2, {s("ZW"), s("1"), fecha(7, 1), s("110505"), s("a"), {}, s("5"), s("D")});
+    fila(h, 3, {s("ZW"), s("2"), fecha(7, 1), s("110505"), s("b"), {}, s("6"), s("D")});
+    fila(h, 4, {s("ZW"), s("1"), fecha(7, 1), s("110510"), s("a"), {}, s("5"), s("C")});
+    fila(h, 5, {s("ZW"), s("2"), fecha(7, 1), s("110510"), s("b"), {}, s("6"), s("C")});
+    for (int vez = 0; vez < 2; ++vez) {
+        const CanjeExcel::Resultado r = CanjeExcel::importar(db(), 1, kCia, h);
+        QCOMPARE(r.comprobantes, 2);
+        QCOMPARE(r.filas, 4);
+        const QStringList l = lineas(db(), s("ZW"));
+        QCOMPARE(l.size(), 4);
+        QVERIFY(l[0].contains(s("|1|1|110505|a|D|5|")) || l[0].contains(s("|110505|a|D|5|")));
+        QVERIFY2(l[1].contains(s("|110510|a|C|5|")), qPrintable(l[1]));
+        QVERIFY2(l[3].contains(s("|110510|b|C|6|")), qPrintable(l[3]));
+    }
+}
+
+void TstCanje::closedPeriodRefused()
+{
+    const QString columna = PeriodoCompania::columnasCierre().at(7);   // August
+    Db::exec(db(), s("UPDATE COMPANIA SET %1 = 'S' WHERE CODIGOCOMPANIA = ?").arg(columna), {kCia});
+    Xlsx::Workbook libro;
+    Xlsx::Sheet &h = libro.addSheet();
+    CanjeExcel::prepararHoja(h);
+    fila(h, 2, {s("ZV"), s("1"), fecha(8, 3), s("110505"), s("a"), {}, s("5"), s("D")});
+    fila(h, 3, {s("ZV"), s("1"), fecha(8, 3), s("110510"), s("a"), {}, s("5"), s("C")});
+    fila(h, 4, {s("ZV"), s("2"), QDate(m_ano - 1, 9, 3).toString(s("dd/MM/yyyy")), s("110505"), s("a"), {}, s("5"), s("D")});
+    const CanjeExcel::Resultado r = CanjeExcel::importar(db(), 1, kCia, h);
+    Db::exec(db(), s("UPDATE COMPANIA SET %1 = 'N' WHERE CODIGOCOMPANIA = ?").arg(columna), {kCia});
+    QCOMPARE(r.comprobantes, 0);
+    QCOMPARE(r.rechazadas, 3);
+    QCOMPARE(h.text(2, 16), s("Rechazada"));
+    QVERIFY2(h.text(2, 18).startsWith(s("Agosto Ya Cerrado")), qPrintable(h.text(2, 18)));
+    QVERIFY2(h.text(4, 18).startsWith(s("Año Ya Cerrado")), qPrintable(h.text(4, 18)));
+    QCOMPARE(lineas(db(), s("ZV")), QStringList());
+}
+
+void TstCanje::demoYearIntoAnEmptyCompany()
+{
+    const QString libro = archivo(s("anual.xlsx"));
+    const QString desde = QDate(m_ano, 1, 1).toString(Qt::ISODate), hasta = QDate(m_ano, 12, 31).toString(Qt::ISODate);
+    for (const char *t : {"ZX", "ZY", "ZW"})
+        Db::exec(db(), s("DELETE FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ?"),
+                 {kCia, s(t)});
+    const QStringList demo = balance(db());
+    QVERIFY(demo.size() > 10);
+    CliRun r = runCorvelaCli({s("comprobante"), s("exportar"), m_path, s("--compania"), kCia, s("--desde"), desde,
+                              s("--hasta"), hasta, s("--salida"), libro});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+
+    // A new database with an empty company of the same year.
+    const QString otra = TestDb::newAccounting(s("canje-vacia.fdb"), false);
+    TestDb::Connection c(otra);
+    Db::exec(c.db(), s("INSERT INTO COMPANIA (CODIGOCOMPANIA, NOMBRE, CODIGOCIUDAD, CEDULAGERENTE, CEDULAREVISOR, "
+                       "CEDULACONTADOR, ANO) VALUES ('01', 'VACIA', '11001', 0, 0, 0, ?)"),
+             {QString::number(m_ano)});
+    r = runCorvelaCli({s("comprobante"), s("importar"), otra, s("--compania"), kCia, libro});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.contains(s(" 0 rechazadas")));
+    QCOMPARE(balance(c.db()), demo);
+    const QStringList primera = lineas(c.db());
+
+    // The results are in the workbook.
+    std::optional<Xlsx::Workbook> leido = Xlsx::Workbook::load(libro);
+    QVERIFY(leido);
+    QCOMPARE(leido->sheet(1).text(2, 16), s("oK"));
+    QCOMPARE(leido->sheet(1).text(leido->sheet(1).lastRow(), 16), s("oK"));
+
+    // Again: nothing changes.
+    r = runCorvelaCli({s("comprobante"), s("importar"), otra, s("--compania"), kCia, libro});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(lineas(c.db()), primera);
+    QCOMPARE(balance(c.db()), demo);
+}
+
+void TstCanje::cliRefusalsGiveNonZeroExit()
+{
+    const QString ruta = archivo(s("mala.xlsx"));
+    {
+        Xlsx::Workbook libro;
+        Xlsx::Sheet &h = libro.addSheet();
+        CanjeExcel::prepararHoja(h);
+        fila(h, 2, {s("ZU"), s("1"), fecha(4, 1), s("110505"), s("a"), {}, s("5"), s("D")});
+        fila(h, 3, {s("ZU"), s("1"), fecha(4, 1), s("110510"), s("a"), {}, s("5"), s("C")});
+        fila(h, 4, {s("ZU"), s("2"), fecha(4, 1), s("110505"), s("a"), {}, s("5"), s("Debe")});
+        QVERIFY(libro.save(ruta));
+    }
+    const CliRun r = runCorvelaCli({s("comprobante"), s("importar"), m_path, s("--compania"), kCia, ruta});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.out.startsWith(s("1 comprobantes, 2 filas grabadas, 1 rechazadas")), qPrintable(r.out));
+    QVERIFY2(r.err.startsWith(s("Fila 4: Naturaleza")), qPrintable(r.err));
+    std::optional<Xlsx::Workbook> leido = Xlsx::Workbook::load(ruta);
+    QVERIFY(leido);
+    QCOMPARE(leido->sheet(1).text(2, 16), s("oK"));
+    QCOMPARE(leido->sheet(1).text(4, 16), s("Rechazada"));
+    QCOMPARE(lineas(db(), s("ZU")).size(), 2);
+}
+
+void TstCanje::editorImportOpensDocuments()
+{
+    for (const char *c : {"B13059901", "A23359901"})
+        Db::exec(db(), s("INSERT INTO PLANUNICOCUENTAS (CUENTA, CUENTANIIF, DESCRIPCION, NIVEL, MOVIMIENTO, "
+                         "RECIBETERCERO, TIPOAUXILIAR) VALUES (?, ?, 'PRUEBA', '4', 'S', 'N', ?)"),
+                 {s(c + 1), s(c + 1), s(c).left(1)});
+    const QDate dia(m_ano, 9, 15);
+    const int antes = Db::scalar(db(), s("SELECT COALESCE(MAX(CONSECUTIVO), 0) FROM CXP WHERE CODIGOCOMPANIA = ?"),
+                                 {kCia})
+                          .toInt();
+    Xlsx::Workbook libro;
+    Xlsx::Sheet &h = libro.addSheet();
+    CanjeExcel::prepararHojaEditor(h);
+    QCOMPARE(h.text(1, 11), s("Placa"));
+    QCOMPARE(h.text(1, 12), QString());
+    // Columns 1-3 are not read: the rows join the voucher open in the editor.
+    fila(h, 2, {s("XX"), s("9"), s("nada"), s("13059901"), s("Cliente"), {}, s("100"), s("D"), {}, s("501")});
+    fila(h, 3, {{}, {}, {}, s("13059901"), s("Cliente"), {}, s("50"), s("D"), {}, s("501")});
+    fila(h, 4, {{}, {}, {}, s("23359901"), s("Proveedor"), {}, s("70"), s("C"), {}, s("A-1")});
+    fila(h, 5, {{}, {}, {}, s("23359901"), s("Proveedor"), {}, s("80"), s("C"), {}, s("A-2")});
+    fila(h, 6, {{}, {}, {}, s("110505"), s("Caja"), {}, s("0"), s("Q")});
+    const CanjeExcel::ResultadoEditor r =
+        CanjeExcel::importarEnComprobante(db(), 1, kCia, s("ZT"), 4, dia, h, 2, 6);
+    QCOMPARE(r.filas, 4);
+    QCOMPARE(r.rechazadas, 1);
+    QCOMPARE(r.cxc, 1);
+    QCOMPARE(r.cxp, 2);
+    QCOMPARE(r.documentosFallidos, 1);
+    const QStringList marcas{s("oK|Cxc|Cxc OK"), s("oK|Cxc|Cxc XX"), s("oK|Cxp|Cxp OK"), s("oK|Cxp|Cxp OK"),
+                             s("Rechazada||")};
+    for (int n = 2; n <= 6; ++n)
+        QCOMPARE(s("%1|%2|%3").arg(h.text(n, 11), h.text(n, 12), h.text(n, 13)), marcas[n - 2]);
+    QCOMPARE(h.text(2, 1), s("XX"));
+    QCOMPARE(lineas(db(), s("ZT")).size(), 4);
+    QVERIFY2(lineas(db(), s("ZT"))[0].contains(s("|13059901|Cliente|D|100|0|FV-501|")), qPrintable(lineas(db(), s("ZT"))[0]));
+
+    QSqlQuery q = Db::exec(db(), s("SELECT NUMERODOCUMENTO, VALOR, APAGAR, CUENTACAUSADA, STATUS, CODIGOTIPODOCUMENTO "
+                                   "FROM CXC WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = 501"),
+                           {kCia});
+    QVERIFY(Db::next(q));
+    QCOMPARE(s("%1|%2|%3|%4|%5|%6").arg(q.value(0).toString().trimmed(), q.value(1).toString(), q.value(2).toString(),
+                                        q.value(3).toString().trimmed(), q.value(4).toString().trimmed(),
+                                        q.value(5).toString().trimmed()),
+             s("FV-501|100|100|13059901|G|ZT"));
+    // Two payables, two numbers, none taken before.
+    q = Db::exec(db(), s("SELECT CONSECUTIVO, NUMERODOCUMENTO, SALDO FROM CXP WHERE CODIGOCOMPANIA = ? AND "
+                         "CUENTACAUSADA = '23359901' ORDER BY NUMERODOCUMENTO"),
+                 {kCia});
+    QVERIFY(Db::next(q));
+    const int uno = q.value(0).toInt();
+    QCOMPARE(q.value(1).toString().trimmed(), s("FV-A-1"));
+    QCOMPARE(q.value(2).toDouble(), 70.0);
+    QVERIFY(Db::next(q));
+    const int dos = q.value(0).toInt();
+    QCOMPARE(q.value(1).toString().trimmed(), s("FV-A-2"));
+    QVERIFY(!Db::next(q));
+    QVERIFY(uno != dos);
+    QVERIFY2(uno > antes && dos > antes, qPrintable(s("%1 %2 %3").arg(uno).arg(dos).arg(antes)));
+}
+
+QTEST_GUILESS_MAIN(TstCanje)
+#include "tst_canje.moc"
