@@ -1,6 +1,9 @@
 #include "CanjeExcel.h"
 #include "Database.h"
+#include "GuiHelper.h"
 #include "TestDb.h"
+#include "TreasuryPrograms.h"
+#include "UntContabilizar.h"
 #include "UntContabilizarExcel.h"
 #include "VoucherWriter.h"
 #include "Workbook.h"
@@ -33,6 +36,7 @@ private slots:
     void initTestCase();
     void exportToANewWorkbook();
     void importMarksTheWorkbook();
+    void browserOpensTheExchange();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -126,6 +130,36 @@ void TstCanjeWindows::importMarksTheWorkbook()
                         {kCia})
                  .toDouble(),
              25.0);
+}
+
+void TstCanjeWindows::browserOpensTheExchange()
+{
+    // Without the treasury windows "I O" is there but disabled; with them it
+    // opens "Excel Movimiento" for the browser's company.
+    TFrmContabilizar::abrirIntercambio = nullptr;
+    {
+        TFrmContabilizar sin(nullptr, db());
+        QPushButton *io = nullptr;
+        for (QPushButton *b : sin.findChildren<QPushButton *>())
+            if (b->text() == s("I O"))
+                io = b;
+        QVERIFY(io);
+        QVERIFY(!io->isEnabled());
+    }
+    registerTreasuryPrograms();
+    TFrmContabilizar w(nullptr, db());
+    QPushButton *io = nullptr;
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        if (b->text() == s("I O"))
+            io = b;
+    QVERIFY(io && io->isEnabled());
+    QString titulo;
+    GuiHelper::onNextModal([&](QWidget *m) {
+        titulo = m->windowTitle();
+        m->close();
+    });
+    io->click();
+    QCOMPARE(titulo, s("Excel Movimiento"));
 }
 
 QTEST_MAIN(TstCanjeWindows)

@@ -1,5 +1,9 @@
 #include "TreasuryPrograms.h"
 
+#include "Session.h"
+#include "UntContabilizar.h"
+#include "UntContabilizarExcel.h"
+
 void registerTreasuryPrograms()
 {
     registerPayablesPrograms();
@@ -9,4 +13,9 @@ void registerTreasuryPrograms()
     registerCajaMenorPrograms();
     registerRendicionPrograms();
     registerCarteraPrograms();
+    // "I O" of the voucher browser: vouchers to and from spreadsheets.
+    TFrmContabilizar::abrirIntercambio = [](QWidget *parent, QSqlDatabase db, const QString &compania) {
+        TFrmContabilizarExcel w(db, compania, UsuarioActual, parent);
+        w.exec();
+    };
 }

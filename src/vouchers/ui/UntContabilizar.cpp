@@ -103,7 +103,9 @@ TFrmContabilizar::TFrmContabilizar(QWidget *parent, QSqlDatabase db)
     m_imprimir = new QPushButton(QStringLiteral("Imprimir"), this);
     m_usados = new QPushButton(QStringLiteral("&Usados en el año"), this);
     m_anular = new QPushButton(QStringLiteral("Anular"), this);
-    for (QPushButton *b : {m_siguiente, m_nuevo, m_imprimir, m_usados, m_anular}) {
+    m_intercambio = new QPushButton(QStringLiteral("I O"), this);
+    m_intercambio->setEnabled(bool(abrirIntercambio));
+    for (QPushButton *b : {m_siguiente, m_nuevo, m_imprimir, m_usados, m_anular, m_intercambio}) {
         b->setAutoDefault(false);
         botones->addWidget(b);
     }
@@ -114,6 +116,10 @@ TFrmContabilizar::TFrmContabilizar(QWidget *parent, QSqlDatabase db)
     connect(m_imprimir, &QPushButton::clicked, this, &TFrmContabilizar::imprimirActual);
     connect(m_usados, &QPushButton::clicked, this, &TFrmContabilizar::usadosEnElAno);
     connect(m_anular, &QPushButton::clicked, this, &TFrmContabilizar::anularActual);
+    connect(m_intercambio, &QPushButton::clicked, this, [this] {
+        if (abrirIntercambio)
+            protegerBd([this] { abrirIntercambio(this, m_db, compania()); });
+    });
 
     QSqlQuery q = Db::exec(m_db, QStringLiteral("SELECT CODIGOCOMPANIA FROM COMPANIA ORDER BY CODIGOCOMPANIA"));
     while (Db::next(q))
@@ -314,6 +320,7 @@ bool TFrmContabilizar::buscarNumero(int numero)
 }
 
 std::function<bool(QWidget *, QSqlDatabase, const QString &, const QString &, int)> TFrmContabilizar::imprimirEgreso;
+std::function<void(QWidget *, QSqlDatabase, const QString &)> TFrmContabilizar::abrirIntercambio;
 
 void TFrmContabilizar::imprimirActual()
 {

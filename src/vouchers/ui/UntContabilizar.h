@@ -57,6 +57,10 @@ public:
     static std::function<bool(QWidget *parent, QSqlDatabase db, const QString &compania, const QString &tipo,
                               int numero)>
         imprimirEgreso;
+    // "I O": opens the exchange of vouchers with spreadsheets for the
+    // company; set by the treasury windows when they are part of the
+    // program (the button is disabled otherwise).
+    static std::function<void(QWidget *parent, QSqlDatabase db, const QString &compania)> abrirIntercambio;
     // Opens the editor modally on a voucher.
     std::function<void(QWidget *, const QString &compania, const QString &tipo, int numero, const QDate &fecha)> abrirEditor;
 
@@ -79,6 +83,7 @@ private:
     QPushButton *m_nuevo = nullptr;
     QPushButton *m_imprimir = nullptr;
     QPushButton *m_usados = nullptr;
+    QPushButton *m_intercambio = nullptr;
     QPushButton *m_anular = nullptr;
     QVector<CabeceraComprobante> m_cabeceras;
 };
