@@ -48,6 +48,7 @@ QList<CliCommand> librosCommands();    // CliLibros.cpp: year-end closing, data 
 QList<CliCommand> auxiliaresCommands(); // CliAuxiliares.cpp: the auxiliary ledgers
 QList<CliCommand> facturasCommands();  // CliFacturas.cpp: sale invoices created and booked
 QList<CliCommand> recibosCommands();   // CliRecibos.cpp: cash receipts
+QList<CliCommand> recibosYCommands();  // CliRecibosY.cpp: receipts of the receivables table
 QList<CliCommand> ajusteCommands();    // CliAjuste.cpp: zero-balance adjustment, plate closing, capitalisation
 QList<CliCommand> extraCommands();   // all groups, in the order usage lists them
 int runCli(const QStringList &arguments, CliContext &ctx);

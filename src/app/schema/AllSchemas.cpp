@@ -2,6 +2,7 @@
 
 #include "BalanceSchema.h"
 #include "CoreSchema.h"
+#include "DemoCartera.h"
 #include "InvoicingSchema.h"
 #include "LedgerSchema.h"
 #include "MasterDataSchema.h"
@@ -19,6 +20,7 @@ Db::SchemaRegistry accountingSchema()
     registerTreasurySchema(r);
     registerLedgerSchema(r);
     registerInvoicingSchema(r);
+    r.addDemo(cargarDemoCartera);   // needs the invoices and the receipts above
     return r;
 }
 

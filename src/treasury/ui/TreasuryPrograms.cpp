@@ -13,6 +13,8 @@ void registerTreasuryPrograms()
     registerCajaMenorPrograms();
     registerRendicionPrograms();
     registerCarteraPrograms();
+    registerRecibosPrograms();
+    registerRecibosYPrograms();
     // "I O" of the voucher browser: vouchers to and from spreadsheets.
     TFrmContabilizar::abrirIntercambio = [](QWidget *parent, QSqlDatabase db, const QString &compania) {
         TFrmContabilizarExcel w(db, compania, UsuarioActual, parent);

@@ -11,3 +11,5 @@ void registerPagosPrograms();        // 8, 17 imputation form; 60 payment docume
 void registerCajaMenorPrograms();    // 52 petty cash, 15 its concepts
 void registerRendicionPrograms();    // 21 the branches' monthly expense plan
 void registerCarteraPrograms();      // 50 and 51 open items and aging ("Excel Movimiento")
+void registerRecibosPrograms();      // 53 cash receipts; 5, 16, 14 their catalogues
+void registerRecibosYPrograms();     // 56 receipts of the receivables table

@@ -1,0 +1,1 @@
+#include "CliInformes.h"

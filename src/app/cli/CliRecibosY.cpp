@@ -1,0 +1,6 @@
+#include "CliCommands.h"
+
+QList<CliCommand> recibosYCommands()
+{
+    return {};
+}

@@ -1,0 +1,5 @@
+#include "DemoCartera.h"
+
+void cargarDemoCartera(QSqlDatabase)
+{
+}

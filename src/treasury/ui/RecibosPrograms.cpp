@@ -1,0 +1,5 @@
+#include "TreasuryPrograms.h"
+
+void registerRecibosPrograms()
+{
+}
