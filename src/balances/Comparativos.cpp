@@ -80,10 +80,10 @@ QString versus(const Corte &a, const Corte &b) { return a.nombre() + QStringLite
 
 QVector<Fila> comparar(const QSqlDatabase &db, const Opciones &o)
 {
+    revisarCompania(db, o.compania);
     revisarNivel(o.nivel);
     revisarCorte(o.corte);
     revisarCorte(o.versus);
-    revisarCompania(db, o.compania);
 
     // Both snapshots, each read alone (they may be of different years).
     const auto a = leer(db, o.compania, o.corte.ano, o.corte.mes, o.corte.mes, o.movimiento);
@@ -145,9 +145,9 @@ QString nombreColumna(int mes)
 
 QVector<FilaMeses> meses(const QSqlDatabase &db, const OpcionesMeses &o)
 {
+    revisarCompania(db, o.compania);
     revisarNivel(o.nivel);
     revisarCorte({o.ano, 1});
-    revisarCompania(db, o.compania);
     const int desde = primerMes(o.tramo), hasta = ultimoMes(o.tramo);
     const auto datos = leer(db, o.compania, o.ano, desde, hasta, o.movimiento);
     const QHash<QString, QString> plan = nombres(db);

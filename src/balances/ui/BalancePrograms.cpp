@@ -4,6 +4,8 @@
 #include "Database.h"
 #include "Dispatcher.h"
 #include "UntBalancePrueba.h"
+#include "UntBalancePruebaAnuales.h"
+#include "UntBalancePruebaComparativos.h"
 #include "UntBalancePruebaNiif.h"
 #include "UntBalancePruebaReportes.h"
 #include "UntBalancesTarvo.h"
@@ -36,4 +38,27 @@ void registerBalancePrograms()
         TFrmBalancePruebaReportesNiif w(Db::database(), compania, parent);
         w.exec();
     };
+
+    // "Comprativos", "Semestrales", "Anuales": the stored monthly snapshots of
+    // the preparation form's company, over its connection.
+    auto abrir = [](auto crear) {
+        return [crear](QWidget *parent) {
+            auto *origen = qobject_cast<TFrmBalancePrueba *>(parent);
+            const QSqlDatabase db = origen ? origen->baseDatos() : Db::database();
+            if (!db.isOpen())
+                return;
+            const QString compania = origen ? origen->compania() : BalanceUi::companiaSeleccionada();
+            std::unique_ptr<QDialog> w(crear(db, compania, parent));
+            w->exec();
+        };
+    };
+    TFrmBalancePrueba::abrirComparativos = abrir([](QSqlDatabase db, const QString &c, QWidget *p) -> QDialog * {
+        return new TFrmBalancePruebaComparativos(db, c, p);
+    });
+    TFrmBalancePrueba::abrirSemestrales = abrir([](QSqlDatabase db, const QString &c, QWidget *p) -> QDialog * {
+        return new TFrmBalancePruebaSemestrales(db, c, p);
+    });
+    TFrmBalancePrueba::abrirAnuales = abrir([](QSqlDatabase db, const QString &c, QWidget *p) -> QDialog * {
+        return new TFrmBalancePruebaAnuales(db, c, p);
+    });
 }

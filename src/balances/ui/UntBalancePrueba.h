@@ -48,6 +48,7 @@ public:
     QStatusBar *Estado;
 
     QString compania() const;
+    QSqlDatabase baseDatos() const { return m_db; }
 
 public slots:
     void datosCorrectos();
