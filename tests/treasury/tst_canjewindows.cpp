@@ -1,10 +1,13 @@
 #include "CanjeExcel.h"
+#include "ErrorDisplay.h"
+#include "Session.h"
 #include "Database.h"
 #include "GuiHelper.h"
 #include "TestDb.h"
 #include "TreasuryPrograms.h"
 #include "UntContabilizar.h"
 #include "UntContabilizarExcel.h"
+#include "UntContabilizarMvto.h"
 #include "VoucherWriter.h"
 #include "Workbook.h"
 
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QtTest>
 
 // "Excel Movimiento" offscreen: the export to a new workbook, and a workbook
@@ -37,6 +41,7 @@ private slots:
     void exportToANewWorkbook();
     void importMarksTheWorkbook();
     void browserOpensTheExchange();
+    void editorExcelBox();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -160,6 +165,93 @@ void TstCanjeWindows::browserOpensTheExchange()
     });
     io->click();
     QCOMPARE(titulo, s("Excel Movimiento"));
+}
+
+void TstCanjeWindows::editorExcelBox()
+{
+    UsuarioActual = 1;
+    QStringList errores;
+    ErrorDisplay::setHandler([&errores](const QString &m) { errores << m; });
+    const QDate dia(m_ano, 9, 15);
+    Db::exec(db(), s("INSERT INTO PLANUNICOCUENTAS (CUENTA, CUENTANIIF, DESCRIPCION, NIVEL, MOVIMIENTO, "
+                     "RECIBETERCERO, TIPOAUXILIAR) VALUES ('13059902', '13059902', 'CLIENTES PRUEBA', '4', 'S', 'N', 'B')"));
+
+    // Without the treasury windows the box is there but disabled.
+    TFrmContabilizarMvto::excelAbrir = nullptr;
+    TFrmContabilizarMvto::excelImportar = nullptr;
+    {
+        TFrmContabilizarMvto sin(kCia, s("ZE"), 1, dia, nullptr, db());
+        QVERIFY(sin.abierto());
+        QVERIFY(!sin.grupoExcel()->isEnabled());
+    }
+    registerTreasuryPrograms();
+    TFrmContabilizarMvto w(kCia, s("ZE"), 1, dia, nullptr, db());
+    QVERIFY(w.abierto());
+    QStringList mensajes;
+    w.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    const QString ruta = TestDb::tarvoDir() + s("/editor.xlsx");
+    QFile::remove(ruta);
+    w.pedirArchivoExcel = [&](QWidget *) { return ruta; };
+    w.show();
+    QVERIFY(w.grupoExcel()->isEnabled());
+    QCOMPARE(w.grupoExcel()->title(), s("Excel"));
+    QCOMPARE(w.excelPrimera()->text(), s("2"));
+    QCOMPARE(w.excelUltima()->text(), s("10"));
+    QCOMPARE(w.excelPrefijo()->text(), s("FV-"));
+    QVERIFY(!w.botonExcelImportar()->isEnabled());
+    GuiHelper::keepScreenshot(&w, s("editor-excel"));
+
+    // "Abrir": a new workbook with the titles, in the file chosen.
+    QTest::mouseClick(w.botonExcelAbrir(), Qt::LeftButton);
+    QCOMPARE(mensajes, QStringList());
+    QVERIFY(w.botonExcelImportar()->isEnabled());
+    {
+        std::optional<Xlsx::Workbook> libro = Xlsx::Workbook::load(ruta);
+        QVERIFY(libro);
+        Xlsx::Sheet &h = libro->sheet(1);
+        QCOMPARE(h.text(1, 4), s("Cuenta"));
+        QCOMPARE(h.text(1, 11), s("Placa"));
+        // The user fills three rows: cash, a receivable, a row without a side.
+        const QList<QStringList> filas{
+            {{}, {}, {}, s("11050501"), s("Caja"), {}, s("40"), s("D"), {}, s("7")},
+            {{}, {}, {}, s("13059902"), s("Cliente"), {}, s("40"), s("C"), {}, s("8")},
+            {{}, {}, {}, s("11050501"), s("Sin lado"), {}, s("5"), s("Q"), {}, s("9")}};
+        for (int n = 0; n < filas.size(); ++n)
+            for (int c = 0; c < filas[n].size(); ++c)
+                if (!filas[n][c].isEmpty())
+                    h.setText(n + 2, c + 1, filas[n][c]);
+        QVERIFY(libro->save(ruta));
+    }
+
+    // Unreadable row numbers are refused before anything is read.
+    w.excelUltima()->setText(s("x"));
+    QTest::mouseClick(w.botonExcelImportar(), Qt::LeftButton);
+    QCOMPARE(mensajes.size(), 1);
+    QVERIFY2(mensajes[0].startsWith(s("Las filas inicial y final")), qPrintable(mensajes[0]));
+    QCOMPARE(w.modelo()->rowCount(), 1);   // only the empty new line
+
+    w.excelUltima()->setText(s("4"));
+    QTest::mouseClick(w.botonExcelImportar(), Qt::LeftButton);
+    QCOMPARE(errores, QStringList());
+    QCOMPARE(mensajes.size(), 2);
+    QVERIFY2(mensajes[1].startsWith(s("1 filas rechazadas")), qPrintable(mensajes[1]));
+    QCOMPARE(w.estado(), s("2 filas grabadas, 1 rechazadas; 1 Cxc y 0 Cxp"));
+    // The two lines show in the grid (and the empty new line after them).
+    QCOMPARE(w.modelo()->rowCount(), 3);
+    QCOMPARE(w.textoDebitos(), w.textoCreditos());
+    QCOMPARE(Db::scalar(db(), s("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                "CODIGOTIPOCOMPROBANTE = 'ZE' AND NUMEROCOMPROBANTE = 1 AND DOCUMENTO = 'FV-7'"),
+                        {kCia})
+                 .toInt(),
+             1);
+    std::optional<Xlsx::Workbook> libro = Xlsx::Workbook::load(ruta);
+    QVERIFY(libro);
+    const Xlsx::Sheet &h = libro->sheet(1);
+    QCOMPARE(s("%1|%2|%3").arg(h.text(2, 11), h.text(3, 12), h.text(3, 13)), s("oK|Cxc|Cxc OK"));
+    QCOMPARE(h.text(4, 11), s("Rechazada"));
+    TFrmContabilizarMvto::excelAbrir = nullptr;
+    TFrmContabilizarMvto::excelImportar = nullptr;
+    ErrorDisplay::setHandler(nullptr);
 }
 
 QTEST_MAIN(TstCanjeWindows)

@@ -6,12 +6,14 @@
 #include "PreviewWindow.h"
 #include "ProtegerBd.h"
 #include "Session.h"
+#include "TarvoFolder.h"
 #include "UntContabilizarMvtoPsmtrs.h"
 #include "VoucherPickers.h"
 #include "VoucherReport.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -101,9 +103,15 @@ TFrmContabilizarMvto::TFrmContabilizarMvto(const QString &compania, const QStrin
 {
     if (!db.isValid())
         db = Db::database(Db::kMain);
+    m_db = db;
     if (!vehiculos.isValid())
         vehiculos = Db::database(Db::kVehicles);
     mostrar = [](QWidget *w, const QString &m) { QMessageBox::information(w, QStringLiteral("Contabilizar"), m); };
+    pedirArchivoExcel = [](QWidget *w) {
+        return QFileDialog::getSaveFileName(w, QStringLiteral("Excel"), TarvoFolder::path(),
+                                            QStringLiteral("Libros de Excel (*.xlsx)"), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
     confirmar = [](QWidget *w, const QString &m) {
         return QMessageBox::question(w, QStringLiteral("Contabilizar"), m) == QMessageBox::Yes;
     };
@@ -242,6 +250,34 @@ void TFrmContabilizarMvto::construir()
     m_revelaciones->viewport()->installEventFilter(this);
     rl->addWidget(m_revelaciones);
     revel->addWidget(revelGrupo, 1);
+    // "Excel": rows of a workbook join the voucher.
+    m_grupoExcel = new QGroupBox(QStringLiteral("Excel"), this);
+    auto *xl = new QGridLayout(m_grupoExcel);
+    m_excelAbrir = new QPushButton(QStringLiteral("Abrir"), m_grupoExcel);
+    m_excelImportar = new QPushButton(QStringLiteral("Importar"), m_grupoExcel);
+    m_excelImportar->setEnabled(false);
+    m_excelPrimera = new QLineEdit(QStringLiteral("2"), m_grupoExcel);
+    m_excelUltima = new QLineEdit(QStringLiteral("10"), m_grupoExcel);
+    m_excelPrefijo = new QLineEdit(QStringLiteral("FV-"), m_grupoExcel);
+    m_excelPrimera->setToolTip(QStringLiteral("Primera fila del libro"));
+    m_excelUltima->setToolTip(QStringLiteral("Última fila del libro"));
+    m_excelPrefijo->setToolTip(QStringLiteral("Prefijo del documento"));
+    for (QLineEdit *e : {m_excelPrimera, m_excelUltima, m_excelPrefijo})
+        e->setMaximumWidth(60);
+    for (QPushButton *b : {m_excelAbrir, m_excelImportar})
+        b->setAutoDefault(false);
+    xl->addWidget(m_excelAbrir, 0, 0);
+    xl->addWidget(m_excelImportar, 1, 0);
+    xl->addWidget(new QLabel(QStringLiteral("Inicial"), m_grupoExcel), 0, 1, Qt::AlignRight);
+    xl->addWidget(m_excelPrimera, 0, 2);
+    xl->addWidget(new QLabel(QStringLiteral("Final"), m_grupoExcel), 1, 1, Qt::AlignRight);
+    xl->addWidget(m_excelUltima, 1, 2);
+    xl->addWidget(new QLabel(QStringLiteral("Prefijo"), m_grupoExcel), 0, 3, Qt::AlignRight);
+    xl->addWidget(m_excelPrefijo, 0, 4);
+    m_grupoExcel->setEnabled(excelAbrir && excelImportar);
+    connect(m_excelAbrir, &QPushButton::clicked, this, &TFrmContabilizarMvto::abrirExcel);
+    connect(m_excelImportar, &QPushButton::clicked, this, &TFrmContabilizarMvto::importarExcel);
+    revel->addWidget(m_grupoExcel);
     m_otrosDatos = new QPushButton(QStringLiteral("&Otros Datos ..."), this);
     m_otrosDatos->setAutoDefault(false);
     connect(m_otrosDatos, &QPushButton::clicked, this, &TFrmContabilizarMvto::abrirOtrosDatos);
@@ -681,4 +717,68 @@ bool TFrmContabilizarMvto::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// --- "Excel" box ------------------------------------------------------------
+
+std::function<QString(QWidget *, const QString &)> TFrmContabilizarMvto::excelAbrir;
+std::function<TFrmContabilizarMvto::ResultadoExcel(QWidget *, const TFrmContabilizarMvto::ImportacionExcel &)>
+    TFrmContabilizarMvto::excelImportar;
+
+void TFrmContabilizarMvto::abrirExcel()
+{
+    if (!excelAbrir)
+        return;
+    const QString archivo = pedirArchivoExcel(this);
+    if (archivo.isEmpty())
+        return;
+    QString mensaje;
+    if (!protegerBd([&] { mensaje = excelAbrir(this, archivo); }))
+        return;
+    if (!mensaje.isEmpty()) {
+        mostrar(this, mensaje);
+        return;
+    }
+    m_archivoExcel = archivo;
+    m_excelImportar->setEnabled(true);
+    m_estado->showMessage(QStringLiteral("Libro abierto: ") + archivo);
+}
+
+void TFrmContabilizarMvto::importarExcel()
+{
+    if (!excelImportar || m_archivoExcel.isEmpty())
+        return;
+    const Fmt::Parsed desde = Fmt::parseInteger(m_excelPrimera->text().trimmed(), 2);
+    const Fmt::Parsed hasta = Fmt::parseInteger(m_excelUltima->text().trimmed(), 2);
+    if (!desde.ok || !hasta.ok) {
+        mostrar(this, QStringLiteral("Las filas inicial y final deben ser números desde 2: %1")
+                          .arg(!desde.ok ? desde.error : hasta.error));
+        return;
+    }
+    if (hasta.value < desde.value)
+        return;
+    ImportacionExcel i;
+    i.db = m_db;
+    i.usuario = UsuarioActual;
+    i.archivo = m_archivoExcel;
+    i.compania = m_compania;
+    i.tipo = m_edicion->tipo();
+    i.numero = m_edicion->numero();
+    i.fecha = m_edicion->fecha().date();
+    i.primera = int(desde.value);
+    i.ultima = int(hasta.value);
+    i.prefijo = m_excelPrefijo->text().trimmed();
+    ResultadoExcel r;
+    const bool hecho = protegerBd([&] { r = excelImportar(this, i); });
+    // What was stored shows, even when the run stopped half way.
+    protegerBd([this] {
+        m_edicion->recargar();
+        recargar(m_modelo->rowCount(), 0);
+    });
+    if (!hecho)
+        return;
+    if (!r.estado.isEmpty())
+        m_estado->showMessage(r.estado);
+    if (!r.aviso.isEmpty())
+        mostrar(this, r.aviso);
 }

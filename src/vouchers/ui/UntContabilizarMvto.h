@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
@@ -75,6 +77,43 @@ public:
     // Shows the printout (the preview by default).
     std::function<void(QWidget *, const QString &compania, const QString &tipo, int numero)> vistaPrevia;
 
+    // The "Excel" box. The exchange with spreadsheets belongs to the treasury
+    // windows, which set these two when they are part of the program; without
+    // them the box is disabled.
+    // "Abrir": writes the titles of the editor's sheet into row 1 of the
+    // workbook file (a new workbook when there is no such file) and opens it;
+    // empty when done, else the message to show.
+    static std::function<QString(QWidget *parent, const QString &archivo)> excelAbrir;
+    // "Importar": rows primera..ultima of the workbook join the voucher; the
+    // results are written back into the file.
+    struct ImportacionExcel
+    {
+        QSqlDatabase db;
+        int usuario = 0;
+        QString archivo, compania, tipo;
+        int numero = 0;
+        QDate fecha;
+        int primera = 2, ultima = 10;
+        QString prefijo;
+    };
+    struct ResultadoExcel
+    {
+        QString estado;   // for the status bar
+        QString aviso;    // a message box when not empty
+    };
+    static std::function<ResultadoExcel(QWidget *parent, const ImportacionExcel &importacion)> excelImportar;
+    // The workbook "Abrir" writes (a file dialog; tests replace it). Empty: cancelled.
+    std::function<QString(QWidget *)> pedirArchivoExcel;
+    QGroupBox *grupoExcel() const { return m_grupoExcel; }
+    QPushButton *botonExcelAbrir() const { return m_excelAbrir; }
+    QPushButton *botonExcelImportar() const { return m_excelImportar; }
+    QLineEdit *excelPrimera() const { return m_excelPrimera; }
+    QLineEdit *excelUltima() const { return m_excelUltima; }
+    QLineEdit *excelPrefijo() const { return m_excelPrefijo; }
+    QString archivoExcel() const { return m_archivoExcel; }
+    void abrirExcel();
+    void importarExcel();
+
 public slots:
     void reject() override;
 
@@ -121,6 +160,14 @@ private:
     QPushButton *m_otrosDatos = nullptr;
     QPushButton *m_borrarLinea = nullptr;
     QStatusBar *m_estado = nullptr;
+    QGroupBox *m_grupoExcel = nullptr;
+    QPushButton *m_excelAbrir = nullptr;
+    QPushButton *m_excelImportar = nullptr;
+    QLineEdit *m_excelPrimera = nullptr;
+    QLineEdit *m_excelUltima = nullptr;
+    QLineEdit *m_excelPrefijo = nullptr;
+    QString m_archivoExcel;
+    QSqlDatabase m_db;
     bool m_moviendo = false;     // a programmatic move: no checks
     bool m_cerrando = false;
     bool m_abierto = false;
