@@ -757,6 +757,10 @@ void TFrmContabilizarMvto::importarExcel()
     }
     if (hasta.value < desde.value)
         return;
+    // A line typed and not yet saved is saved first (or its refusal shown):
+    // the grid is read again from the voucher after the import.
+    if (!guardarFilaActual())
+        return;
     ImportacionExcel i;
     i.db = m_db;
     i.usuario = UsuarioActual;
