@@ -196,10 +196,13 @@ std::unique_ptr<RecordSource> fuente(const QSqlDatabase &db, const QString &comp
         pon("EMPRESATELEFONO", Db::text(c, 5).trimmed());
     }
     pon("LEYENDA", propio.leyenda);
+    QString usuario;
     if (opciones.codigoUsuario > 0) {
-        const QString usuario = NombreUsuario(db, QString::number(opciones.codigoUsuario)).trimmed();
-        pon("ELABORADO", usuario == kUsuarioNoRegistrado.trimmed() ? QString() : usuario);
+        usuario = NombreUsuario(db, QString::number(opciones.codigoUsuario)).trimmed();
+        if (usuario == kUsuarioNoRegistrado.trimmed())
+            usuario.clear();
     }
+    pon("ELABORADO", usuario);
 
     // One record per line.
     QSqlQuery l = Db::exec(db, QStringLiteral("SELECT ITEM, DETALLE, DETALLE1, CANTIDAD, VALORUNIDAD, PORCENTAJEIVA, "
@@ -303,7 +306,7 @@ Report general(Formato formato, int propio, const Opciones &o)
     const char *rotulos[] = {"Cliente :", "Nit :", "Dirección :", "Telefono :", "Ciudad :"};
     const char *campos[] = {"CLIENTE", "CLIENTENIT", "DIRECCIONF", "TELEFONOF", "CIUDAD"};
     for (int i = 0; i < 5; ++i) {
-        h.label(2, 45 + 6 * i, 24, 6, QLatin1String(rotulos[i])).bold();
+        h.label(2, 45 + 6 * i, 24, 6, QString::fromUtf8(rotulos[i])).bold();
         h.field(26, 45 + 6 * i, kAncho - 28, 6, QLatin1String(campos[i]));
     }
 
@@ -464,7 +467,7 @@ Report hojaSimple(const Opciones &o)
     const char *rotulos[] = {"CLIENTE :", "NIT :", "DIRECCION :", "TELEFONO :", "CIUDAD :"};
     const char *campos[] = {"CLIENTE", "CLIENTENIT", "DIRECCIONF", "TELEFONOF", "CIUDAD"};
     for (int i = 0; i < 5; ++i) {
-        h.label(0, 17 + 5 * i, 24, 5, QLatin1String(rotulos[i])).bold();
+        h.label(0, 17 + 5 * i, 24, 5, QString::fromUtf8(rotulos[i])).bold();
         h.field(24, 17 + 5 * i, 100, 5, QLatin1String(campos[i]));
     }
     h.line(0, 46, kAncho, 46);
@@ -521,6 +524,39 @@ bool imprimir(const QSqlDatabase &db, const QString &compania, const QString &ti
     }
     src->rewind();
     return renderToFile(layout(formato, propio, opciones), *src, path, error);
+}
+
+Resoluciones leerResoluciones(const QSqlDatabase &db, const QString &compania, const QString &tipo)
+{
+    Resoluciones r;
+    r.compania = Db::valueText(Db::scalar(db, QStringLiteral("SELECT RESOLUCIONFACTURACION FROM COMPANIA WHERE "
+                                                             "CODIGOCOMPANIA = ?"),
+                                          {compania.trimmed()}));
+    QSqlQuery q = Db::exec(db, QStringLiteral("SELECT RESOLUCIONFACTURACION FROM FORMULARIOIMPUTACION WHERE "
+                                              "CODIGOCOMPANIA = ? AND TIPO = 'C' AND TIPOCOMPROBANTE = ? ORDER BY ITEM"),
+                           {compania.trimmed(), tipo.trimmed()});
+    if (Db::next(q)) {
+        r.hayTipo = true;
+        r.tipo = Db::valueText(q.value(0));
+    }
+    return r;
+}
+
+void guardarResolucionCompania(const QSqlDatabase &db, const QString &compania, const QString &texto)
+{
+    Db::Transaction tr(db);
+    Db::exec(db, QStringLiteral("UPDATE COMPANIA SET RESOLUCIONFACTURACION = ? WHERE CODIGOCOMPANIA = ?"),
+             {texto, compania.trimmed()});
+    tr.commit();
+}
+
+void guardarResolucionTipo(const QSqlDatabase &db, const QString &compania, const QString &tipo, const QString &texto)
+{
+    Db::Transaction tr(db);
+    Db::exec(db, QStringLiteral("UPDATE FORMULARIOIMPUTACION SET RESOLUCIONFACTURACION = ? WHERE CODIGOCOMPANIA = ? "
+                                "AND TIPO = 'C' AND TIPOCOMPROBANTE = ?"),
+             {texto, compania.trimmed(), tipo.trimmed()});
+    tr.commit();
 }
 
 } // namespace FacturaLayouts

@@ -71,4 +71,17 @@ Rpt::Report layout(Formato formato, const FormatoPropio &propio, const Opciones 
 bool imprimir(const QSqlDatabase &db, const QString &compania, const QString &tipo, int numero, Formato formato,
               const Opciones &opciones, const QString &path, QString *error = nullptr);
 
+// The billing-resolution texts: the company's (copied into a new invoice as
+// its observations) and the invoice type's (printed in the legal-text box).
+struct Resoluciones
+{
+    QString compania;
+    QString tipo;
+    bool hayTipo = false;      // the company has that invoice type
+};
+Resoluciones leerResoluciones(const QSqlDatabase &db, const QString &compania, const QString &tipo);
+// Each stores one text in its own transaction; throw Db::DbError when refused.
+void guardarResolucionCompania(const QSqlDatabase &db, const QString &compania, const QString &texto);
+void guardarResolucionTipo(const QSqlDatabase &db, const QString &compania, const QString &tipo, const QString &texto);
+
 } // namespace FacturaLayouts

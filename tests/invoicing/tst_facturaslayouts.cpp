@@ -363,7 +363,7 @@ void TstFacturasLayouts::descripcionImportada()
 {
     const QString d = ImportacionLineas::descripcion(1500000, QStringLiteral("FACT-1"), QStringLiteral("ENVIO"),
                                                     QStringLiteral("BOGOTA"));
-    QCOMPARE(d, QStringLiteral("      1.500.000 FACT-1                 ENVIO - BOGOTA"));
+    QCOMPARE(d, QStringLiteral("      1.500.000 FACT-1                  ENVIO - BOGOTA"));
     QCOMPARE(d.indexOf(QStringLiteral(" ENVIO")), 39);
     // A number of 15 characters or more stands alone.
     QCOMPARE(ImportacionLineas::descripcion(123456789012, QStringLiteral("X"), QStringLiteral("D"), QStringLiteral("E")),
@@ -415,11 +415,11 @@ void TstFacturasLayouts::importaLineas()
     const std::optional<Facturas::Factura> f = fac.leer(kCia, kTipo, nueva.numero);
     QVERIFY(f);
     QCOMPARE(f->lineas.size(), 2);
-    QCOMPARE(f->lineas.at(0).detalle, QStringLiteral("      1.500.000 FACT-1                 ENVIO - BOGOTA"));
+    QCOMPARE(f->lineas.at(0).detalle, QStringLiteral("      1.500.000 FACT-1                  ENVIO - BOGOTA"));
     QCOMPARE(f->lineas.at(0).cantidad, 1.0);
     QCOMPARE(f->lineas.at(0).valorUnidad, 250000.0);
     QVERIFY(!f->lineas.at(0).iva);
-    QCOMPARE(f->lineas.at(1).detalle, QStringLiteral("          2.000 FACT-2                 ENVIO - CALI"));
+    QCOMPARE(f->lineas.at(1).detalle, QStringLiteral("          2.000 FACT-2                  ENVIO - CALI"));
     QCOMPARE(f->lineas.at(1).valorUnidad, 80000.5);
     QCOMPARE(f->subtotal, 330000.5);
     // Final below initial: nothing.
