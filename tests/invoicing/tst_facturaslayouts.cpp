@@ -6,9 +6,17 @@
 #include "InformeFacturacion.h"
 #include "MontoEscritoUS.h"
 #include "TestDb.h"
+#include "UntFacturasHerramientas.h"
 #include "Workbook.h"
 
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,6 +52,10 @@ private slots:
     void descripcionImportada();
     void importaLineas();
     void importacionRechazadaYDetenida();
+    void ventanaResolucion();
+    void ventanaFormato1647();
+    void ventanaInforme();
+    void ventanaExcel();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -458,6 +470,132 @@ void TstFacturasLayouts::importacionRechazadaYDetenida()
     QCOMPARE(d.filaDetenida, 5);
     QCOMPARE(d.agregadas, 2);
     QVERIFY2(d.mensaje.startsWith(QStringLiteral("Fila 5, columna B")), qPrintable(d.mensaje));
+    QCOMPARE(fac.leer(kCia, kTipo, nueva.numero)->lineas.size(), 2);
+}
+
+namespace {
+
+// Grabs a window to /tmp when FACTURAS_CAPTURAS names a folder (looking at them by hand).
+void captura(QWidget &w, const QString &nombre)
+{
+    const QString carpeta = qEnvironmentVariable("FACTURAS_CAPTURAS");
+    if (!carpeta.isEmpty())
+        w.grab().save(carpeta + QLatin1Char('/') + nombre + QStringLiteral(".png"));
+}
+
+} // namespace
+
+void TstFacturasLayouts::ventanaResolucion()
+{
+    TFrmResolucionFacturacion w(nullptr, db(), kCia, kTipo);
+    w.show();
+    captura(w, QStringLiteral("resolucion"));
+    QVERIFY(w.textoTipo()->toPlainText().startsWith(QStringLiteral("Autorizacion de numeracion")));
+    QVERIFY(w.textoCompania()->isReadOnly());
+    const QString antes = w.textoCompania()->toPlainText();
+    // The type's text: edited and posted with its own button.
+    w.editar(1);
+    w.textoTipo()->setPlainText(QStringLiteral("Resolucion 18760000099 del FV 1 al FV 9000"));
+    QVERIFY(w.grabar(1));
+    QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT RESOLUCIONFACTURACION FROM FORMULARIOIMPUTACION "
+                                                           "WHERE CODIGOCOMPANIA = ? AND TIPOCOMPROBANTE = ?"),
+                                      {kCia, kTipo})),
+             QStringLiteral("Resolucion 18760000099 del FV 1 al FV 9000"));
+    // A cancelled change goes back to what is stored.
+    w.editar(0);
+    w.textoCompania()->setPlainText(QStringLiteral("no se guarda"));
+    w.cancelar(0);
+    QCOMPARE(w.textoCompania()->toPlainText(), antes);
+    // Closing posts the company's text still being edited.
+    w.editar(0);
+    w.textoCompania()->setPlainText(QStringLiteral("Resolucion de la compania"));
+    w.close();
+    QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT RESOLUCIONFACTURACION FROM COMPANIA WHERE "
+                                                           "CODIGOCOMPANIA = ?"),
+                                      {kCia})),
+             QStringLiteral("Resolucion de la compania"));
+    QVERIFY(!w.editando(0));
+}
+
+void TstFacturasLayouts::ventanaFormato1647()
+{
+    QTemporaryDir dir;
+    TFrmFormato1647 w(nullptr, db());
+    w.show();
+    captura(w, QStringLiteral("formato1647"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("FORMATO 1647 DIAN"));
+    QCOMPARE(w.de()->date(), QDate::currentDate());
+    w.de()->setDate(QDate(m_ano, 3, 10));
+    w.a()->setDate(QDate(m_ano, 3, 10));
+    QString visto;
+    w.elegirArchivo = [&](QWidget *) { return dir.filePath(QStringLiteral("f1647")); };
+    w.mostrar = [&](QWidget *, const QString &m) { visto = m; };
+    w.boton()->click();
+    QVERIFY2(QFile::exists(dir.filePath(QStringLiteral("f1647.xlsx"))), qPrintable(visto));
+    QVERIFY2(visto.contains(QStringLiteral("filas escritas")), qPrintable(visto));
+    QVERIFY(visto.contains(QStringLiteral("vehículos")));   // no vehicles database in this test
+    // Reversed dates: refused, nothing asked.
+    w.a()->setDate(QDate(m_ano, 3, 9));
+    bool pedido = false;
+    w.elegirArchivo = [&](QWidget *) { pedido = true; return QString(); };
+    w.boton()->click();
+    QVERIFY(!pedido);
+    QVERIFY(visto.startsWith(QStringLiteral("La fecha final")));
+}
+
+void TstFacturasLayouts::ventanaInforme()
+{
+    Facturacion::TFrmInforme w(nullptr, db(), kCia, kTipo);
+    w.show();
+    captura(w, QStringLiteral("informe"));
+    QVERIFY(!w.nit()->isVisible());
+    w.porUnNit()->setChecked(true);
+    QVERIFY(w.nit()->isVisible());
+    w.fechaInicial()->setDate(QDate(m_ano, 3, 1));
+    w.fechaFinal()->setDate(QDate(m_ano, 3, 31));
+    int registros = -1;
+    QString visto;
+    w.mostrarInforme = [&](QWidget *, const Rpt::Report &, std::unique_ptr<Rpt::RecordSource> s) {
+        registros = 0;
+        while (s->next())
+            ++registros;
+    };
+    w.mostrar = [&](QWidget *, const QString &m) { visto = m; };
+    w.nit()->setText(QStringLiteral("9003x"));
+    w.relacion()->click();
+    QCOMPARE(registros, -1);
+    QVERIFY(visto.startsWith(QStringLiteral("El NIT solo puede tener dígitos")));
+    // A double-click looks the third party up.
+    w.buscarTercero = [](QWidget *, double *nit) { *nit = kOtro; return true; };
+    QTest::mouseDClick(w.nit(), Qt::LeftButton);
+    QCOMPARE(w.nit()->text(), QStringLiteral("901555321"));
+    w.relacion()->click();
+    QCOMPARE(registros, 1);   // no invoice of that customer in March: the heading alone
+    w.porUnNit()->setChecked(false);
+    w.relacion()->click();
+    QVERIFY(registros > 1);
+}
+
+void TstFacturasLayouts::ventanaExcel()
+{
+    Facturas::Facturador fac(db(), 1);
+    const Facturas::Resultado nueva = fac.nueva(kCia, kTipo, QDate::currentDate());
+    QVERIFY(nueva);
+    QTemporaryDir dir;
+    const QString path = libro(dir.path(), false);
+    TFrmFacturasCrearExcel w(nullptr, db(), kCia, kTipo, nueva.numero, path);
+    w.show();
+    captura(w, QStringLiteral("excel"));
+    QCOMPARE(w.inicial()->value(), 3);
+    QCOMPARE(w.final()->value(), 10);
+    w.final()->setValue(4);
+    QString visto;
+    w.mostrar = [&](QWidget *, const QString &m) { visto = m; };
+    w.importar()->click();
+    QCOMPARE(w.agregadas(), 2);
+    QVERIFY(visto.startsWith(QStringLiteral("Líneas agregadas: 2")));
+    QCOMPARE(w.proceso()->text(), QStringLiteral("4"));
+    QCOMPARE(w.estadoBarra()->text(), QStringLiteral("FACT-2"));
     QCOMPARE(fac.leer(kCia, kTipo, nueva.numero)->lineas.size(), 2);
 }
 
