@@ -346,52 +346,59 @@ Report general(Formato formato, int propio, const Opciones &o)
     }
 
     // Summary.
-    Band &s = rep.summary(92);
+    // Summary: observations beside the totals; then the legal text, the
+    // words and the signatures, each below what came before however long
+    // the texts grow.
+    Band &s = rep.summary(48);
     s.line(0, 1, kAncho, 1);
     const bool obsPropia = propio == 4 || propio == 7 || propio == 8;
     s.memo(0, 3, 120, 5, obsPropia ? QStringLiteral("OBSERVACIONES2") : QStringLiteral("OBSERVACIONES"));
-    s.memo(0, 20, 120, 5, propio == 8 ? QStringLiteral("LEYENDA") : QStringLiteral("RESOLUCIONTIPO")).size(7);
     double y = 3;
-    const double xr = 128;
-    renglon(s, xr, y, QStringLiteral("Sub Total :"), QStringLiteral("VALOR"), 34, kAncho - xr - 34);
+    const double xr = 128, wr = 34, wv = kAncho - xr - wr;
+    renglon(s, xr, y, QStringLiteral("Sub Total :"), QStringLiteral("VALOR"), wr, wv);
     y += 5;
-    renglon(s, xr, y, QStringLiteral("Anticipo"), QStringLiteral("VALOR6"), 34, kAncho - xr - 34);
+    renglon(s, xr, y, QStringLiteral("Anticipo"), QStringLiteral("VALOR6"), wr, wv);
     y += 5;
     {
-        Element &r = s.label(xr, y, 34, 5, QStringLiteral("Valor Iva :")).bold();
-        Element &v = s.field(xr + 34, y, kAncho - xr - 34, 5, QStringLiteral("VALORIVA"), kMoneda).right();
+        Element &r = s.label(xr, y, wr, 5, QStringLiteral("Valor Iva :")).bold();
+        Element &v = s.field(xr + wr, y, wv, 5, QStringLiteral("VALORIVA"), kMoneda).right();
         if (obsPropia) {
             r.printWhen(conIva());
             v.printWhen(conIva());
         }
         y += 5;
     }
-    renglon(s, xr, y, QStringLiteral("Retefuente :"), QStringLiteral("VALORRETFTE"), 34, kAncho - xr - 34);
+    renglon(s, xr, y, QStringLiteral("Retefuente :"), QStringLiteral("VALORRETFTE"), wr, wv);
     y += 5;
-    renglon(s, xr, y, QStringLiteral("Rete Iva :"), QStringLiteral("VALORRETIVA"), 34, kAncho - xr - 34);
+    renglon(s, xr, y, QStringLiteral("Rete Iva :"), QStringLiteral("VALORRETIVA"), wr, wv);
     y += 5;
-    renglon(s, xr, y, QStringLiteral("Rete Ica :"), QStringLiteral("VALORRETICA"), 34, kAncho - xr - 34);
+    renglon(s, xr, y, QStringLiteral("Rete Ica :"), QStringLiteral("VALORRETICA"), wr, wv);
     y += 5;
     if (sinLogo) {
-        renglon(s, xr, y, QStringLiteral("Descuento :"), QStringLiteral("VALOR21"), 34, kAncho - xr - 34);
+        renglon(s, xr, y, QStringLiteral("Descuento :"), QStringLiteral("VALOR21"), wr, wv);
         y += 5;
     }
     s.line(xr, y + 0.5, kAncho, y + 0.5);
-    renglon(s, xr, y + 1, QStringLiteral("Saldo Por Pagar :"), QStringLiteral("TOTAL"), 34, kAncho - xr - 34);
+    renglon(s, xr, y + 1, QStringLiteral("Saldo Por Pagar :"), QStringLiteral("TOTAL"), wr, wv);
+
+    Band &legal = rep.closing(8);
+    legal.memo(0, 1, kAncho, 5, propio == 8 ? QStringLiteral("LEYENDA") : QStringLiteral("RESOLUCIONTIPO")).size(7);
+
+    Band &f = rep.closing(44);
     if (sinLogo) {
-        s.label(0, 48, 12, 5, QStringLiteral("SON:")).bold();
-        s.memo(12, 48, kAncho - 12, 5, QStringLiteral("LETRAS")).bold();
+        f.label(0, 2, 12, 5, QStringLiteral("SON:")).bold();
+        f.memo(12, 2, kAncho - 12, 5, QStringLiteral("LETRAS")).bold();
     } else {
-        s.memo(0, 48, kAncho, 5, QStringLiteral("LETRAS")).bold();
+        f.memo(0, 2, kAncho, 5, QStringLiteral("LETRAS")).bold();
     }
-    s.line(0, 76, 60, 76);
-    s.label(0, 77, 60, 5, QStringLiteral("Recibido:"));
-    s.label(0, 82, 60, 5, QStringLiteral("Firma Y Sello"));
-    s.field(68, 71, 60, 5, QStringLiteral("ELABORADO")).center();
-    s.line(68, 76, 128, 76);
-    s.label(68, 77, 60, 5, QStringLiteral("Elaborado")).center();
-    s.line(136, 76, kAncho, 76);
-    s.label(136, 77, kAncho - 136, 5, QStringLiteral("Firma")).center();
+    f.line(0, 30, 60, 30);
+    f.label(0, 31, 60, 5, QStringLiteral("Recibido:"));
+    f.label(0, 36, 60, 5, QStringLiteral("Firma Y Sello"));
+    f.field(68, 25, 60, 5, QStringLiteral("ELABORADO")).center();
+    f.line(68, 30, 128, 30);
+    f.label(68, 31, 60, 5, QStringLiteral("Elaborado")).center();
+    f.line(136, 30, kAncho, 30);
+    f.label(136, 31, kAncho - 136, 5, QStringLiteral("Firma")).center();
     rep.pageFooter(6).pageNumber(kAncho - 60, 1, 60, 5).right();
     return rep;
 }
@@ -479,7 +486,7 @@ Report hojaSimple(const Opciones &o)
     letraDetalle(e, o);
     d.field(120, 0, 36, 5, QStringLiteral("VALORUNIDAD"), kMoneda).right();
     d.field(156, 0, kAncho - 156, 5, QStringLiteral("VALORTOTAL"), kMoneda).right();
-    Band &s = rep.summary(40);
+    Band &s = rep.summary(20);
     s.line(0, 1, kAncho, 1);
     s.label(120, 3, 36, 5, QStringLiteral("SUB TOTAL")).bold();
     s.field(156, 3, kAncho - 156, 5, QStringLiteral("SUBTOTAL"), kMoneda).right();
@@ -488,9 +495,10 @@ Report hojaSimple(const Opciones &o)
     s.label(120, 13, 36, 5, QStringLiteral("TOTAL")).bold();
     s.field(156, 13, kAncho - 156, 5, QStringLiteral("TOTAL"), kMoneda).right().bold();
     s.memo(0, 3, 116, 5, QStringLiteral("OBSERVACIONES"));
-    s.label(0, 22, 16, 5, QStringLiteral("SON : ")).bold();
-    s.memo(16, 22, kAncho - 16, 5, QStringLiteral("LETRAS"));
-    s.field(0, 32, 80, 5, QStringLiteral("ELABORADO"));
+    Band &f = rep.closing(16);
+    f.label(0, 2, 16, 5, QStringLiteral("SON : ")).bold();
+    f.memo(16, 2, kAncho - 16, 5, QStringLiteral("LETRAS"));
+    f.field(0, 10, 80, 5, QStringLiteral("ELABORADO"));
     return rep;
 }
 
