@@ -450,13 +450,14 @@ Report preimpreso(int propio, const Opciones &o)
     d.field(120, 0, 28, 5, QStringLiteral("VALORUNIDAD"), kMoneda).right();
     d.field(148, 0, 12, 5, QStringLiteral("PORCENTAJEIVA"), QStringLiteral("##0.##")).right();
     d.field(160, 0, kAncho - 160, 5, QStringLiteral("VALORTOTAL"), kMoneda).right();
-    Band &s = rep.summary(50);
+    Band &s = rep.summary(20);
     s.field(160, 4, kAncho - 160, 5, QStringLiteral("SUBTOTAL"), kMoneda).right();
     s.field(160, 9, kAncho - 160, 5, QStringLiteral("VALORIVA"), kMoneda).right();
     s.field(160, 14, kAncho - 160, 5, QStringLiteral("TOTAL"), kMoneda).right().bold();
     s.memo(0, 4, 150, 5, QStringLiteral("OBSERVACIONES"));
-    s.memo(0, 22, 150, 5, QStringLiteral("LETRAS"));
-    s.field(0, 40, 80, 5, QStringLiteral("ELABORADO"));
+    Band &f = rep.closing(24);
+    f.memo(0, 2, 150, 5, QStringLiteral("LETRAS"));
+    f.field(0, 16, 80, 5, QStringLiteral("ELABORADO"));
     return rep;
 }
 
