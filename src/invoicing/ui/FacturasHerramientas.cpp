@@ -7,6 +7,7 @@
 #include "UntFacturasHerramientas.h"
 
 #include <QFileDialog>
+#include <QMessageBox>
 
 namespace FacturasHerramientas {
 
@@ -44,8 +45,14 @@ void imprimir(QWidget *parent, const QSqlDatabase &db, const QString &compania, 
         const FacturaLayouts::FormatoPropio propio = f == FacturaLayouts::Formato::Cliente
                                                          ? FacturaLayouts::formatoDelPropietario(db)
                                                          : FacturaLayouts::FormatoPropio{};
-        Rpt::PreviewWindow::preview(FacturaLayouts::layout(f, propio, o),
-                                    FacturaLayouts::fuente(db, compania, tipo, numero, f, propio, o), parent);
+        std::unique_ptr<Rpt::RecordSource> src = FacturaLayouts::fuente(db, compania, tipo, numero, f, propio, o);
+        if (!src->next()) {
+            QMessageBox::information(parent, QStringLiteral("Facturas P"),
+                                     QStringLiteral("No existe la factura %1 del tipo %2.").arg(numero).arg(tipo.trimmed()));
+            return;
+        }
+        src->rewind();
+        Rpt::PreviewWindow::preview(FacturaLayouts::layout(f, propio, o), std::move(src), parent);
     });
 }
 
