@@ -1,5 +1,6 @@
 #include "CliRunner.h"
 #include "Database.h"
+#include "ErrorDisplay.h"
 #include "FacturaLayouts.h"
 #include "Facturas.h"
 #include "ImportacionLineas.h"
@@ -53,6 +54,7 @@ private slots:
     void importaLineas();
     void importacionRechazadaYDetenida();
     void ventanaResolucion();
+    void ventanaResolucionSinConexion();
     void ventanaFormato1647();
     void ventanaInforme();
     void ventanaExcel();
@@ -515,6 +517,28 @@ void TstFacturasLayouts::ventanaResolucion()
                                       {kCia})),
              QStringLiteral("Resolucion de la compania"));
     QVERIFY(!w.editando(0));
+}
+
+void TstFacturasLayouts::ventanaResolucionSinConexion()
+{
+    // The database goes away while a text is being edited: the error is
+    // shown, the text is kept and the window stays open.
+    auto otra = std::make_unique<TestDb::Connection>(m_path);
+    TFrmResolucionFacturacion w(nullptr, otra->db(), kCia, kTipo);
+    w.show();
+    QStringList errores;
+    ErrorDisplay::setHandler([&](const QString &m) { errores << m; });
+    w.editar(0);
+    w.textoCompania()->setPlainText(QStringLiteral("texto sin guardar"));
+    Db::close(otra->name());
+    w.close();
+    ErrorDisplay::setHandler({});
+    QCOMPARE(errores.size(), 1);
+    QVERIFY(w.isVisible());
+    QVERIFY(w.editando(0));
+    QCOMPARE(w.textoCompania()->toPlainText(), QStringLiteral("texto sin guardar"));
+    w.cancelar(0);   // reading again fails too: the error is shown, nothing thrown
+    ErrorDisplay::setHandler({});
 }
 
 void TstFacturasLayouts::ventanaFormato1647()
