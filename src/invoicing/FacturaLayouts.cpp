@@ -312,7 +312,7 @@ Report general(Formato formato, int propio, const Opciones &o)
 
     // Column heads and lines.
     const bool columnaPropia = propio == 4 || propio == 7;
-    const double xDet = 12, wDet = columnaPropia ? 76 : 100;
+    const double xDet = 12, wDet = columnaPropia ? 84 : 100, wPropia = 30;
     const double xCant = xDet + wDet, xUnit = xCant + 18, xIva = xUnit + 28, xVal = xIva + 12;
     h.rect(0, 78, kAncho, 6).fill(QColor(225, 225, 225));
     h.label(1, 78, 11, 6, QStringLiteral("Item")).bold();
@@ -328,9 +328,9 @@ Report general(Formato formato, int propio, const Opciones &o)
     d.field(1, 0, 10, 5, QStringLiteral("ITEM"));
     if (columnaPropia) {
         // Owner 4: the process with the line's second description; owner 7: the universality.
-        Element &e = d.memo(xDet, 0, wDet - 24, 5, QStringLiteral("DESCRIPCION"));
+        Element &e = d.memo(xDet, 0, wDet - wPropia, 5, QStringLiteral("DESCRIPCION"));
         letraDetalle(e, o);
-        d.memo(xDet + wDet - 24, 0, 24, 5, propio == 4 ? QStringLiteral("DETALLE1") : QStringLiteral("PLACA"));
+        d.memo(xDet + wDet - wPropia, 0, wPropia, 5, propio == 4 ? QStringLiteral("DETALLE1") : QStringLiteral("PLACA"));
     } else {
         Element &e = d.memo(xDet, 0, wDet, 5, QStringLiteral("DETALLELINEA"));
         letraDetalle(e, o);
@@ -341,7 +341,8 @@ Report general(Formato formato, int propio, const Opciones &o)
     d.field(xVal, 0, kAncho - xVal - 1, 5, QStringLiteral("VALORTOTAL"), kMoneda).right();
     if (columnaPropia) {
         // The heading of the owner's column, beside the description's.
-        h.label(xDet + wDet - 24, 78, 24, 6, propio == 4 ? QStringLiteral("PROCESO") : QStringLiteral("UNIVERSALIDAD"))
+        h.label(xDet + wDet - wPropia, 78, wPropia, 6,
+                propio == 4 ? QStringLiteral("PROCESO") : QStringLiteral("UNIVERSALIDAD"))
             .bold();
     }
 
