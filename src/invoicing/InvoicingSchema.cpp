@@ -1,5 +1,7 @@
 #include "InvoicingSchema.h"
 
+#include "FacturaLayouts.h"
+
 void registerInvoicingSchema(Db::SchemaRegistry &r)
 {
     // One row per sale invoice; TIPO is the invoice type's voucher code.
@@ -70,4 +72,5 @@ void registerInvoicingSchema(Db::SchemaRegistry &r)
     // The second line text came with a later version of the invoice window.
     r.addColumn(QStringLiteral("FACTURACIONFIJADIMP"), QStringLiteral("DETALLE1"),
                 QStringLiteral("ALTER TABLE FACTURACIONFIJADIMP ADD DETALLE1 BLOB SUB_TYPE 0 SEGMENT SIZE 80"));
+    FacturaLayouts::registerSchema(r);
 }
