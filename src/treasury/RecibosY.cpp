@@ -3,6 +3,7 @@
 #include "Cartera.h"
 #include "Database.h"
 #include "Format.h"
+#include "Pagos.h"
 #include "Reintento.h"
 #include "UserMessage.h"
 
@@ -331,6 +332,69 @@ Recibos::Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &
         }
     };
     return Recibos::registrarCon(db, usuario, base, p, antesDeConfirmar);
+}
+
+QString fijarConsecutivo(const QSqlDatabase &db, const QString &compania, const QString &texto)
+{
+    const Fmt::Parsed n = Fmt::parseInteger(texto.trimmed(), 0);
+    if (!n.ok)
+        return kNumeroInvalido;
+    Db::enTurno([&] {
+        Db::Transaction t(db);
+        Db::exec(db, QStringLiteral("UPDATE COMPANIA SET CSRECIBOSCAJA = ? WHERE CODIGOCOMPANIA = ?"),
+                 {int(n.value), compania});
+        t.commit();
+    }, kOcupado);
+    return {};
+}
+
+int consecutivo(const QSqlDatabase &db, const QString &compania)
+{
+    return Db::scalar(db, QStringLiteral("SELECT COALESCE(CSRECIBOSCAJA, 0) FROM COMPANIA WHERE CODIGOCOMPANIA = ?"),
+                      {compania})
+        .toInt();
+}
+
+QStringList camposCuentas()
+{
+    return {QStringLiteral("CTARETENCION"), QStringLiteral("CTAICA"), QStringLiteral("CTARETEIVA"),
+            QStringLiteral("CTAPROVEEDORES"), QStringLiteral("CTAPDIFERNCIA"), QStringLiteral("CTAPDIFERNCIACR")};
+}
+
+QStringList leerParametros(const QSqlDatabase &db, const QString &compania)
+{
+    QStringList r;
+    QSqlQuery q = Db::exec(db, QStringLiteral("SELECT %1 FROM COMPANIA WHERE CODIGOCOMPANIA = ?")
+                                   .arg(camposCuentas().join(QStringLiteral(", "))),
+                           {compania});
+    const bool hay = Db::next(q);
+    for (int i = 0; i < camposCuentas().size(); ++i)
+        r << (hay ? Db::text(q, i).trimmed() : QString());
+    return r;
+}
+
+QString guardarParametros(const QSqlDatabase &db, const QString &compania, const QStringList &cuentas)
+{
+    const QStringList campos = camposCuentas();
+    if (cuentas.size() != campos.size())
+        return QStringLiteral("Faltan cuentas de los parámetros");
+    QVariantList v;
+    for (const QString &c : cuentas) {
+        if (!c.trimmed().isEmpty() && !Pagos::cuentaExiste(db, c.trimmed()))
+            return QStringLiteral("La Cuenta No esta Creada [%1]").arg(c.trimmed());
+        v << c.trimmed();
+    }
+    v << compania;
+    QStringList sets;
+    for (const QString &f : campos)
+        sets << f + QStringLiteral(" = ?");
+    Db::enTurno([&] {
+        Db::Transaction t(db);
+        Db::exec(db, QStringLiteral("UPDATE COMPANIA SET %1 WHERE CODIGOCOMPANIA = ?").arg(sets.join(QStringLiteral(", "))),
+                 v);
+        t.commit();
+    }, kOcupado);
+    return {};
 }
 
 } // namespace RecibosY

@@ -126,4 +126,21 @@ QVector<VoucherLine> lineas(const Recibo &r, const Recibos::Caja &caja, const Cu
 Recibos::Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r,
                              const std::function<void()> &antesDeConfirmar = {});
 
+// --- The main form's settings ----------------------------------------------
+inline const QString kNumeroInvalido = QStringLiteral("Ingrese Un Número Valido");
+// Stores COMPANIA.CSRECIBOSCAJA typed by the user; the refusal (kNumeroInvalido
+// for anything but a whole number 0 or more), empty when stored.
+QString fijarConsecutivo(const QSqlDatabase &db, const QString &compania, const QString &texto);
+// The last receipt number (COMPANIA.CSRECIBOSCAJA).
+int consecutivo(const QSqlDatabase &db, const QString &compania);
+
+// "Parmetros Recibos de caja": CTARETENCION, CTAICA, CTARETEIVA,
+// CTAPROVEEDORES, CTAPDIFERNCIA, CTAPDIFERNCIACR, in that order.
+QStringList camposCuentas();
+QStringList leerParametros(const QSqlDatabase &db, const QString &compania);
+// Stores them in one transaction; an account not in the chart is refused
+// ("La Cuenta No esta Creada [...]"), an empty one is stored empty.
+// Returns the refusal, empty when stored.
+QString guardarParametros(const QSqlDatabase &db, const QString &compania, const QStringList &cuentas);
+
 } // namespace RecibosY
