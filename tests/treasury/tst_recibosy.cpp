@@ -23,6 +23,7 @@ constexpr double kN1 = 52677771;   // the refresh
 constexpr double kN2 = 79758324;   // posting with interest
 constexpr double kN3 = 79919430;   // the command line
 constexpr double kN4 = 79838877;   // a posting that fails half-way
+constexpr double kN5 = 800100200;  // a refresh that fails half-way
 
 using Docs = QVector<RecibosY::Documento>;
 
@@ -63,6 +64,7 @@ class TstRecibosY : public QObject
 private slots:
     void initTestCase();
     void refrescar();
+    void refrescoEnUnaTransaccion();
     void interes();
     void lineas_data();
     void lineas();
@@ -169,6 +171,16 @@ void TstRecibosY::initTestCase()
     mover(dia(6, 5), D, 300, kN3, QStringLiteral("H-1"));
     mover(dia(6, 6), D, 200, kN3, QStringLiteral("H-2"));
     mover(dia(6, 6), D, 900, kN4, QStringLiteral("K-1"));
+    mover(dia(6, 1), D, 50, kN5, QStringLiteral("Z-0"));
+    mover(dia(6, 2), C, 50, kN5, QStringLiteral("Z-0"));
+    mover(dia(6, 3), D, 100, kN5, QStringLiteral("Z-1"));
+    mover(dia(6, 4), D, 200, kN5, QStringLiteral("Z-2"));
+    for (const auto &[consecutivo, documento, apagar] :
+         {std::tuple{8, QStringLiteral("Z-0"), 50.0}, std::tuple{9, QStringLiteral("Z-1"), 60.0}})
+        Db::exec(db(), QStringLiteral("INSERT INTO CXC (CODIGOCOMPANIA, CONSECUTIVO, NUMERODOCUMENTO, NITCLIENTE, "
+                                      "CODIGOMONEDA, VALOR, APAGAR, CUENTACAUSADA, STATUS, CODIGOTIPODOCUMENTO) VALUES "
+                                      "(?, ?, ?, ?, '1', ?, ?, ?, 'G', 'Z-')"),
+                 {kCia, consecutivo, documento, kN5, apagar, apagar, kCxc});
 }
 
 void TstRecibosY::refrescar()
@@ -185,6 +197,21 @@ void TstRecibosY::refrescar()
     for (const RecibosY::Documento &d : p)
         s << QStringLiteral("%1 %2 %3").arg(d.documento.trimmed()).arg(d.saldo, 0, 'f', 2).arg(d.saldoOtraMoneda, 0, 'f', 2);
     QCOMPARE(s, QStringList({"A-1 600.00 0.00", "A-3 5.01 0.00", "E-1 4000.00 1000.00", "A-4 70.00 0.00"}));
+}
+
+void TstRecibosY::refrescoEnUnaTransaccion()
+{
+    // The row of Z-2 cannot be created: the refresh stops there.
+    Db::exec(db(), QStringLiteral("CREATE EXCEPTION E_PRUEBA_CXC 'falla de prueba'"));
+    Db::exec(db(), QStringLiteral("CREATE TRIGGER CXC_PRUEBA FOR CXC BEFORE INSERT AS BEGIN "
+                                  "IF (NEW.NUMERODOCUMENTO = 'Z-2') THEN EXCEPTION E_PRUEBA_CXC; END"));
+    QVERIFY_THROWS_EXCEPTION(Db::DbError, RecibosY::refrescar(db(), kCia, kN5, dia(6, 30)));
+    // Neither the "P" marks (Z-0) nor the reopening (Z-1) stayed.
+    QCOMPARE(cxc(kN5), QStringList({"Z-0 G 50.00 1 0.00 0", "Z-1 G 60.00 1 0.00 0"}));
+    Db::exec(db(), QStringLiteral("DROP TRIGGER CXC_PRUEBA"));
+    Db::exec(db(), QStringLiteral("DROP EXCEPTION E_PRUEBA_CXC"));
+    RecibosY::refrescar(db(), kCia, kN5, dia(6, 30));
+    QCOMPARE(cxc(kN5), QStringList({"Z-0 P 50.00 1 0.00 0", "Z-1 G 100.00 1 0.00 0", "Z-2 G 200.00 1 0.00 0"}));
 }
 
 void TstRecibosY::interes()

@@ -23,17 +23,18 @@
 
 namespace {
 
-enum Columna { CDoc, CFecha, CDetalle, CMoneda, CSaldo, CAPagar, CRetencion, CIca, CReteIva, CDescuento, CConsignado };
+// The detail last: it takes what the amounts leave.
+enum Columna { CDoc, CFecha, CMoneda, CSaldo, CAPagar, CRetencion, CIca, CReteIva, CDescuento, CConsignado, CDetalle };
 constexpr int kPrimeraEditable = CAPagar;
 constexpr int kUltimaEditable = CDescuento;
 
 QTableWidget *nuevaGrilla(QWidget *padre, const QString &ayuda)
 {
     auto *g = new QTableWidget(0, 11, padre);
-    g->setHorizontalHeaderLabels({QStringLiteral("Documento"), QStringLiteral("Fecha"), QStringLiteral("Detalle"),
-                                  QStringLiteral("Moneda"), QStringLiteral("Saldo"), QStringLiteral("A Pagar"),
-                                  QStringLiteral("Retencion"), QStringLiteral("Ica"), QStringLiteral("Rete Iva"),
-                                  QStringLiteral("Descuento"), QStringLiteral("Valor Consignado")});
+    g->setHorizontalHeaderLabels({QStringLiteral("Documento"), QStringLiteral("Fecha"), QStringLiteral("Moneda"),
+                                  QStringLiteral("Saldo"), QStringLiteral("A Pagar"), QStringLiteral("Retencion"),
+                                  QStringLiteral("Ica"), QStringLiteral("Rete Iva"), QStringLiteral("Descuento"),
+                                  QStringLiteral("Valor Consignado"), QStringLiteral("Detalle")});
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->hide();
@@ -149,7 +150,7 @@ TFrmTesRcPaso1Y::TFrmTesRcPaso1Y(const QString &compania, const QString &caja, Q
     layout->addLayout(pie);
 
     connect(m_nit, &QLineEdit::editingFinished, this, [this] { cargar(); });
-    connect(m_valor, &QLineEdit::editingFinished, this, [this] { actualizarEtiquetas(); });
+    connect(m_valor, &QLineEdit::textChanged, this, [this] { actualizarEtiquetas(); });
     connect(m_gridPendientes, &QTableWidget::cellDoubleClicked, this, [this](int f, int c) {
         if (c < kPrimeraEditable || c > kUltimaEditable)
             asignar(f);
@@ -174,7 +175,6 @@ void TFrmTesRcPaso1Y::llenar(QTableWidget *grid, const QVector<RecibosY::Documen
         grid->insertRow(f);
         const QStringList t = {d.documento.trimmed(),
                                d.fecha.toString(QStringLiteral("dd/MM/yyyy")),
-                               d.detalle.trimmed().left(40),
                                d.extranjera() ? QStringLiteral("Otra") : QStringLiteral("Local"),
                                TesRcY::monto(d.saldoDocumento()),
                                TesRcY::monto(d.apagar),
@@ -182,10 +182,11 @@ void TFrmTesRcPaso1Y::llenar(QTableWidget *grid, const QVector<RecibosY::Documen
                                TesRcY::monto(d.ica),
                                TesRcY::monto(d.reteIva),
                                TesRcY::monto(d.valorNd),
-                               TesRcY::monto(d.valorConsignado())};
+                               TesRcY::monto(d.valorConsignado()),
+                               d.detalle.trimmed()};
         for (int c = 0; c < t.size(); ++c) {
             auto *i = new QTableWidgetItem(t.at(c));
-            if (c >= CSaldo)
+            if (c >= CSaldo && c <= CConsignado)
                 i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (!editable || c < kPrimeraEditable || c > kUltimaEditable)
                 i->setFlags(i->flags() & ~Qt::ItemIsEditable);
@@ -206,6 +207,26 @@ bool TFrmTesRcPaso1Y::leerFila(QTableWidget *grid, int fila, RecibosY::Documento
         }
     }
     return true;
+}
+
+void TFrmTesRcPaso1Y::guardarEdiciones()
+{
+    // What was typed on the other pending rows stays when the list is drawn again.
+    double *campos[5];
+    for (int f = 0; f < m_pendientes.size() && f < m_gridPendientes->rowCount(); ++f) {
+        RecibosY::Documento &d = m_pendientes[f];
+        double v[5];
+        bool ok = true;
+        for (int c = kPrimeraEditable; c <= kUltimaEditable && ok; ++c) {
+            QString error;
+            ok = leerMonto(m_gridPendientes->item(f, c)->text(), &v[c - kPrimeraEditable], &error);
+        }
+        if (!ok)
+            continue;
+        campos[0] = &d.apagar, campos[1] = &d.retencion, campos[2] = &d.ica, campos[3] = &d.reteIva, campos[4] = &d.valorNd;
+        for (int k = 0; k < 5; ++k)
+            *campos[k] = v[k];
+    }
 }
 
 bool TFrmTesRcPaso1Y::leerEncabezado()
@@ -290,6 +311,7 @@ void TFrmTesRcPaso1Y::asignar(int fila)
         return;
     }
     m_recibo.documentos.append(d);
+    guardarEdiciones();
     m_pendientes.removeAt(fila);
     llenar(m_gridPendientes, m_pendientes, true);
     llenar(m_gridAsignados, m_recibo.documentos, false);
@@ -302,6 +324,7 @@ void TFrmTesRcPaso1Y::quitar(int fila)
         TesRcY::mostrar(this, Recibos::kSinPagos);
         return;
     }
+    guardarEdiciones();
     m_pendientes.append(m_recibo.documentos.takeAt(fila));
     llenar(m_gridPendientes, m_pendientes, true);
     llenar(m_gridAsignados, m_recibo.documentos, false);

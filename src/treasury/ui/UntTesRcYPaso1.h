@@ -46,6 +46,7 @@ private:
     bool leerFila(QTableWidget *grid, int fila, RecibosY::Documento &d);
     bool leerEncabezado();
     void actualizarEtiquetas();
+    void guardarEdiciones();
 
     QSqlDatabase m_db;
     QString m_compania;

@@ -24,8 +24,8 @@ TFrmTesRcPaso2Y::TFrmTesRcPaso2Y(const QString &compania, const QString &tipo, i
                                      .arg(fecha.toString(QStringLiteral("dd/MM/yyyy"))),
                                  this));
     m_grid = new QTableWidget(0, 6, this);
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Cuenta"), QStringLiteral("Detalle"), QStringLiteral("Documento"),
-                                       QStringLiteral("Nit"), QStringLiteral("Debito"), QStringLiteral("Credito")});
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("Cuenta"), QStringLiteral("Documento"), QStringLiteral("Nit"),
+                                       QStringLiteral("Debito"), QStringLiteral("Credito"), QStringLiteral("Detalle")});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
     m_grid->setWordWrap(false);
@@ -35,12 +35,12 @@ TFrmTesRcPaso2Y::TFrmTesRcPaso2Y(const QString &compania, const QString &tipo, i
         m_grid->insertRow(f);
         const bool debito = l.tipo == QLatin1Char('D');
         (debito ? db : cr) += l.valor;
-        const QStringList t = {l.cuenta.trimmed(), l.detalle.left(60), l.documento,
-                               l.nit > 0 ? QString::number(qint64(l.nit)) : QString(),
-                               debito ? TesRcY::monto(l.valor) : QString(), debito ? QString() : TesRcY::monto(l.valor)};
+        const QStringList t = {l.cuenta.trimmed(), l.documento, l.nit > 0 ? QString::number(qint64(l.nit)) : QString(),
+                               debito ? TesRcY::monto(l.valor) : QString(), debito ? QString() : TesRcY::monto(l.valor),
+                               l.detalle};
         for (int c = 0; c < t.size(); ++c) {
             auto *i = new QTableWidgetItem(t.at(c));
-            if (c >= 3)
+            if (c >= 2 && c <= 4)
                 i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_grid->setItem(f, c, i);
         }
