@@ -318,8 +318,17 @@ Recibos::Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &
         for (const Documento &d : r.documentos) {
             if (d.neto() <= 0)
                 continue;
+            // The ledger as it stands now, this receipt's lines included: another
+            // user's receipt may have paid part of the document since it was listed.
+            Documento ahora = d;
+            saldoLibro(db, r.compania, ahora);
+            const double resto = r2(ahora.saldoDocumento());
+            if (resto < 0)
+                throw Db::DbError::forUser(
+                    QStringLiteral("El documento %1 quedaría con saldo %2: otro recibo lo abonó mientras tanto; el "
+                                   "recibo no se contabiliza").arg(d.documento.trimmed(), monto(resto)), 0);
             // Paid when what is left is no more than what the refresh leaves paid.
-            const bool pagado = !Cartera::Umbral::reciboCartera().abierto(d.saldoDocumento() - d.apagar);
+            const bool pagado = !Cartera::Umbral::reciboCartera().abierto(resto);
             QSqlQuery u = Db::exec(db, QStringLiteral(
                 "UPDATE CXC SET RC = ?, STATUS = ?, APAGAR = ?, RETENCION = ?, ICA = ?, RETEIVA = ?, VALORND = ?, "
                 "VALORNC = ? WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ? AND STATUS = 'G'"),

@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 #include "Database.h"
 #include "RecibosY.h"
+#include "RecibosYReport.h"
 #include "TestDb.h"
 #include "VoucherWriter.h"
 
@@ -340,6 +341,19 @@ void TstRecibosY::registrar()
     QCOMPARE(contar(QStringLiteral("SELECT CSRECIBOSCAJA FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}), 1);
     QCOMPARE(contar(QStringLiteral("SELECT VALOR FROM RC WHERE CODIGOCOMPANIA = ? AND TIPODOC = ? AND "
                                    "NUMERORECIBOCAJA = 1"), {kCia, kTipo}), 1150);
+    // The printed receipt: the voucher of the company's receipt type, balanced.
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("recibo.txt"));
+    QString error;
+    QVERIFY2(RecibosYReport::imprimir(db(), kCia, 1, archivo, &error), qPrintable(error));
+    QFile f(archivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString impreso = QString::fromUtf8(f.readAll());
+    for (const QString &t : {QStringLiteral("86010201"), QStringLiteral("Recuado Intereses Moratorios"),
+                             QStringLiteral("Can. Doc. B-2"), QStringLiteral("1.150,00"), QStringLiteral("Ok!")})
+        QVERIFY2(impreso.contains(t), qPrintable(t));
+    QVERIFY(!RecibosYReport::imprimir(db(), kCia, 99, dir.filePath(QStringLiteral("no.txt")), &error));
+
     // The next refresh leaves what is still owed, and the interest is collected.
     RecibosY::refrescar(db(), kCia, kN2, dia(6, 30));
     QCOMPARE(cxc(kN2), QStringList({"B-1 P 800.00 1 0.00 1", "B-2 G 150.00 1 0.00 1"}));
@@ -402,6 +416,15 @@ void TstRecibosY::unaSolaTransaccion()
     QCOMPARE(res.mensaje, QStringLiteral("El documento K-1 ya no está pendiente (otro recibo lo canceló); el recibo no "
                                          "se contabiliza"));
     QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia}), rc);
+
+    // Another receipt paid part of it: paying the whole listed balance would leave it negative.
+    Db::exec(db(), QStringLiteral("UPDATE CXC SET STATUS = 'G' WHERE CODIGOCOMPANIA = ? AND NITCLIENTE = ?"), {kCia, kN4});
+    mover(dia(6, 29), QLatin1Char('C'), 500, kN4, QStringLiteral("K-1"));
+    QCOMPARE(RecibosY::registrar(db(), 1, r).mensaje,
+             QStringLiteral("El documento K-1 quedaría con saldo -500,00: otro recibo lo abonó mientras tanto; el recibo "
+                            "no se contabiliza"));
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia}), rc);
+    QCOMPARE(cxc(kN4), QStringList({"K-1 G 900.00 1 0.00 0"}));
 }
 
 void TstRecibosY::lineaDeComandos()
@@ -433,5 +456,5 @@ void TstRecibosY::lineaDeComandos()
     QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia}), 2);
 }
 
-QTEST_GUILESS_MAIN(TstRecibosY)
+QTEST_MAIN(TstRecibosY)
 #include "tst_recibosy.moc"

@@ -53,6 +53,7 @@ private slots:
     void init();
     void numeroDelRecibo();
     void reciboConIntereses();
+    void anularYReimprimir();
     void reciboQueNoCuadra();
     void cuentas();
     void fotos();
@@ -218,6 +219,31 @@ void TstRecibosYWindows::reciboConIntereses()
         s << QStringLiteral("%1 %2 %3").arg(Db::text(q, 0).trimmed(), Db::text(q, 1)).arg(Db::number(q, 2), 0, 'f', 2);
     QCOMPARE(s, QStringList({"86010201 D 50.00", "83959501 C 50.00", "42100501 C 50.00", "130505 C 800.00",
                              "130505 C 300.00", "11050501 D 1150.00"}));
+}
+
+void TstRecibosYWindows::anularYReimprimir()
+{
+    TFrmTesRcY w;
+    w.seleccionarCompania(kCia);
+    w.elegirCaja(kBox);
+    QCOMPARE(w.consecutivo()->text(), QStringLiteral("1"));
+    m_respuestas = {QStringLiteral("1")};
+    w.reimprimir();
+    QCOMPARE(m_informes, 1);
+    m_respuestas = {QStringLiteral("7")};
+    w.anular();
+    QCOMPARE(m_mensajes, QStringList{Recibos::kNoExiste});
+    m_respuestas = {QStringLiteral("1")};
+    w.anular();
+    QCOMPARE(m_preguntas, QStringList{QStringLiteral("Realmente Quiere Anularlo ?")});
+    QCOMPARE(m_mensajes.last(), Recibos::kAnulado);
+    QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1"), {kCia, kTipo}).toInt(), 0);
+    // The documents it paid are pending again.
+    RecibosY::refrescar(db(), kCia, kN1, QDate(m_ano, 6, 30));
+    QCOMPARE(RecibosY::pendientes(db(), kCia, kN1).size(), 2);
+    QCOMPARE(RecibosY::interes(db(), kCia, kN1), 50.0);
+    QCOMPARE(m_errores, QStringList());
 }
 
 void TstRecibosYWindows::reciboQueNoCuadra()
