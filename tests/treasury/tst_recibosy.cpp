@@ -454,6 +454,29 @@ void TstRecibosY::lineaDeComandos()
     QCOMPARE(r.status, 1);
     QCOMPARE(r.err, QStringLiteral("Error: Los recibos de la compañía RY se contabilizan con el tipo RC, no FV\n"));
     QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia}), 2);
+
+    // A foreign document at the day's rate: settled at its booking rate, the gain on the exchange account.
+    r = runCorvelaCli({QStringLiteral("recibo-cxc"), m_path, QStringLiteral("--compania"), kCia,
+                       QStringLiteral("--caja"), kBox, QStringLiteral("--nit"), QStringLiteral("52677771"),
+                       QStringLiteral("--documento"), QStringLiteral("E-1"), QStringLiteral("--tasa"),
+                       QStringLiteral("4,2"), QStringLiteral("--fecha"), fecha});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.out, QStringLiteral("Recibo 3, comprobante RC 3, valor 4.200,00\n"));
+    QStringList s;
+    QSqlQuery m = Db::exec(db(), QStringLiteral("SELECT CUENTA, TIPO, VALOR, VALOROTRAMONEDA, CODIGOMONEDA FROM "
+                                                "MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? "
+                                                "AND NUMEROCOMPROBANTE = 3 ORDER BY ITEM"),
+                           {kCia, kTipo});
+    while (Db::next(m))
+        s << QStringLiteral("%1 %2 %3 %4 %5").arg(Db::text(m, 0).trimmed(), Db::text(m, 1))
+                 .arg(Db::number(m, 2), 0, 'f', 2).arg(Db::number(m, 3), 0, 'f', 2).arg(Db::text(m, 4).trimmed());
+    m.finish();
+    QCOMPARE(s, QStringList({"130505 C 4000.00 1000.00 2", "11050501 D 4200.00 1000.00 1",
+                             "42100502 C 200.00 0.00 1"}));
+    QCOMPARE(contar(QStringLiteral("SELECT VALOROTRAMONEDA FROM RC WHERE CODIGOCOMPANIA = ? AND NUMERORECIBOCAJA = 3"),
+                    {kCia}), 1000);
+    RecibosY::refrescar(db(), kCia, kN1, dia(6, 30));
+    QVERIFY(cxc(kN1).contains(QStringLiteral("E-1 P 1000.00 2 4.00 3")));
 }
 
 QTEST_MAIN(TstRecibosY)
