@@ -17,6 +17,7 @@ using Recibos::r2;
 
 constexpr int kAnchoDocumentoCxc = 10;
 constexpr int kAnchoDetalleCxc = 60;
+const QString kDiferenciaCambio = QStringLiteral("Diferencia Cambio En Recibo de caja ");
 
 QString monto(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00"), v); }
 
@@ -251,7 +252,7 @@ QVector<VoucherLine> lineas(const Recibo &r, const Recibos::Caja &caja, const Cu
         ls << delRecibo(VoucherLine::credito(r.cuentaCredito.trimmed(), r2(r.valor), det));
     else if (r.documentos.last().extranjera()) {
         const double e = r2(f - r.valor);
-        const QString texto = QStringLiteral("Diferencia Cambio En Recibo de caja ") + rc;
+        const QString texto = kDiferenciaCambio + rc;
         if (e > 0)
             ls << delRecibo(VoucherLine::debito(c.difCambioDb, e, texto));
         else if (e < 0)
@@ -313,8 +314,18 @@ Recibos::Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &
     p.valor = r.valor;
     p.valorOtraMoneda = r.valorOtraMoneda;
     p.detalle = detalle(r);
-    p.lineas = [&](int numero) { return lineas(r, caja, cuentas, numero); };
+    int previo = 0;
+    p.lineas = [&](int numero) {
+        previo = numero;
+        return lineas(r, caja, cuentas, numero);
+    };
     p.ademas = [&](int numero) {
+        // Another user took the number meanwhile: the exchange difference names the one taken.
+        if (numero != previo)
+            Db::exec(db, QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET DETALLE = ? WHERE CODIGOCOMPANIA = ? AND "
+                                        "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND DETALLE = ?"),
+                     {kDiferenciaCambio + QStringLiteral("RC-%1").arg(numero), r.compania, tipo, numero,
+                      kDiferenciaCambio + QStringLiteral("RC-%1").arg(previo)});
         for (const Documento &d : r.documentos) {
             if (d.neto() <= 0)
                 continue;
