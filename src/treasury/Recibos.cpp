@@ -281,7 +281,9 @@ QString descuadre(const QVector<VoucherLine> &lineas)
              Fmt::formatFloat(QStringLiteral("#,##0.00"), dif));
 }
 
-Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r, const std::function<void()> &antesDeConfirmar)
+// The posting of a receipt; `p` (registrarCon) gives the lines and the row's amounts instead of the items.
+static Resultado registrarInterno(const QSqlDatabase &db, int usuario, const Recibo &r,
+                                  const std::function<void()> &antesDeConfirmar, const Posteo *p)
 {
     Resultado res;
     auto rechazo = [&](const QString &m) {
@@ -289,7 +291,7 @@ Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r, const 
         res.mensaje = m;
         return res;
     };
-    if (r.items.isEmpty() && r.conceptos.isEmpty())
+    if (!p && r.items.isEmpty() && r.conceptos.isEmpty())
         return rechazo(kVacio);
     const Caja caja = leerCaja(db, r.caja);
     if (!caja.existe)
@@ -314,7 +316,7 @@ Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r, const 
     for (const Concepto &k : r.conceptos)
         if (k.valor < 0)
             return rechazo(QStringLiteral("El valor del concepto %1 es negativo").arg(k.codigo));
-    const double valor = valorRecibo(r);
+    const double valor = p ? r2(p->valor) : valorRecibo(r);
     if (valor <= 0)
         return rechazo(kVacio);
     const QString periodo = ValidaPeriodo(db, r.compania, r.fecha);
@@ -329,7 +331,7 @@ Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r, const 
     // Every account as it will be posted (the nearest chart account when it is not in the chart).
     const Cuentas cuentas = leerCuentas(db, r.compania);
     int numeroPrevio = r.numero > 0 ? r.numero : writer.siguienteNumero(r.compania, r.tipo);
-    QVector<VoucherLine> ls = lineas(r, caja, cuentas, numeroPrevio);
+    QVector<VoucherLine> ls = p ? p->lineas(numeroPrevio) : lineas(r, caja, cuentas, numeroPrevio);
     for (VoucherLine &l : ls) {
         if (l.cuenta.trimmed().isEmpty())
             return rechazo(QStringLiteral("Falta la cuenta de la línea \"%1\" en los parámetros de recibos de caja")
@@ -352,7 +354,7 @@ Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r, const 
     v.fecha = inicioDia(r.fecha);
     v.descripcion = QStringLiteral("Rc");
     v.lineas = ls;
-    const QString detalle = detalleRecibo(r.items);
+    const QString detalle = p ? p->detalle : detalleRecibo(r.items);
     const QString vigencia = ContadorPeriodo::vigencia(r.fecha);
     QString banco, cuentaBancaria;
     {
@@ -379,10 +381,13 @@ Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r, const 
                                     "VALOR, NUMEROCHEQUETARJETA, BANCO, NUMEROCONSIGNACION, DETALLE, CUENTABANCARIA, "
                                     "TASA, VALOROTRAMONEDA) VALUES (?, ?, ?, ?, ?, ?, ?, '0', ?, 0, ?, ?, ?, ?)"),
                  {r.compania, caja.codigo, r.tipo, numero, inicioDia(r.fecha), r.nit, valor, banco.left(25),
-                  detalle, cuentaBancaria, r.tasa, r.tasa > 0 ? r2(valor / r.tasa) : 0.0});
+                  detalle, cuentaBancaria, r.tasa,
+                  p ? r2(p->valorOtraMoneda) : (r.tasa > 0 ? r2(valor / r.tasa) : 0.0)});
         Db::exec(db, QStringLiteral("UPDATE COMPANIA SET CSRECIBOSCAJA = ? WHERE CODIGOCOMPANIA = ?"),
                  {numero, r.compania});
         ContadorPeriodo::fijar(db, r.compania, r.tipo, vigencia, numero);
+        if (p && p->ademas)
+            p->ademas(numero);
         if (antesDeConfirmar)
             antesDeConfirmar();
     };
@@ -482,6 +487,17 @@ Resultado anular(const QSqlDatabase &db, const QString &compania, const QString 
     }
     res.ok = res.mensaje == kAnulado;
     return res;
+}
+
+Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r, const std::function<void()> &antesDeConfirmar)
+{
+    return registrarInterno(db, usuario, r, antesDeConfirmar, nullptr);
+}
+
+Resultado registrarCon(const QSqlDatabase &db, int usuario, const Recibo &r, const Posteo &p,
+                       const std::function<void()> &antesDeConfirmar)
+{
+    return registrarInterno(db, usuario, r, antesDeConfirmar, &p);
 }
 
 } // namespace Recibos

@@ -169,6 +169,23 @@ Resultado anular(const QSqlDatabase &db, const QString &compania, const QString 
 // caller's transaction; returns the rows updated.
 int recalcularCxc(const QSqlDatabase &db, double nit);
 
+// --- Receipts whose lines are built by another program -----------------------
+// registrar() with the voucher lines and the receipt row's amounts given by
+// the caller instead of the items and concepts: same checks (box, customer,
+// type, period, accounts resolved, the voucher balancing), same transaction.
+struct Posteo
+{
+    // The voucher lines for the receipt number given ("RC-" + number).
+    std::function<QVector<VoucherLine>(int numero)> lineas;
+    double valor = 0;             // RC.VALOR
+    double valorOtraMoneda = 0;   // RC.VALOROTRAMONEDA
+    QString detalle;              // RC.DETALLE
+    // Runs inside the voucher's transaction, after the receipt row, with the number taken.
+    std::function<void(int numero)> ademas;
+};
+Resultado registrarCon(const QSqlDatabase &db, int usuario, const Recibo &r, const Posteo &p,
+                       const std::function<void()> &antesDeConfirmar = {});
+
 } // namespace Recibos
 
 // RC, CAJAS and RCCONCEPTO.

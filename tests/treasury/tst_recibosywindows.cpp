@@ -1,0 +1,311 @@
+#include "Database.h"
+#include "ErrorDisplay.h"
+#include "GuiHelper.h"
+#include "RecibosY.h"
+#include "Session.h"
+#include "TestDb.h"
+#include "UntTesRcY.h"
+#include "UntTesRcYCuentas.h"
+#include "UntTesRcYPaso1.h"
+#include "UntTesRcYPaso2.h"
+#include "VoucherWriter.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The windows of the receivables-table receipts: the receipt number of the
+// main form, a receipt built by assigning documents and posted, a receipt
+// that does not balance refused with the window left open, the accounts form.
+namespace {
+
+const QString kCia = QStringLiteral("RW");
+const QString kFactura = QStringLiteral("FV");
+const QString kTipo = QStringLiteral("RC");
+const QString kCxc = QStringLiteral("130505");
+const QString kCaja = QStringLiteral("11050501");
+const QString kBox = QStringLiteral("W1");
+
+constexpr double kN1 = 79758324;   // two documents and interest
+constexpr double kN2 = 79838877;   // the refusal
+
+void foto(QWidget *w, const QString &nombre)
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QApplication::processEvents();
+    GuiHelper::keepScreenshot(w, nombre);
+}
+
+} // namespace
+
+class TstRecibosYWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void numeroDelRecibo();
+    void reciboConIntereses();
+    void anularYReimprimir();
+    void reciboQueNoCuadra();
+    void cuentas();
+    void fotos();
+
+private:
+    QSqlDatabase db() const { return m_c->db(); }
+    QVariant uno(const QString &sql, const QVariantList &v = {}) const { return Db::scalar(db(), sql, v); }
+    void mover(const QDate &fecha, double valor, double nit, const QString &documento, const QString &cuenta = kCxc);
+
+    QString m_path;
+    std::unique_ptr<TestDb::Connection> m_c;
+    int m_ano = 0;
+    QStringList m_mensajes;
+    QStringList m_preguntas;
+    QStringList m_errores;
+    QStringList m_respuestas;   // typed answers, in order
+    int m_informes = 0;
+};
+
+void TstRecibosYWindows::mover(const QDate &fecha, double valor, double nit, const QString &documento,
+                               const QString &cuenta)
+{
+    Voucher v;
+    v.compania = kCia;
+    v.tipo = kFactura;
+    v.fecha = QDateTime(fecha, QTime(0, 0));
+    VoucherLine l = VoucherLine::debito(cuenta, valor, QStringLiteral("Factura de prueba"));
+    l.nit = nit;
+    l.documento = documento;
+    v.lineas = {l, VoucherLine::credito(QStringLiteral("41750501"), valor)};
+    VoucherWriter(db(), 1).crear(v);
+}
+
+void TstRecibosYWindows::initTestCase()
+{
+    m_path = TestDb::newAccounting(QStringLiteral("recibosywin.fdb"), true);
+    Db::open(Db::kMain, m_path);
+    m_c = std::make_unique<TestDb::Connection>(m_path);
+    m_ano = uno(QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = '01'")).toInt();
+    QVERIFY(m_ano > 2000);
+    UsuarioActual = 1;
+    ErrorDisplay::setHandler([this](const QString &m) { m_errores << m; });
+    TesRcY::mostrar = [this](QWidget *, const QString &m) { m_mensajes << m; };
+    TesRcY::confirmar = [this](QWidget *, const QString &m) {
+        m_preguntas << m;
+        return true;
+    };
+    TesRcY::pedirTexto = [this](QWidget *, const QString &, const QString &, QString *t) {
+        if (m_respuestas.isEmpty())
+            return false;
+        *t = m_respuestas.takeFirst();
+        return true;
+    };
+    TesRcY::buscarCuenta = [](QWidget *, QString *c) {
+        *c = QStringLiteral("53052001");
+        return true;
+    };
+    TesRcY::mostrarInforme = [this](QWidget *, const Rpt::Report &, std::unique_ptr<Rpt::RecordSource> s) {
+        QVERIFY(s);
+        ++m_informes;
+    };
+    Db::exec(db(), QStringLiteral("INSERT INTO COMPANIA (CODIGOCOMPANIA, NIT, NOMBRE, CODIGOCIUDAD, ANO, DV, "
+                                  "CEDULAGERENTE, CEDULAREVISOR, CEDULACONTADOR, CTARETENCION, CTAICA, CTARETEIVA, "
+                                  "CTAPROVEEDORES, CTAPDIFERNCIA, CTAPDIFERNCIACR, TIPRECIBOSCAJA, CSRECIBOSCAJA) "
+                                  "SELECT ?, 900333446, 'CARTERA VENTANAS S.A.S.', CODIGOCIUDAD, ANO, '1', 0, 0, 0, "
+                                  "'13551501', '13551801', '13551701', '53050501', '53052001', '42100502', ?, 0 "
+                                  "FROM COMPANIA WHERE CODIGOCOMPANIA = '01'"),
+             {kCia, kTipo});
+    for (const QString &t : {kFactura, kTipo})
+        Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, "
+                                      "CONSECUTIVO, TIPO) VALUES (?, ?, 'PRUEBA', 0, '1')"),
+                 {kCia, t});
+    for (const QString &c : {RecibosY::kCuentaInteres, RecibosY::kCuentaInteresContra})
+        Db::exec(db(), QStringLiteral("INSERT INTO PLANUNICOCUENTAS (CUENTA, CUENTANIIF, NIVEL, DESCRIPCION, MOVIMIENTO, "
+                                      "TIPOAUXILIAR, RECIBETERCERO) VALUES (?, ?, '5', 'INTERESES DE MORA', 'S', 'N', 'S')"),
+                 {c, c});
+    Db::exec(db(), QStringLiteral("INSERT INTO CAJAS (CODIGOCAJA, DESCRIPCION, CUENTACONTABLE) VALUES (?, "
+                                  "'CAJA VENTANAS', ?)"),
+             {kBox, kCaja});
+    mover(QDate(m_ano, 6, 3), 800, kN1, QStringLiteral("B-1"));
+    mover(QDate(m_ano, 6, 4), 450, kN1, QStringLiteral("B-2"));
+    mover(QDate(m_ano, 6, 5), 50, kN1, QStringLiteral("INT"), RecibosY::kCuentaInteres);
+    mover(QDate(m_ano, 6, 6), 900, kN2, QStringLiteral("K-1"));
+}
+
+void TstRecibosYWindows::init()
+{
+    m_mensajes.clear();
+    m_preguntas.clear();
+    m_errores.clear();
+    m_respuestas.clear();
+    m_informes = 0;
+}
+
+void TstRecibosYWindows::numeroDelRecibo()
+{
+    TFrmTesRcY w;
+    w.seleccionarCompania(kCia);
+    QCOMPARE(w.consecutivo()->text(), QStringLiteral("0"));
+    m_respuestas = {QStringLiteral("doce")};
+    QTest::mouseDClick(w.consecutivo(), Qt::LeftButton);
+    QCOMPARE(m_mensajes, QStringList{RecibosY::kNumeroInvalido});
+    QCOMPARE(w.consecutivo()->text(), QStringLiteral("0"));
+    m_respuestas = {QStringLiteral("12")};
+    QTest::mouseDClick(w.consecutivo(), Qt::LeftButton);
+    QCOMPARE(w.consecutivo()->text(), QStringLiteral("12"));
+    QCOMPARE(uno(QStringLiteral("SELECT CSRECIBOSCAJA FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt(), 12);
+    RecibosY::fijarConsecutivo(db(), kCia, QStringLiteral("0"));
+}
+
+void TstRecibosYWindows::reciboConIntereses()
+{
+    TFrmTesRcPaso1Y w(kCia, kBox);
+    w.fecha()->setDate(QDate(m_ano, 6, 30));
+    QCOMPARE(w.numero(), 1);
+    QVERIFY(!w.botonSiguiente()->isEnabled());
+    w.nit()->setText(QStringLiteral("79758324"));
+    w.cargar();
+    QCOMPARE(m_errores, QStringList());
+    QCOMPARE(w.pendientes()->rowCount(), 2);
+    QCOMPARE(w.intereses()->text(), QStringLiteral("50,00"));
+    QVERIFY(w.botonSiguiente()->isEnabled());
+
+    // No receipt value yet: refused, nothing assigned.
+    w.asignar(0);
+    QCOMPARE(m_mensajes, QStringList{RecibosY::kSinValor});
+    QCOMPARE(w.asignados()->rowCount(), 0);
+
+    w.valor()->setText(QStringLiteral("1150"));
+    w.asignar(0);   // B-1 whole
+    QCOMPARE(w.asignados()->rowCount(), 1);
+    QCOMPARE(w.abono()->text(), QStringLiteral("800,00"));
+    QCOMPARE(w.diferencia()->text(), QStringLiteral("350,00"));
+    w.pendientes()->item(0, 4)->setText(QStringLiteral("300"));   // B-2, A Pagar
+    w.asignar(0);
+    QCOMPARE(w.asignados()->rowCount(), 2);
+    QCOMPARE(w.pendientes()->rowCount(), 0);
+    QCOMPARE(w.abono()->text(), QStringLiteral("1.100,00"));
+    QCOMPARE(w.diferencia()->text(), QStringLiteral("50,00"));
+    w.asignar(0);
+    QCOMPARE(m_mensajes.last(), Recibos::kSinCartera);
+
+    // Posting opens the voucher; printing from it previews the receipt.
+    int filas = -1;
+    GuiHelper::onNextModal([&](QWidget *m) {
+        auto *p2 = qobject_cast<TFrmTesRcPaso2Y *>(m);
+        QVERIFY(p2);
+        QCOMPARE(p2->windowTitle(), QStringLiteral("Contabilizacion Automatica"));
+        filas = p2->grid()->rowCount();
+        GuiHelper::keepScreenshot(p2, QStringLiteral("tesrcpaso2y"));
+        p2->imprimir();
+        p2->accept();
+    });
+    QVERIFY(w.siguiente());
+    QCOMPARE(filas, 6);
+    QCOMPARE(m_informes, 1);
+    QCOMPARE(m_errores, QStringList());
+    QStringList s;
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT CUENTA, TIPO, VALOR FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
+                                                "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1 ORDER BY ITEM"),
+                           {kCia, kTipo});
+    while (Db::next(q))
+        s << QStringLiteral("%1 %2 %3").arg(Db::text(q, 0).trimmed(), Db::text(q, 1)).arg(Db::number(q, 2), 0, 'f', 2);
+    QCOMPARE(s, QStringList({"86010201 D 50.00", "83959501 C 50.00", "42100501 C 50.00", "130505 C 800.00",
+                             "130505 C 300.00", "11050501 D 1150.00"}));
+}
+
+void TstRecibosYWindows::anularYReimprimir()
+{
+    TFrmTesRcY w;
+    w.seleccionarCompania(kCia);
+    w.elegirCaja(kBox);
+    QCOMPARE(w.consecutivo()->text(), QStringLiteral("1"));
+    m_respuestas = {QStringLiteral("1")};
+    w.reimprimir();
+    QCOMPARE(m_informes, 1);
+    m_respuestas = {QStringLiteral("7")};
+    w.anular();
+    QCOMPARE(m_mensajes, QStringList{Recibos::kNoExiste});
+    m_respuestas = {QStringLiteral("1")};
+    w.anular();
+    QCOMPARE(m_preguntas, QStringList{QStringLiteral("Realmente Quiere Anularlo ?")});
+    QCOMPARE(m_mensajes.last(), Recibos::kAnulado);
+    QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1"), {kCia, kTipo}).toInt(), 0);
+    // The documents it paid are pending again.
+    RecibosY::refrescar(db(), kCia, kN1, QDate(m_ano, 6, 30));
+    QCOMPARE(RecibosY::pendientes(db(), kCia, kN1).size(), 2);
+    QCOMPARE(RecibosY::interes(db(), kCia, kN1), 50.0);
+    QCOMPARE(m_errores, QStringList());
+}
+
+void TstRecibosYWindows::reciboQueNoCuadra()
+{
+    TFrmTesRcPaso1Y w(kCia, kBox);
+    w.fecha()->setDate(QDate(m_ano, 6, 30));
+    w.nit()->setText(QStringLiteral("79838877"));
+    w.cargar();
+    QCOMPARE(w.pendientes()->rowCount(), 1);
+    // Interest typed on a receipt that pays no document cannot balance.
+    m_respuestas = {QStringLiteral("100")};
+    QTest::mouseDClick(w.intereses(), Qt::LeftButton);
+    QCOMPARE(w.intereses()->text(), QStringLiteral("100,00"));
+    w.valor()->setText(QStringLiteral("500"));
+    const int antes = uno(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
+    QVERIFY(!w.siguiente());
+    QCOMPARE(m_mensajes, QStringList{QStringLiteral("El comprobante del recibo no cuadra: débitos 600,00, créditos "
+                                                    "700,00, diferencia -100,00; no se contabiliza")});
+    QVERIFY(w.botonSiguiente()->isEnabled());
+    QCOMPARE(w.result(), 0);
+    QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt(), antes);
+    // An unreadable amount is refused, not taken as 0.
+    m_mensajes.clear();
+    w.pendientes()->item(0, 5)->setText(QStringLiteral("1O0"));
+    w.asignar(0);
+    QCOMPARE(m_mensajes.size(), 1);
+    QVERIFY2(m_mensajes.first().startsWith(QStringLiteral("Retencion del documento K-1: ")), qPrintable(m_mensajes.first()));
+    QCOMPARE(w.asignados()->rowCount(), 0);
+}
+
+void TstRecibosYWindows::cuentas()
+{
+    TFrmTesRcYCuentas w(kCia);
+    QCOMPARE(w.campo(0)->text(), QStringLiteral("13551501"));
+    w.campo(4)->setText(QStringLiteral("99999999"));
+    QVERIFY(!w.guardar());
+    QCOMPARE(m_mensajes, QStringList{QStringLiteral("La Cuenta No esta Creada [99999999]")});
+    QTest::mouseDClick(w.campo(4), Qt::LeftButton);   // the account search
+    QCOMPARE(w.campo(4)->text(), QStringLiteral("53052001"));
+    w.campo(3)->setText(QStringLiteral("53052001"));
+    QVERIFY(w.guardar());
+    QCOMPARE(Db::valueText(uno(QStringLiteral("SELECT CTAPROVEEDORES FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}))
+                 .trimmed(),
+             QStringLiteral("53052001"));
+}
+
+void TstRecibosYWindows::fotos()
+{
+    TFrmTesRcY m;
+    m.seleccionarCompania(kCia);
+    m.elegirCaja(kBox);
+    foto(&m, QStringLiteral("tesrcy"));
+    TFrmTesRcYCuentas c(kCia);
+    foto(&c, QStringLiteral("tesrcycuentas"));
+    TFrmTesRcPaso1Y p(kCia, kBox);
+    p.fecha()->setDate(QDate(m_ano, 6, 30));
+    p.nit()->setText(QStringLiteral("79838877"));
+    p.cargar();
+    p.valor()->setText(QStringLiteral("900"));
+    foto(&p, QStringLiteral("tesrcpaso1y"));
+    QCOMPARE(m_errores, QStringList());
+}
+
+QTEST_MAIN(TstRecibosYWindows)
+#include "tst_recibosywindows.moc"
