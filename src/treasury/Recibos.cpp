@@ -101,7 +101,7 @@ Cuentas leerCuentas(const QSqlDatabase &db, const QString &compania)
     Cuentas c;
     QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CTARETENCION, CTAICA, CTARETEIVA, CTACREERC, CTAIMPUESTO1RC, "
                                               "CTAIMPUESTO2RC, CTAIMPUESTO3RC, CTAIMPUESTO1RCL, CTAIMPUESTO2RCL, "
-                                              "CTAIMPUESTO3RCL, CTAPDIFERNCIA, CTAPDIFERNCIACR FROM COMPANIA WHERE CODIGOCOMPANIA = ?"),
+                                              "CTAIMPUESTO3RCL, CTAPDIFERNCIA, CTAPDIFERNCIACR, CTAPROVEEDORES FROM COMPANIA WHERE CODIGOCOMPANIA = ?"),
                            {compania});
     if (Db::next(q)) {
         c.retencion = Db::text(q, 0);
@@ -114,8 +114,34 @@ Cuentas leerCuentas(const QSqlDatabase &db, const QString &compania)
         }
         c.difCambioDb = Db::text(q, 10);
         c.difCambioCr = Db::text(q, 11);
+        c.proveedores = Db::text(q, 12);
     }
     return c;
+}
+
+QString guardarCuentas(const QSqlDatabase &db, const QString &compania, const Cuentas &c)
+{
+    const QStringList cuentas = {c.retencion, c.ica, c.reteIva, c.cree, c.impuesto[0], c.impuesto[1], c.impuesto[2],
+                                 c.difCambioDb, c.difCambioCr, c.proveedores};
+    for (const QString &cuenta : cuentas)
+        if (!cuenta.trimmed().isEmpty() && !Pagos::cuentaExiste(db, cuenta))
+            return QStringLiteral("La Cuenta No esta Creada [%1]").arg(cuenta.trimmed());
+    Db::enTurno([&] {
+        Db::Transaction t(db);
+        QVariantList v;
+        for (const QString &cuenta : cuentas)
+            v << cuenta.trimmed();
+        for (const QString &e : c.etiqueta)
+            v << e.trimmed().left(8);
+        v << compania;
+        Db::exec(db, QStringLiteral("UPDATE COMPANIA SET CTARETENCION = ?, CTAICA = ?, CTARETEIVA = ?, CTACREERC = ?, "
+                                    "CTAIMPUESTO1RC = ?, CTAIMPUESTO2RC = ?, CTAIMPUESTO3RC = ?, CTAPDIFERNCIA = ?, "
+                                    "CTAPDIFERNCIACR = ?, CTAPROVEEDORES = ?, CTAIMPUESTO1RCL = ?, CTAIMPUESTO2RCL = ?, "
+                                    "CTAIMPUESTO3RCL = ? WHERE CODIGOCOMPANIA = ?"),
+                 v);
+        t.commit();
+    }, kOcupado);
+    return {};
 }
 
 QVector<Concepto> conceptos(const QSqlDatabase &db)

@@ -65,6 +65,7 @@ struct Cuentas
     QString etiqueta[3];        // short labels of the discounts
     QString difCambioDb;        // exchange loss (CTAPDIFERNCIA)
     QString difCambioCr;        // exchange gain (CTAPDIFERNCIACR)
+    QString proveedores;        // prompt-payment discounts (CTAPROVEEDORES), kept for the company
 };
 
 struct Recibo
@@ -126,6 +127,11 @@ double valorRecibo(const Recibo &r);
 
 Caja leerCaja(const QSqlDatabase &db, const QString &codigo);
 Cuentas leerCuentas(const QSqlDatabase &db, const QString &compania);
+// Saves the receipt accounts of the company. An account that is not in the
+// chart is refused ("La Cuenta No esta Creada [..]"), an empty one is kept
+// empty; the labels are cut to their 8 characters. Returns the refusal,
+// empty when saved.
+QString guardarCuentas(const QSqlDatabase &db, const QString &compania, const Cuentas &c);
 // The concept catalogue (RCCONCEPTO), every amount 0.
 QVector<Concepto> conceptos(const QSqlDatabase &db);
 
