@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 #include "Database.h"
 #include "Recibos.h"
+#include "RecibosReport.h"
 #include "TestDb.h"
 #include "VoucherWriter.h"
 
@@ -39,6 +40,11 @@ private slots:
     void pendientes();
     void catalogos();
     void primerRecibo();
+    void informeRecibo();
+    void informeReciboDescuadrado();
+    void listadoRecibos();
+    void informeReciboLineaDeComandos_data();
+    void informeReciboLineaDeComandos();
     void lineaDeComandos();
     void lineas_data();
     void lineas();
@@ -57,6 +63,7 @@ private:
     void mover(const QDate &fecha, QChar lado, double valor, double nit, const QString &documento,
                const QString &detalle = QStringLiteral("Factura de prueba"));
     Recibos::Recibo recibo(double nit, const QString &tipo = kTipo) const;
+    QString texto(const RecibosReport::Seleccion &s) const;
     int contar(const QString &sql, const QVariantList &v = {}) const
     {
         return Db::scalar(db(), sql, v).toInt();
@@ -216,6 +223,99 @@ void TstRecibos::primerRecibo()
                                    "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1 AND TIPO = 'D' AND "
                                    "DETALLE STARTING WITH 'Ingreso En '"), {kCia, kTipo}), 1);
     QVERIFY(Recibos::pendientes(db(), kCia, kN2, r.fecha).isEmpty());
+}
+
+QString TstRecibos::texto(const RecibosReport::Seleccion &s) const
+{
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("recibo.txt"));
+    QString error;
+    if (!RecibosReport::imprimirRecibo(db(), s, archivo, &error))
+        return QStringLiteral("ERROR ") + error;
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("ERROR lectura");
+    return QString::fromUtf8(f.readAll());
+}
+
+void TstRecibos::informeRecibo()
+{
+    // Receipt 1: documents G-1 (800) and G-2 (450), the concept 50, cash 1,300.
+    const QString t = texto({kCia, kBox, kTipo, 1});
+    QVERIFY2(!t.startsWith(QStringLiteral("ERROR")), qPrintable(t));
+    for (const QString &esperado :
+         {QStringLiteral("RECIBOS DE PRUEBA S.A.S."), QStringLiteral("Periodo : Junio-%1").arg(m_ano),
+          QStringLiteral("Fecha :"), QStringLiteral("Comprobante :"), QStringLiteral("Recibo de Caja No."),
+          QStringLiteral("79.758.324-"), QStringLiteral("800,00"), QStringLiteral("450,00"), QStringLiteral("50,00"),
+          QStringLiteral("1.300,00"), QStringLiteral("Valor Otra Moneda"), QStringLiteral("Total"), QStringLiteral("Ok!"),
+          QStringLiteral("ELABORADOR POR"), QStringLiteral("AUTORIZADO POR"), QStringLiteral("Ingreso En CAJA GENERAL")})
+        QVERIFY2(t.contains(esperado), qPrintable(esperado + QStringLiteral(" no está en:\n") + t));
+    QVERIFY(!t.contains(QStringLiteral("(Revisar!)")));
+    // Another number, or another type of the same box, is no receipt.
+    QCOMPARE(texto({kCia, kBox, kTipo, 99}), QStringLiteral("ERROR Recibo no Existe"));
+    QCOMPARE(texto({kCia, kBox, kTipo2, 1}), QStringLiteral("ERROR Recibo no Existe"));
+}
+
+void TstRecibos::informeReciboDescuadrado()
+{
+    // A line changed by hand after posting: the totals say so.
+    const QVariantList clave = {kCia, kTipo};
+    Db::exec(db(), QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET VALOR = 49.99 WHERE CODIGOCOMPANIA = ? AND "
+                                  "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1 AND VALOR = 50"), clave);
+    const QString t = texto({kCia, kBox, kTipo, 1});
+    Db::exec(db(), QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET VALOR = 50 WHERE CODIGOCOMPANIA = ? AND "
+                                  "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1 AND VALOR = 49.99"), clave);
+    QVERIFY2(t.contains(QStringLiteral("(Revisar!)")), qPrintable(t));
+    QVERIFY(!t.contains(QStringLiteral("Ok!")));
+}
+
+void TstRecibos::listadoRecibos()
+{
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("lista.txt"));
+    QString error;
+    QVERIFY2(RecibosReport::imprimirListado(db(), {kCia, kTipo, dia(6, 30), dia(6, 30)}, archivo, &error), qPrintable(error));
+    QFile f(archivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString t = QString::fromUtf8(f.readAll());
+    for (const QString &esperado : {QStringLiteral("De Fecha"), QStringLiteral("A Fecha"), QStringLiteral("TOTAL"),
+                                    QStringLiteral("RC-1"), QStringLiteral("1.300"), QStringLiteral("Pagina : 1")})
+        QVERIFY2(t.contains(esperado), qPrintable(esperado + QStringLiteral(" no está en:\n") + t));
+    // The day before has no receipt: the total is empty.
+    std::unique_ptr<Rpt::RecordSource> antes = RecibosReport::fuenteListado(db(), {kCia, kTipo, dia(6, 29), dia(6, 29)});
+    QVERIFY(!antes->next());
+}
+
+void TstRecibos::informeReciboLineaDeComandos_data()
+{
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("recibo 1") << QStringLiteral("1") << 0 << QString();
+    QTest::newRow("no existe") << QStringLiteral("77") << 1 << QStringLiteral("Recibo no Existe");
+    QTest::newRow("no es número") << QStringLiteral("uno") << 1 << QStringLiteral("--numero");
+}
+
+void TstRecibos::informeReciboLineaDeComandos()
+{
+    QFETCH(QString, numero);
+    QFETCH(int, estado);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString salida = dir.filePath(QStringLiteral("recibo.pdf"));
+    const CliRun r = runCorvelaCli({QStringLiteral("informe"), QStringLiteral("recibo"), m_path, QStringLiteral("--compania"),
+                                    kCia, QStringLiteral("--caja"), kBox, QStringLiteral("--numero"), numero,
+                                    QStringLiteral("--salida"), salida});
+    QCOMPARE(r.status == 0 ? 0 : 1, estado);
+    if (estado == 0) {
+        QCOMPARE(r.out, QStringLiteral("Recibo de caja 1 escrito en %1\n").arg(salida));
+        QFile f(salida);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(5) == "%PDF-");
+    } else {
+        QVERIFY2(r.err.contains(error), qPrintable(r.err));
+        QVERIFY(!QFile::exists(salida));
+    }
 }
 
 void TstRecibos::lineaDeComandos()
@@ -522,5 +622,5 @@ void TstRecibos::reemplazoAceptado()
              300);
 }
 
-QTEST_GUILESS_MAIN(TstRecibos)
+QTEST_MAIN(TstRecibos)
 #include "tst_recibos.moc"
