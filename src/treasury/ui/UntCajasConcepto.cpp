@@ -42,9 +42,7 @@ TFrmCajasConcepto::TFrmCajasConcepto(QWidget *parent)
 
 void TFrmCajasConcepto::alInsertar(QSqlRecord &r)
 {
-    r.setValue(QStringLiteral("CODIGOCONCEPTO"), RecibosCatalogos::siguienteCodigo(*this));
-    r.setValue(QStringLiteral("DEBITOCREDITO"), QStringLiteral("C"));
-    r.setValue(QStringLiteral("PODERADOR"), 0.0);
+    RecibosCatalogos::nuevoConcepto(*this, r);
 }
 
 bool TFrmCajasConcepto::validar(int fila)

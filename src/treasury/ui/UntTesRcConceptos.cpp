@@ -5,6 +5,7 @@
 #include "UntPagosComun.h"
 
 #include <QSqlRecord>
+#include <QSqlTableModel>
 #include <QTableView>
 
 namespace RecibosCatalogos {
@@ -12,10 +13,19 @@ namespace RecibosCatalogos {
 QString siguienteCodigo(const TFrmCatalogo &w)
 {
     int alto = 0;
-    const QAbstractItemModel *m = reinterpret_cast<const QAbstractItemModel *>(w.modelo());
-    for (int f = 0; f < m->rowCount(); ++f)
+    for (int f = 0; f < w.modelo()->rowCount(); ++f)
         alto = qMax(alto, Db::valueText(w.valorEn(f, QStringLiteral("CODIGOCONCEPTO"))).trimmed().toInt());
     return QString::number(alto + 1);
+}
+
+void nuevoConcepto(const TFrmCatalogo &w, QSqlRecord &r)
+{
+    const QVariantList valores = {siguienteCodigo(w), QStringLiteral("C"), 0.0};
+    const QStringList campos = {QStringLiteral("CODIGOCONCEPTO"), QStringLiteral("DEBITOCREDITO"), QStringLiteral("PODERADOR")};
+    for (int k = 0; k < campos.size(); ++k) {
+        r.setValue(campos.at(k), valores.at(k));
+        r.setGenerated(campos.at(k), true);
+    }
 }
 
 bool cuentaValida(TFrmCatalogo &w, int filaModelo, const QString &campo)
@@ -57,9 +67,7 @@ void TFrmTesRcConceptos::buscarCuenta()
 
 void TFrmTesRcConceptos::alInsertar(QSqlRecord &r)
 {
-    r.setValue(QStringLiteral("CODIGOCONCEPTO"), RecibosCatalogos::siguienteCodigo(*this));
-    r.setValue(QStringLiteral("DEBITOCREDITO"), QStringLiteral("C"));
-    r.setValue(QStringLiteral("PODERADOR"), 0.0);
+    RecibosCatalogos::nuevoConcepto(*this, r);
 }
 
 bool TFrmTesRcConceptos::validar(int fila)

@@ -20,6 +20,8 @@ protected:
 namespace RecibosCatalogos {
 // The next concept code: the highest numeric code among the rows plus one.
 QString siguienteCodigo(const TFrmCatalogo &w);
+// The defaults of a new concept: the next code, a credit, no amount.
+void nuevoConcepto(const TFrmCatalogo &w, QSqlRecord &r);
 // "La Cuenta No esta Creada [..]" shown and false when the account of the
 // row is not in the chart.
 bool cuentaValida(TFrmCatalogo &w, int filaModelo, const QString &campo);
