@@ -141,11 +141,11 @@ TFrmTesRcPaso1::TFrmTesRcPaso1(const QString &compania, const QString &caja, con
     layout->addWidget(m_detalle);
 
     QStringList titulos = {QStringLiteral("Cuenta"), QStringLiteral("Nombre Cuenta"), QStringLiteral("Referencia"),
-                           QStringLiteral("Documento"), QStringLiteral("Detalle"), QStringLiteral("Fecha"),
+                           QStringLiteral("Documento"), QStringLiteral("Fecha"),
                            QStringLiteral("Vence"), QStringLiteral("Saldo"), QStringLiteral("A Pagar"),
                            QStringLiteral("Saldo Nuevo"), QStringLiteral("Retencion"), QStringLiteral("Ica"),
                            QStringLiteral("Rete Ica"), QStringLiteral("Rete Iva"), QStringLiteral("Cree")};
-    titulos << m_titulosDescuento;
+    titulos << m_titulosDescuento << QStringLiteral("Detalle");
     auto *cartera = new QLabel(QStringLiteral("Cartera Pendiente"), this);
     cartera->setStyleSheet(QStringLiteral("font-weight: bold"));
     layout->addWidget(cartera);

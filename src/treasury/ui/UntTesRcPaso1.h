@@ -24,8 +24,8 @@ class TFrmTesRcPaso1 : public QDialog
 public:
     // Columns of the two lists.
     enum Columna {
-        CCuenta, CNombre, CReferencia, CDocumento, CDetalle, CFecha, CVence, CSaldo, CPaga, CSaldoNuevo, CRetencion,
-        CIca, CReteIca, CReteIva, CCree, CDescuento1, CDescuento2, CDescuento3, CColumnas
+        CCuenta, CNombre, CReferencia, CDocumento, CFecha, CVence, CSaldo, CPaga, CSaldoNuevo, CRetencion, CIca,
+        CReteIca, CReteIva, CCree, CDescuento1, CDescuento2, CDescuento3, CDetalle, CColumnas
     };
     enum ColumnaConcepto { KCodigo, KDescripcion, KCuenta, KValor, KDocumento, KColumnas };
 
