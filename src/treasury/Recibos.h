@@ -120,6 +120,14 @@ double r2(double v);
 QVector<Item> pendientes(const QSqlDatabase &db, const QString &compania, double nit, const QDate &corte,
                          const Cartera::Umbral &umbral = Cartera::Umbral::reciboCaja());
 
+// The open items of the customer when a vehicle is chosen: the documents
+// above, except those on accounts kept by vehicle (ADMINISTRAVEHICULOS 'S'),
+// and the documents of those accounts carrying this plate, each with the
+// plate as its reference; a plate's document is offered while anything is
+// owed on it (a balance above 0).
+QVector<Item> pendientesVehiculo(const QSqlDatabase &db, const QString &compania, double nit, const QString &placa,
+                                 const QDate &corte);
+
 // "Can Doc. <doc> De <d MMM yyyy>   Por Valor $<paga> " for each item.
 QString detalleRecibo(const QVector<Item> &items);
 // Sum of the amounts paid plus the concepts.

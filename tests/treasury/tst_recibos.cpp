@@ -56,6 +56,7 @@ private slots:
     void anular();
     void anularMesCerrado();
     void reemplazoAceptado();
+    void pendientesVehiculo();   // last: it adds a receipt of its own type
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -145,6 +146,71 @@ void TstRecibos::pendientes()
     QCOMPARE(s, QStringList({QStringLiteral("F-100 600.00 600.00 %1-06-30 60").arg(m_ano),
                              QStringLiteral("F-102 300.00 300.00 %1-07-02 17").arg(m_ano)}));
     QCOMPARE(items.first().cuenta.trimmed(), kCxc);
+}
+
+void TstRecibos::pendientesVehiculo()
+{
+    // An account kept by vehicle, and a customer of its own.
+    const QString kVeh = QStringLiteral("13050510");
+    constexpr double kN5 = 800200300;
+    Db::exec(db(), QStringLiteral("INSERT INTO PLANUNICOCUENTAS (CUENTA, CUENTANIIF, DESCRIPCION, NIVEL, MOVIMIENTO, "
+                                  "TIPOAUXILIAR, RECIBETERCERO, ADMINISTRAVEHICULOS) VALUES (?, ?, 'CARTERA VEHICULOS', "
+                                  "'5', 'S', 'B', 'S', 'S')"),
+             {kVeh, kVeh});
+    auto linea = [&](int d, QChar lado, double valor, const QString &cuenta, const QString &doc, const QString &placa) {
+        Voucher v;
+        v.compania = kCia;
+        v.tipo = kFactura;
+        v.fecha = QDateTime(dia(6, d), QTime(0, 0));
+        VoucherLine l = lado == QLatin1Char('D') ? VoucherLine::debito(cuenta, valor, QStringLiteral("Cuota ") + doc)
+                                                 : VoucherLine::credito(cuenta, valor, QStringLiteral("Abono ") + doc);
+        l.nit = kN5;
+        l.documento = doc;
+        l.placa = placa;
+        VoucherLine c = lado == QLatin1Char('D') ? VoucherLine::credito(QStringLiteral("41750501"), valor)
+                                                 : VoucherLine::debito(kCaja, valor);
+        v.lineas = {l, c};
+        VoucherWriter(db(), 1).crear(v);
+    };
+    const QChar D = QLatin1Char('D'), C = QLatin1Char('C');
+    linea(1, D, 500, kVeh, QStringLiteral("V-1"), QStringLiteral("ABC123"));
+    linea(2, C, 200, kVeh, QStringLiteral("V-1"), QStringLiteral("ABC123"));
+    linea(3, D, 100, kVeh, QStringLiteral("V-1"), QStringLiteral("XYZ999"));   // another vehicle
+    linea(4, D, 0.5, kVeh, QStringLiteral("V-2"), QStringLiteral("ABC123"));   // half a peso still counts
+    linea(5, D, 70, kVeh, QStringLiteral("V-3"), QStringLiteral("ABC123"));    // paid
+    linea(6, C, 70, kVeh, QStringLiteral("V-3"), QStringLiteral("ABC123"));
+    linea(7, D, 90, kCxc, QStringLiteral("D-1"), QString());                   // an ordinary document
+    linea(8, D, 40, kVeh, QStringLiteral("V-4"), QStringLiteral("ABC123"));   // after the cut-off
+
+    auto lista = [&] {
+        QStringList s;
+        for (const Recibos::Item &i : Recibos::pendientesVehiculo(db(), kCia, kN5, QStringLiteral("abc123"), dia(6, 7)))
+            s << QStringLiteral("%1 %2 %3 %4 %5").arg(i.cuenta.trimmed(), i.placa, i.documento).arg(i.saldo, 0, 'f', 2)
+                     .arg(i.fecha.toString(QStringLiteral("MM-dd")));
+        return s;
+    };
+    QCOMPARE(lista(), QStringList({QStringLiteral("130505 DOC D-1 90.00 06-07"),
+                                   QStringLiteral("13050510 ABC123 V-1 300.00 06-01"),
+                                   QStringLiteral("13050510 ABC123 V-2 0.50 06-04")}));
+
+    // Settling the plate's document: its lines carry the plate, and it is no longer offered.
+    const QString kTipoVeh = QStringLiteral("RV");   // a voucher type of its own
+    Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, "
+                                  "CONSECUTIVO, TIPO) VALUES (?, ?, 'VEHICULOS', 0, '1')"),
+             {kCia, kTipoVeh});
+    Recibos::Recibo r = recibo(kN5, kTipoVeh);
+    r.fecha = dia(6, 7);
+    r.placa = QStringLiteral("ABC123");
+    r.items = {Recibos::pendientesVehiculo(db(), kCia, kN5, QStringLiteral("ABC123"), dia(6, 7)).at(1)};
+    const Recibos::Resultado res = Recibos::registrar(db(), 1, r);
+    QVERIFY2(res.ok, qPrintable(res.mensaje));
+    QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT PLACA FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
+                                                           "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND "
+                                                           "CUENTA = ?"),
+                                      {kCia, kTipoVeh, res.numero, kVeh})),
+             QStringLiteral("ABC123"));
+    QCOMPARE(lista(), QStringList({QStringLiteral("130505 DOC D-1 90.00 06-07"),
+                                   QStringLiteral("13050510 ABC123 V-2 0.50 06-04")}));
 }
 
 void TstRecibos::catalogos()

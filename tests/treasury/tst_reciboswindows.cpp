@@ -81,6 +81,7 @@ private slots:
     void voiding_data();
     void voiding();
     void documentLookUp();
+    void vehicleSearch();
     void receiptAccounts();
     void catalogues();
     void screenshots();
@@ -469,6 +470,47 @@ void TstRecibosWindows::documentLookUp()
     QCOMPARE(w.movimientos()->rowCount(), 2);
     QCOMPARE(w.movimientos()->item(1, 0)->text(), kTipo);
     QCOMPARE(w.movimientos()->item(1, 5)->text(), QStringLiteral("200,00"));
+}
+
+void TstRecibosWindows::vehicleSearch()
+{
+    const QString kVeh = QStringLiteral("13050511");
+    constexpr double kDueno = 800200301;
+    Db::exec(db(), QStringLiteral("INSERT INTO PLANUNICOCUENTAS (CUENTA, CUENTANIIF, DESCRIPCION, NIVEL, MOVIMIENTO, "
+                                  "TIPOAUXILIAR, RECIBETERCERO, ADMINISTRAVEHICULOS) VALUES (?, ?, 'CARTERA VEHICULOS', "
+                                  "'5', 'S', 'B', 'S', 'S')"),
+             {kVeh, kVeh});
+    for (const QString &placa : {QStringLiteral("TAX123"), QStringLiteral("BUS777")}) {
+        Voucher v;
+        v.compania = kCia;
+        v.tipo = kFactura;
+        v.fecha = QDateTime(dia(6, 8), QTime(0, 0));
+        VoucherLine l = VoucherLine::debito(kVeh, placa == QStringLiteral("TAX123") ? 320 : 150, QStringLiteral("Cuota"));
+        l.nit = kDueno;
+        l.documento = QStringLiteral("CU-1");
+        l.placa = placa;
+        v.lineas = {l, VoucherLine::credito(QStringLiteral("41750501"), l.valor)};
+        VoucherWriter(db(), 1).crear(v);
+    }
+    mover(dia(6, 9), 60, kDueno, QStringLiteral("D-9"), QStringLiteral("Factura D-9"));
+    PagosUi::buscarVehiculo = [&](QWidget *, QString *placa, int *interno, double *nit) {
+        *placa = QStringLiteral("tax123");
+        *interno = 45;
+        *nit = kDueno;
+        return true;
+    };
+    TFrmTesRcPaso1 w(kCia, kBox, kTipo);
+    w.fecha()->setDate(dia(6, 30));
+    QTest::mouseClick(boton(&w, QStringLiteral("...")), Qt::LeftButton);
+    QCOMPARE(w.nit(), kDueno);
+    QCOMPARE(w.placaConceptos()->text(), QStringLiteral("TAX123"));
+    QStringList filas;
+    for (int f = 0; f < w.pendientes()->rowCount(); ++f)
+        filas << w.pendientes()->item(f, TFrmTesRcPaso1::CReferencia)->text() + QLatin1Char(' ')
+                     + w.pendientes()->item(f, TFrmTesRcPaso1::CDocumento)->text() + QLatin1Char(' ')
+                     + w.pendientes()->item(f, TFrmTesRcPaso1::CSaldo)->text();
+    // The ordinary document, and the vehicle's own share of the plate-kept document.
+    QCOMPARE(filas, QStringList({QStringLiteral("DOC D-9 60,00"), QStringLiteral("TAX123 CU-1 320,00")}));
 }
 
 void TstRecibosWindows::receiptAccounts()

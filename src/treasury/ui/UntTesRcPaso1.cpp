@@ -320,7 +320,10 @@ void TFrmTesRcPaso1::setNit(double nit)
 void TFrmTesRcPaso1::cargar()
 {
     m_pendientes.clear();
-    protegerBd([&] { m_pendientes = Recibos::pendientes(m_db, m_compania, m_nit, m_fecha->date()); });
+    protegerBd([&] {
+        m_pendientes = m_placa.isEmpty() ? Recibos::pendientes(m_db, m_compania, m_nit, m_fecha->date())
+                                         : Recibos::pendientesVehiculo(m_db, m_compania, m_nit, m_placa, m_fecha->date());
+    });
     llenar();
     m_pendGrid->setVisible(true);
     m_siguiente->setEnabled(true);
@@ -331,9 +334,16 @@ void TFrmTesRcPaso1::buscarTercero()
     double nit = 0;
     if (!PagosUi::buscarTercero(this, &nit))
         return;
+    const bool eraVehiculo = !m_placa.isEmpty();
     m_placa.clear();
     m_vehiculo->clear();
-    setNit(nit);
+    if (nit == m_nit && eraVehiculo) {
+        // The same customer without the vehicle: its documents as ordinary ones.
+        m_asignados.clear();
+        cargar();
+    } else {
+        setNit(nit);
+    }
 }
 
 void TFrmTesRcPaso1::buscarVehiculo()
@@ -346,8 +356,13 @@ void TFrmTesRcPaso1::buscarVehiculo()
     m_placa = placa.trimmed().toUpper().left(Recibos::kAnchoPlaca);
     m_vehiculo->setText(QStringLiteral("Placa %1  No. %2").arg(m_placa).arg(interno));
     m_placaConc->setText(m_placa);
-    if (propietario > 0)
+    if (propietario > 0 && propietario != m_nit) {
         setNit(propietario);
+    } else if (m_nit > 0) {
+        // The same customer: the vehicle's documents join the list.
+        m_asignados.clear();
+        cargar();
+    }
 }
 
 void TFrmTesRcPaso1::llenar()
