@@ -82,6 +82,7 @@ private slots:
     void voiding();
     void documentLookUp();
     void vehicleSearch();
+    void databaseErrorKeepsTheBuilderOpen();
     void receiptAccounts();
     void catalogues();
     void screenshots();
@@ -511,6 +512,37 @@ void TstRecibosWindows::vehicleSearch()
                      + w.pendientes()->item(f, TFrmTesRcPaso1::CSaldo)->text();
     // The ordinary document, and the vehicle's own share of the plate-kept document.
     QCOMPARE(filas, QStringList({QStringLiteral("DOC D-9 60,00"), QStringLiteral("TAX123 CU-1 320,00")}));
+}
+
+void TstRecibosWindows::databaseErrorKeepsTheBuilderOpen()
+{
+    // The engine refuses the receipt row of this customer.
+    constexpr double kDueno = 800200301;
+    Db::execDdl(db(), QStringLiteral("CREATE EXCEPTION PRUEBA_FALLA_RC 'Falla de prueba'"));
+    Db::execDdl(db(), QStringLiteral("CREATE TRIGGER PRUEBA_FALLA_RC FOR RC BEFORE INSERT AS BEGIN "
+                                     "IF (NEW.NIT = 800200301) THEN EXCEPTION PRUEBA_FALLA_RC; END"));
+    const int comprobantes = contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                                   "CODIGOTIPOCOMPROBANTE = ?"), {kCia, kTipo});
+    {
+        TFrmTesRcPaso1 w(kCia, kBox, kTipo);
+        w.show();
+        w.fecha()->setDate(dia(6, 30));
+        w.setNit(kDueno);
+        w.pendientes()->setCurrentCell(0, TFrmTesRcPaso1::CDocumento);
+        w.asignar();
+        QCOMPARE(w.asignados()->rowCount(), 1);
+        QTest::mouseClick(boton(&w, QStringLiteral(">> &Siguiente")), Qt::LeftButton);
+        QCOMPARE(m_errores.size(), 1);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(w.asignados()->rowCount(), 1);
+    }
+    Db::execDdl(db(), QStringLiteral("DROP TRIGGER PRUEBA_FALLA_RC"));
+    Db::execDdl(db(), QStringLiteral("DROP EXCEPTION PRUEBA_FALLA_RC"));
+    // Nothing of the receipt stayed: no voucher, no row.
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                   "CODIGOTIPOCOMPROBANTE = ?"), {kCia, kTipo}), comprobantes);
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE NIT = ?"), {kDueno}), 0);
 }
 
 void TstRecibosWindows::receiptAccounts()
