@@ -56,7 +56,8 @@ private slots:
     void anular();
     void anularMesCerrado();
     void reemplazoAceptado();
-    void pendientesVehiculo();   // last: it adds a receipt of its own type
+    void pendientesVehiculo();   // it adds a receipt of its own type
+    void informeReciboDeDosTipos();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -211,6 +212,25 @@ void TstRecibos::pendientesVehiculo()
              QStringLiteral("ABC123"));
     QCOMPARE(lista(), QStringList({QStringLiteral("130505 DOC D-1 90.00 06-07"),
                                    QStringLiteral("13050510 ABC123 V-2 0.50 06-04")}));
+}
+
+void TstRecibos::informeReciboDeDosTipos()
+{
+    // Box C1 holds receipt 1 of two voucher types: the command asks which one.
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ? AND CODIGOCAJA = ? AND "
+                                   "NUMERORECIBOCAJA = 1"), {kCia, kBox}), 3);
+    QTemporaryDir dir;
+    const QString salida = dir.filePath(QStringLiteral("recibo.pdf"));
+    QStringList args = {QStringLiteral("informe"), QStringLiteral("recibo"), m_path, QStringLiteral("--compania"), kCia,
+                        QStringLiteral("--caja"), kBox, QStringLiteral("--numero"), QStringLiteral("1"),
+                        QStringLiteral("--salida"), salida};
+    CliRun r = runCorvelaCli(args);
+    QVERIFY(r.status != 0);
+    QVERIFY2(r.err.contains(QStringLiteral("existe en los tipos R2, RC, RV; indique --tipo")), qPrintable(r.err));
+    r = runCorvelaCli(args << QStringLiteral("--tipo") << QStringLiteral("RV"));
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QVERIFY(QFileInfo(salida).size() > 1000);
 }
 
 void TstRecibos::catalogos()
