@@ -9,6 +9,7 @@
 #include "ValidaPeriodo.h"
 
 #include <QLocale>
+#include <QSet>
 
 namespace Recibos {
 
@@ -62,6 +63,59 @@ QVector<Item> pendientes(const QSqlDatabase &db, const QString &compania, double
     return items;
 }
 
+QVector<Item> pendientesVehiculo(const QSqlDatabase &db, const QString &compania, double nit, const QString &placa,
+                                 const QDate &corte)
+{
+    QSet<QString> vehiculares;
+    {
+        QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CUENTA FROM PLANUNICOCUENTAS WHERE TIPOAUXILIAR = 'B' AND "
+                                                  "ADMINISTRAVEHICULOS = 'S'"));
+        while (Db::next(q))
+            vehiculares.insert(Db::text(q, 0));
+    }
+    QVector<Item> items;
+    for (const Item &i : pendientes(db, compania, nit, corte))
+        if (!vehiculares.contains(i.cuenta.trimmed()))
+            items.append(i);
+    struct Grupo { QString cuenta, documento, placa; double saldo; };
+    QVector<Grupo> grupos;
+    {
+        QSqlQuery q = Db::exec(db, QStringLiteral("SELECT M.CUENTA, M.DOCUMENTO, M.PLACA, "
+                                                  "SUM(CASE WHEN M.TIPO = 'D' THEN M.VALOR ELSE -M.VALOR END) "
+                                                  "FROM MOVIMIENTOCONTABLE M JOIN PLANUNICOCUENTAS P ON P.CUENTA = M.CUENTA "
+                                                  "WHERE M.CODIGOCOMPANIA = ? AND M.NIT = ? AND M.PLACA = ? AND M.FECHA < ? "
+                                                  "AND P.TIPOAUXILIAR = 'B' AND P.ADMINISTRAVEHICULOS = 'S' AND NOT EXISTS "
+                                                  "(SELECT 1 FROM TIPOCOMPROBANTE T WHERE T.CODIGOCOMPANIA = M.CODIGOCOMPANIA "
+                                                  "AND T.CODIGOTIPOCOMPROBANTE = M.CODIGOTIPOCOMPROBANTE AND T.TIPO = 'X') "
+                                                  "GROUP BY M.CUENTA, M.DOCUMENTO, M.PLACA ORDER BY M.CUENTA, M.DOCUMENTO"),
+                               {compania, nit, placa.trimmed().toUpper(), inicioDia(corte.addDays(1))});
+        while (Db::next(q))
+            grupos.append({Db::text(q, 0), Db::text(q, 1), Db::text(q, 2), r2(q.value(3).toDouble())});
+    }
+    for (const Grupo &g : grupos) {
+        if (g.saldo <= 0)
+            continue;
+        Item i;
+        i.cuenta = g.cuenta;
+        i.nit = nit;
+        i.placa = g.placa.left(kAnchoPlaca);
+        i.documento = g.documento;
+        QSqlQuery q = Db::exec(db, QStringLiteral("SELECT FIRST 1 FECHA, DETALLE FROM MOVIMIENTOCONTABLE WHERE "
+                                                  "CODIGOCOMPANIA = ? AND NIT = ? AND CUENTA = ? AND DOCUMENTO = ? AND "
+                                                  "PLACA = ? AND TIPO = 'D' ORDER BY FECHA, ITEM"),
+                               {compania, nit, g.cuenta, g.documento, g.placa});
+        if (Db::next(q)) {
+            i.fecha = q.value(0).toDateTime().date();
+            i.detalle = Db::text(q, 1);
+        }
+        i.fechaVencimiento = i.fecha.isValid() ? i.fecha.addDays(30) : QDate();
+        i.saldo = i.paga = g.saldo;
+        i.nombreCuenta = nombreCuenta(db, g.cuenta);
+        items.append(i);
+    }
+    return items;
+}
+
 QString detalleRecibo(const QVector<Item> &items)
 {
     QString d;
@@ -101,7 +155,7 @@ Cuentas leerCuentas(const QSqlDatabase &db, const QString &compania)
     Cuentas c;
     QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CTARETENCION, CTAICA, CTARETEIVA, CTACREERC, CTAIMPUESTO1RC, "
                                               "CTAIMPUESTO2RC, CTAIMPUESTO3RC, CTAIMPUESTO1RCL, CTAIMPUESTO2RCL, "
-                                              "CTAIMPUESTO3RCL, CTAPDIFERNCIA, CTAPDIFERNCIACR FROM COMPANIA WHERE CODIGOCOMPANIA = ?"),
+                                              "CTAIMPUESTO3RCL, CTAPDIFERNCIA, CTAPDIFERNCIACR, CTAPROVEEDORES FROM COMPANIA WHERE CODIGOCOMPANIA = ?"),
                            {compania});
     if (Db::next(q)) {
         c.retencion = Db::text(q, 0);
@@ -114,8 +168,34 @@ Cuentas leerCuentas(const QSqlDatabase &db, const QString &compania)
         }
         c.difCambioDb = Db::text(q, 10);
         c.difCambioCr = Db::text(q, 11);
+        c.proveedores = Db::text(q, 12);
     }
     return c;
+}
+
+QString guardarCuentas(const QSqlDatabase &db, const QString &compania, const Cuentas &c)
+{
+    const QStringList cuentas = {c.retencion, c.ica, c.reteIva, c.cree, c.impuesto[0], c.impuesto[1], c.impuesto[2],
+                                 c.difCambioDb, c.difCambioCr, c.proveedores};
+    for (const QString &cuenta : cuentas)
+        if (!cuenta.trimmed().isEmpty() && !Pagos::cuentaExiste(db, cuenta))
+            return QStringLiteral("La Cuenta No esta Creada [%1]").arg(cuenta.trimmed());
+    Db::enTurno([&] {
+        Db::Transaction t(db);
+        QVariantList v;
+        for (const QString &cuenta : cuentas)
+            v << cuenta.trimmed();
+        for (const QString &e : c.etiqueta)
+            v << e.trimmed().left(8);
+        v << compania;
+        Db::exec(db, QStringLiteral("UPDATE COMPANIA SET CTARETENCION = ?, CTAICA = ?, CTARETEIVA = ?, CTACREERC = ?, "
+                                    "CTAIMPUESTO1RC = ?, CTAIMPUESTO2RC = ?, CTAIMPUESTO3RC = ?, CTAPDIFERNCIA = ?, "
+                                    "CTAPDIFERNCIACR = ?, CTAPROVEEDORES = ?, CTAIMPUESTO1RCL = ?, CTAIMPUESTO2RCL = ?, "
+                                    "CTAIMPUESTO3RCL = ? WHERE CODIGOCOMPANIA = ?"),
+                 v);
+        t.commit();
+    }, kOcupado);
+    return {};
 }
 
 QVector<Concepto> conceptos(const QSqlDatabase &db)

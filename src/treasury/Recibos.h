@@ -65,6 +65,7 @@ struct Cuentas
     QString etiqueta[3];        // short labels of the discounts
     QString difCambioDb;        // exchange loss (CTAPDIFERNCIA)
     QString difCambioCr;        // exchange gain (CTAPDIFERNCIACR)
+    QString proveedores;        // prompt-payment discounts (CTAPROVEEDORES), kept for the company
 };
 
 struct Recibo
@@ -119,6 +120,14 @@ double r2(double v);
 QVector<Item> pendientes(const QSqlDatabase &db, const QString &compania, double nit, const QDate &corte,
                          const Cartera::Umbral &umbral = Cartera::Umbral::reciboCaja());
 
+// The open items of the customer when a vehicle is chosen: the documents
+// above, except those on accounts kept by vehicle (ADMINISTRAVEHICULOS 'S'),
+// and the documents of those accounts carrying this plate, each with the
+// plate as its reference; a plate's document is offered while anything is
+// owed on it (a balance above 0).
+QVector<Item> pendientesVehiculo(const QSqlDatabase &db, const QString &compania, double nit, const QString &placa,
+                                 const QDate &corte);
+
 // "Can Doc. <doc> De <d MMM yyyy>   Por Valor $<paga> " for each item.
 QString detalleRecibo(const QVector<Item> &items);
 // Sum of the amounts paid plus the concepts.
@@ -126,6 +135,11 @@ double valorRecibo(const Recibo &r);
 
 Caja leerCaja(const QSqlDatabase &db, const QString &codigo);
 Cuentas leerCuentas(const QSqlDatabase &db, const QString &compania);
+// Saves the receipt accounts of the company. An account that is not in the
+// chart is refused ("La Cuenta No esta Creada [..]"), an empty one is kept
+// empty; the labels are cut to their 8 characters. Returns the refusal,
+// empty when saved.
+QString guardarCuentas(const QSqlDatabase &db, const QString &compania, const Cuentas &c);
 // The concept catalogue (RCCONCEPTO), every amount 0.
 QVector<Concepto> conceptos(const QSqlDatabase &db);
 

@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 #include "Database.h"
 #include "Recibos.h"
+#include "RecibosReport.h"
 #include "TestDb.h"
 #include "VoucherWriter.h"
 
@@ -39,6 +40,11 @@ private slots:
     void pendientes();
     void catalogos();
     void primerRecibo();
+    void informeRecibo();
+    void informeReciboDescuadrado();
+    void listadoRecibos();
+    void informeReciboLineaDeComandos_data();
+    void informeReciboLineaDeComandos();
     void lineaDeComandos();
     void lineas_data();
     void lineas();
@@ -50,6 +56,8 @@ private slots:
     void anular();
     void anularMesCerrado();
     void reemplazoAceptado();
+    void pendientesVehiculo();   // it adds a receipt of its own type
+    void informeReciboDeDosTipos();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -57,6 +65,7 @@ private:
     void mover(const QDate &fecha, QChar lado, double valor, double nit, const QString &documento,
                const QString &detalle = QStringLiteral("Factura de prueba"));
     Recibos::Recibo recibo(double nit, const QString &tipo = kTipo) const;
+    QString texto(const RecibosReport::Seleccion &s) const;
     int contar(const QString &sql, const QVariantList &v = {}) const
     {
         return Db::scalar(db(), sql, v).toInt();
@@ -140,6 +149,90 @@ void TstRecibos::pendientes()
     QCOMPARE(items.first().cuenta.trimmed(), kCxc);
 }
 
+void TstRecibos::pendientesVehiculo()
+{
+    // An account kept by vehicle, and a customer of its own.
+    const QString kVeh = QStringLiteral("13050510");
+    constexpr double kN5 = 800200300;
+    Db::exec(db(), QStringLiteral("INSERT INTO PLANUNICOCUENTAS (CUENTA, CUENTANIIF, DESCRIPCION, NIVEL, MOVIMIENTO, "
+                                  "TIPOAUXILIAR, RECIBETERCERO, ADMINISTRAVEHICULOS) VALUES (?, ?, 'CARTERA VEHICULOS', "
+                                  "'5', 'S', 'B', 'S', 'S')"),
+             {kVeh, kVeh});
+    auto linea = [&](int d, QChar lado, double valor, const QString &cuenta, const QString &doc, const QString &placa) {
+        Voucher v;
+        v.compania = kCia;
+        v.tipo = kFactura;
+        v.fecha = QDateTime(dia(6, d), QTime(0, 0));
+        VoucherLine l = lado == QLatin1Char('D') ? VoucherLine::debito(cuenta, valor, QStringLiteral("Cuota ") + doc)
+                                                 : VoucherLine::credito(cuenta, valor, QStringLiteral("Abono ") + doc);
+        l.nit = kN5;
+        l.documento = doc;
+        l.placa = placa;
+        VoucherLine c = lado == QLatin1Char('D') ? VoucherLine::credito(QStringLiteral("41750501"), valor)
+                                                 : VoucherLine::debito(kCaja, valor);
+        v.lineas = {l, c};
+        VoucherWriter(db(), 1).crear(v);
+    };
+    const QChar D = QLatin1Char('D'), C = QLatin1Char('C');
+    linea(1, D, 500, kVeh, QStringLiteral("V-1"), QStringLiteral("ABC123"));
+    linea(2, C, 200, kVeh, QStringLiteral("V-1"), QStringLiteral("ABC123"));
+    linea(3, D, 100, kVeh, QStringLiteral("V-1"), QStringLiteral("XYZ999"));   // another vehicle
+    linea(4, D, 0.5, kVeh, QStringLiteral("V-2"), QStringLiteral("ABC123"));   // half a peso still counts
+    linea(5, D, 70, kVeh, QStringLiteral("V-3"), QStringLiteral("ABC123"));    // paid
+    linea(6, C, 70, kVeh, QStringLiteral("V-3"), QStringLiteral("ABC123"));
+    linea(7, D, 90, kCxc, QStringLiteral("D-1"), QString());                   // an ordinary document
+    linea(8, D, 40, kVeh, QStringLiteral("V-4"), QStringLiteral("ABC123"));   // after the cut-off
+
+    auto lista = [&] {
+        QStringList s;
+        for (const Recibos::Item &i : Recibos::pendientesVehiculo(db(), kCia, kN5, QStringLiteral("abc123"), dia(6, 7)))
+            s << QStringLiteral("%1 %2 %3 %4 %5").arg(i.cuenta.trimmed(), i.placa, i.documento).arg(i.saldo, 0, 'f', 2)
+                     .arg(i.fecha.toString(QStringLiteral("MM-dd")));
+        return s;
+    };
+    QCOMPARE(lista(), QStringList({QStringLiteral("130505 DOC D-1 90.00 06-07"),
+                                   QStringLiteral("13050510 ABC123 V-1 300.00 06-01"),
+                                   QStringLiteral("13050510 ABC123 V-2 0.50 06-04")}));
+
+    // Settling the plate's document: its lines carry the plate, and it is no longer offered.
+    const QString kTipoVeh = QStringLiteral("RV");   // a voucher type of its own
+    Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, "
+                                  "CONSECUTIVO, TIPO) VALUES (?, ?, 'VEHICULOS', 0, '1')"),
+             {kCia, kTipoVeh});
+    Recibos::Recibo r = recibo(kN5, kTipoVeh);
+    r.fecha = dia(6, 7);
+    r.placa = QStringLiteral("ABC123");
+    r.items = {Recibos::pendientesVehiculo(db(), kCia, kN5, QStringLiteral("ABC123"), dia(6, 7)).at(1)};
+    const Recibos::Resultado res = Recibos::registrar(db(), 1, r);
+    QVERIFY2(res.ok, qPrintable(res.mensaje));
+    QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT PLACA FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
+                                                           "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND "
+                                                           "CUENTA = ?"),
+                                      {kCia, kTipoVeh, res.numero, kVeh})),
+             QStringLiteral("ABC123"));
+    QCOMPARE(lista(), QStringList({QStringLiteral("130505 DOC D-1 90.00 06-07"),
+                                   QStringLiteral("13050510 ABC123 V-2 0.50 06-04")}));
+}
+
+void TstRecibos::informeReciboDeDosTipos()
+{
+    // Box C1 holds receipt 1 of two voucher types: the command asks which one.
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ? AND CODIGOCAJA = ? AND "
+                                   "NUMERORECIBOCAJA = 1"), {kCia, kBox}), 3);
+    QTemporaryDir dir;
+    const QString salida = dir.filePath(QStringLiteral("recibo.pdf"));
+    QStringList args = {QStringLiteral("informe"), QStringLiteral("recibo"), m_path, QStringLiteral("--compania"), kCia,
+                        QStringLiteral("--caja"), kBox, QStringLiteral("--numero"), QStringLiteral("1"),
+                        QStringLiteral("--salida"), salida};
+    CliRun r = runCorvelaCli(args);
+    QVERIFY(r.status != 0);
+    QVERIFY2(r.err.contains(QStringLiteral("existe en los tipos R2, RC, RV; indique --tipo")), qPrintable(r.err));
+    r = runCorvelaCli(args << QStringLiteral("--tipo") << QStringLiteral("RV"));
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QVERIFY(QFileInfo(salida).size() > 1000);
+}
+
 void TstRecibos::catalogos()
 {
     QCOMPARE(Recibos::guardarCaja(db(), {QStringLiteral("C2"), QStringLiteral("CAJA SUR"), QStringLiteral("99999999"), false}),
@@ -216,6 +309,99 @@ void TstRecibos::primerRecibo()
                                    "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1 AND TIPO = 'D' AND "
                                    "DETALLE STARTING WITH 'Ingreso En '"), {kCia, kTipo}), 1);
     QVERIFY(Recibos::pendientes(db(), kCia, kN2, r.fecha).isEmpty());
+}
+
+QString TstRecibos::texto(const RecibosReport::Seleccion &s) const
+{
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("recibo.txt"));
+    QString error;
+    if (!RecibosReport::imprimirRecibo(db(), s, archivo, &error))
+        return QStringLiteral("ERROR ") + error;
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("ERROR lectura");
+    return QString::fromUtf8(f.readAll());
+}
+
+void TstRecibos::informeRecibo()
+{
+    // Receipt 1: documents G-1 (800) and G-2 (450), the concept 50, cash 1,300.
+    const QString t = texto({kCia, kBox, kTipo, 1});
+    QVERIFY2(!t.startsWith(QStringLiteral("ERROR")), qPrintable(t));
+    for (const QString &esperado :
+         {QStringLiteral("RECIBOS DE PRUEBA S.A.S."), QStringLiteral("Periodo : Junio-%1").arg(m_ano),
+          QStringLiteral("Fecha :"), QStringLiteral("Comprobante :"), QStringLiteral("Recibo de Caja No."),
+          QStringLiteral("79.758.324-"), QStringLiteral("800,00"), QStringLiteral("450,00"), QStringLiteral("50,00"),
+          QStringLiteral("1.300,00"), QStringLiteral("Valor Otra Moneda"), QStringLiteral("Total"), QStringLiteral("Ok!"),
+          QStringLiteral("ELABORADOR POR"), QStringLiteral("AUTORIZADO POR"), QStringLiteral("Ingreso En CAJA GENERAL")})
+        QVERIFY2(t.contains(esperado), qPrintable(esperado + QStringLiteral(" no está en:\n") + t));
+    QVERIFY(!t.contains(QStringLiteral("(Revisar!)")));
+    // Another number, or another type of the same box, is no receipt.
+    QCOMPARE(texto({kCia, kBox, kTipo, 99}), QStringLiteral("ERROR Recibo no Existe"));
+    QCOMPARE(texto({kCia, kBox, kTipo2, 1}), QStringLiteral("ERROR Recibo no Existe"));
+}
+
+void TstRecibos::informeReciboDescuadrado()
+{
+    // A line changed by hand after posting: the totals say so.
+    const QVariantList clave = {kCia, kTipo};
+    Db::exec(db(), QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET VALOR = 49.99 WHERE CODIGOCOMPANIA = ? AND "
+                                  "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1 AND VALOR = 50"), clave);
+    const QString t = texto({kCia, kBox, kTipo, 1});
+    Db::exec(db(), QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET VALOR = 50 WHERE CODIGOCOMPANIA = ? AND "
+                                  "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1 AND VALOR = 49.99"), clave);
+    QVERIFY2(t.contains(QStringLiteral("(Revisar!)")), qPrintable(t));
+    QVERIFY(!t.contains(QStringLiteral("Ok!")));
+}
+
+void TstRecibos::listadoRecibos()
+{
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("lista.txt"));
+    QString error;
+    QVERIFY2(RecibosReport::imprimirListado(db(), {kCia, kTipo, dia(6, 30), dia(6, 30)}, archivo, &error), qPrintable(error));
+    QFile f(archivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString t = QString::fromUtf8(f.readAll());
+    for (const QString &esperado : {QStringLiteral("De Fecha"), QStringLiteral("A Fecha"), QStringLiteral("TOTAL"),
+                                    QStringLiteral("RC-1"), QStringLiteral("1.300"), QStringLiteral("Pagina : 1")})
+        QVERIFY2(t.contains(esperado), qPrintable(esperado + QStringLiteral(" no está en:\n") + t));
+    // The day before has no receipt: the total is empty.
+    std::unique_ptr<Rpt::RecordSource> antes = RecibosReport::fuenteListado(db(), {kCia, kTipo, dia(6, 29), dia(6, 29)});
+    QVERIFY(!antes->next());
+}
+
+void TstRecibos::informeReciboLineaDeComandos_data()
+{
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("recibo 1") << QStringLiteral("1") << 0 << QString();
+    QTest::newRow("no existe") << QStringLiteral("77") << 1 << QStringLiteral("Recibo no Existe");
+    QTest::newRow("no es número") << QStringLiteral("uno") << 1 << QStringLiteral("--numero");
+}
+
+void TstRecibos::informeReciboLineaDeComandos()
+{
+    QFETCH(QString, numero);
+    QFETCH(int, estado);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString salida = dir.filePath(QStringLiteral("recibo.pdf"));
+    const CliRun r = runCorvelaCli({QStringLiteral("informe"), QStringLiteral("recibo"), m_path, QStringLiteral("--compania"),
+                                    kCia, QStringLiteral("--caja"), kBox, QStringLiteral("--numero"), numero,
+                                    QStringLiteral("--salida"), salida});
+    QCOMPARE(r.status == 0 ? 0 : 1, estado);
+    if (estado == 0) {
+        QCOMPARE(r.out, QStringLiteral("Recibo de caja 1 escrito en %1\n").arg(salida));
+        QFile f(salida);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(5) == "%PDF-");
+    } else {
+        QVERIFY2(r.err.contains(error), qPrintable(r.err));
+        QVERIFY(!QFile::exists(salida));
+    }
 }
 
 void TstRecibos::lineaDeComandos()
@@ -522,5 +708,5 @@ void TstRecibos::reemplazoAceptado()
              300);
 }
 
-QTEST_GUILESS_MAIN(TstRecibos)
+QTEST_MAIN(TstRecibos)
 #include "tst_recibos.moc"

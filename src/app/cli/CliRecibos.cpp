@@ -1,9 +1,11 @@
 #include "CliCommands.h"
+#include "CliInformes.h"
 #include "CliOptions.h"
 
 #include "DigitoVerificacion.h"
 #include "Format.h"
 #include "Recibos.h"
+#include "RecibosReport.h"
 
 #include <QDate>
 
@@ -111,6 +113,45 @@ int recibo(const QStringList &args, CliContext &ctx)
                    .arg(valor(res.valor));
     return 0;
 }
+
+// informe recibo BASE --compania C --caja CAJA --numero N [--tipo T] --salida F.pdf
+int informeRecibo(const QStringList &args, CliContext &ctx)
+{
+    const CliOptions o(args,
+                       {QStringLiteral("--compania"), QStringLiteral("--caja"), QStringLiteral("--numero"),
+                        QStringLiteral("--salida")},
+                       {}, 1, {QStringLiteral("--tipo")});
+    RecibosReport::Seleccion s;
+    s.compania = o.value(QStringLiteral("--compania")).trimmed();
+    s.caja = o.value(QStringLiteral("--caja")).trimmed();
+    s.tipo = o.has(QStringLiteral("--tipo")) ? o.value(QStringLiteral("--tipo")).trimmed() : QString();
+    const Fmt::Parsed n = Fmt::parseInteger(o.value(QStringLiteral("--numero")), 1);
+    if (!n.ok)
+        throw CliError(QStringLiteral("--numero: %1").arg(n.error));
+    s.numero = int(n.value);
+    const QString salida = o.value(QStringLiteral("--salida"));
+    CliDatabase base(o.positional(0), QStringLiteral("cli-recibo"));
+    // The same number may serve two voucher types in one box: then the type is asked for.
+    const QVector<RecibosReport::Guardado> recibos = RecibosReport::buscar(base.db(), s.compania, s.caja, s.numero, s.tipo);
+    if (recibos.size() > 1) {
+        QStringList tipos;
+        for (const RecibosReport::Guardado &g : recibos)
+            tipos << g.tipo;
+        throw CliError(QStringLiteral("El recibo %1 de la caja %2 existe en los tipos %3; indique --tipo")
+                           .arg(s.numero)
+                           .arg(s.caja, tipos.join(QStringLiteral(", "))));
+    }
+    QString error;
+    if (!RecibosReport::imprimirRecibo(base.db(), s, salida, &error))
+        throw CliError(error);
+    ctx.out << QStringLiteral("Recibo de caja %1 escrito en %2\n").arg(s.numero).arg(salida);
+    return 0;
+}
+
+const bool registradoRecibo = registerInforme(
+    QStringLiteral("recibo"),
+    QStringLiteral("informe recibo BASE --compania C --caja CAJA --numero N [--tipo T] --salida FILE.pdf|.txt|.html"),
+    informeRecibo);
 
 } // namespace
 
