@@ -10,6 +10,7 @@
 #include "UntBuscarTercero.h"
 #include "UntBuscarVehiculo.h"
 #include "UntFacturasCrearCuentas.h"
+#include "UntFacturasCrearPlanillas.h"
 #include "UntFacturasDatosMas.h"
 #include "UntLogin.h"
 
@@ -340,10 +341,8 @@ void TFrmFacturasCrear::construir()
     connect(BtnCliente, &QPushButton::clicked, this, [this] { imprimir(FacturasHerramientas::Formato::Cliente); });
     connect(BtnRelacion, &QPushButton::clicked, this, [this] { relacion(); });
     connect(BtnContabilizar, &QPushButton::clicked, this, [this] { contabilizar(); });
-    for (QPushButton *b : {BtnCumplidos, BtnCumplidosExternos}) {
-        b->setEnabled(false);
-        b->setToolTip(QStringLiteral("Las planillas de la base de vehículos todavía no se facturan desde esta ventana."));
-    }
+    connect(BtnCumplidos, &QPushButton::clicked, this, [this] { cumplidos(false); });
+    connect(BtnCumplidosExternos, &QPushButton::clicked, this, [this] { cumplidos(true); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(menu);
@@ -887,6 +886,29 @@ void TFrmFacturasCrear::relacion()
     protegerBd([&] {
         if (FacturasHerramientas::importarLineas(this, m_db, compania(), tipo(), m_numero))
             mostrarFactura();
+    });
+}
+
+void TFrmFacturasCrear::cumplidos(bool externos)
+{
+    if (m_numero <= 0)
+        return;
+    const QSqlDatabase vehiculos =
+        externos ? Db::database(TDMGeneralF::kConexionExternos) : Db::database(Db::kVehicles);
+    if (!vehiculos.isOpen()) {
+        mostrar(this, externos ? QStringLiteral("No hay conexión con la base de vehículos externa (línea 2 del archivo de rutas).")
+                               : QStringLiteral("No hay conexión con la base de vehículos (línea 1 del archivo de rutas)."));
+        return;
+    }
+    protegerBd([&] {
+        const std::optional<Facturas::Factura> f = facturador().leer(compania(), tipo(), m_numero);
+        if (!f || f->nit <= 1) {
+            mostrar(this, QStringLiteral("Escoja primero el cliente de la factura."));
+            return;
+        }
+        TFrmFacturasCrearPlanillas w(this, m_db, vehiculos, compania(), tipo(), m_numero, f->nit);
+        w.exec();
+        mostrarFactura();
     });
 }
 

@@ -61,6 +61,7 @@ public:
     bool contabilizar();                          // "Contabilizar"
     void imprimir(FacturasHerramientas::Formato formato);
     void relacion();
+    void cumplidos(bool externos);                // "Cumplidos", "Cumplidos Externos"
     void cuentasContables();
     void masDatos();
     void cargarLogo();
