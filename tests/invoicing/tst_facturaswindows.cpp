@@ -7,7 +7,9 @@
 #include "Session.h"
 #include "TestDb.h"
 #include "UntFacturasCrear.h"
+#include "Planillas.h"
 #include "UntFacturasCrearCuentas.h"
+#include "UntFacturasCrearPlanillas.h"
 #include "UntFacturasDatosMas.h"
 #include "UntLogin.h"
 
@@ -65,6 +67,9 @@ private slots:
     void fechaProtegida();
     void cuentasContables();
     void masDatosFactura();
+    void facturaUnCumplido();
+    void facturaPorItem();
+    void cumplidosDesdeLaVentana();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -471,6 +476,127 @@ void TstFacturasWindows::masDatosFactura()
     QVERIFY(Db::next(q));
     QCOMPARE(Db::text(q, 0), QStringLiteral("RENAULT"));
     QCOMPARE(Db::text(q, 1), QStringLiteral("OC-778"));
+}
+
+// The demo vehicles database shares its customers with the accounting demo.
+static QString vehiculosDemo()
+{
+    static const QString path = TestDb::newVehicles(QStringLiteral("vehiculosdemo.fdb"), true);
+    return path;
+}
+
+void TstFacturasWindows::facturaUnCumplido()
+{
+    TestDb::Connection v(vehiculosDemo());
+    const double cliente = Db::scalar(v.db(), QStringLiteral("SELECT FIRST 1 NIT FROM PLANILLAS WHERE FACTURA IS NULL AND "
+                                                              "VALORFACTURA > 0 ORDER BY NUMERO")).toDouble();
+    QVERIFY(cliente > 0);
+    Facturas::Facturador fac(db(), 1);
+    const Facturas::Resultado nueva = fac.nueva(kCia, QStringLiteral("FB"), QDate(m_ano, 11, 5));
+    QVERIFY2(nueva.ok, qPrintable(nueva.mensaje));
+    QVERIFY(fac.asignarCliente(kCia, QStringLiteral("FB"), nueva.numero, cliente, QStringLiteral("Administrador")).ok);
+
+    const QVector<Planillas::Planilla> antes = Planillas::listar(v.db(), cliente, Planillas::Vista::PorFacturar);
+    QCOMPARE(int(antes.size()),
+             Db::scalar(v.db(), QStringLiteral("SELECT COUNT(*) FROM PLANILLAS WHERE FACTURA IS NULL AND NIT = ? AND "
+                                               "VALORFACTURA > 0"), {cliente}).toInt());
+    const Planillas::Planilla p = antes.first();
+    const Facturas::Resultado r = Planillas::facturarCumplido(db(), v.db(), 1, QStringLiteral("Administrador"), kCia,
+                                                              QStringLiteral("FB"), nueva.numero, p.numero);
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(Db::scalar(v.db(), QStringLiteral("SELECT FACTURA FROM PLANILLAS WHERE NUMERO = ?"), {p.numero}).toInt(),
+             nueva.numero);
+    QSqlQuery l = Db::exec(db(),
+                           QStringLiteral("SELECT DETALLE, VALORTOTAL, CANTIDAD, PLACA, CUENTA, NIT FROM FACTURACIONFIJADIMP "
+                                          "WHERE CODIGOCOMPANIA = ? AND TIPO = 'FB' AND CONSECUTIVO = ?"),
+                           {kCia, nueva.numero});
+    QVERIFY(Db::next(l));
+    QVERIFY2(Db::text(l, 0).startsWith(QStringLiteral("Planilla %1 Fecha ").arg(p.numero)), qPrintable(Db::text(l, 0)));
+    QVERIFY2(Db::text(l, 0).endsWith(QStringLiteral(" Vehiculo ") + p.placa), qPrintable(Db::text(l, 0)));
+    QCOMPARE(Db::number(l, 1),
+             Db::scalar(v.db(), QStringLiteral("SELECT VALORFACTURA FROM PLANILLAS WHERE NUMERO = ?"), {p.numero}).toDouble());
+    QCOMPARE(Db::number(l, 2), 1.0);
+    QCOMPARE(Db::text(l, 4), QStringLiteral("41450501"));   // CTASFLETES of the demo
+    QCOMPARE(Db::number(l, 5),
+             Db::scalar(v.db(), QStringLiteral("SELECT TENEDORDOCUMENTO FROM VEHICULOS WHERE PLACA = ?"), {p.placa}).toDouble());
+    QVERIFY(!Db::next(l));
+    QCOMPARE(Planillas::listar(v.db(), cliente, Planillas::Vista::PorFacturar).size(), antes.size() - 1);
+
+    // Billed once only.
+    const Facturas::Resultado otra = Planillas::facturarCumplido(db(), v.db(), 1, QStringLiteral("Administrador"), kCia,
+                                                                 QStringLiteral("FB"), nueva.numero, p.numero);
+    QVERIFY(!otra.ok);
+    QVERIFY2(otra.mensaje.contains(QStringLiteral("ya está facturada")), qPrintable(otra.mensaje));
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? AND "
+                                             "TIPO = 'FB' AND CONSECUTIVO = ?"), {kCia, nueva.numero}).toInt(),
+             1);
+}
+
+void TstFacturasWindows::facturaPorItem()
+{
+    TestDb::Connection v(vehiculosDemo());
+    QSqlQuery q = Db::exec(v.db(), QStringLiteral("SELECT FIRST 1 NUMERO, NIT, FACTURA FROM PLANILLAS WHERE FACTURA = 1 "
+                                                  "ORDER BY NUMERO"));
+    QVERIFY(Db::next(q));
+    const int planilla = q.value(0).toInt();
+    const double cliente = Db::number(q, 1);
+    QSqlQuery g = Db::exec(v.db(), QStringLiteral("SELECT COUNT(DISTINCT FACTURAITEM), SUM(VALORFACTURA) FROM PLANILLAS "
+                                                  "WHERE FACTURA = 1 AND NIT = ?"), {cliente});
+    QVERIFY(Db::next(g));
+    const int items = g.value(0).toInt();
+    const double valor = Db::number(g, 1);
+    QVERIFY(items > 0);
+
+    Facturas::Facturador fac(db(), 1);
+    const Facturas::Resultado nueva = fac.nueva(kCia, QStringLiteral("FB"), QDate(m_ano, 11, 6));
+    QVERIFY(fac.asignarCliente(kCia, QStringLiteral("FB"), nueva.numero, cliente, QStringLiteral("Administrador")).ok);
+    const Facturas::Resultado r = Planillas::facturarPorItem(db(), v.db(), 1, QStringLiteral("Administrador"), kCia,
+                                                             QStringLiteral("FB"), nueva.numero, planilla);
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.lineas, items);
+    QSqlQuery l = Db::exec(db(), QStringLiteral("SELECT COUNT(*), SUM(VALORTOTAL), MIN(DETALLE) FROM FACTURACIONFIJADIMP "
+                                                "WHERE CODIGOCOMPANIA = ? AND TIPO = 'FB' AND CONSECUTIVO = ?"),
+                           {kCia, nueva.numero});
+    QVERIFY(Db::next(l));
+    QCOMPARE(l.value(0).toInt(), items);
+    QVERIFY(qAbs(Db::number(l, 1) - valor) < 0.01 * items);
+    QCOMPARE(Db::text(l, 2), QStringLiteral("Prestacion de Servicios de transporte terreste a funcionarios "
+                                            "pertenecientes a la entidad"));
+}
+
+void TstFacturasWindows::cumplidosDesdeLaVentana()
+{
+    TestDb::Connection v(vehiculosDemo());
+    const double cliente = Db::scalar(v.db(), QStringLiteral("SELECT FIRST 1 NIT FROM PLANILLAS WHERE FACTURA IS NULL AND "
+                                                              "VALORFACTURA > 0 ORDER BY NUMERO DESC")).toDouble();
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    QStringList mensajes;
+    f.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.seleccionarTipo(QStringLiteral("FA")));
+    f.nuevaFactura();
+    // Without the vehicles database the button says so.
+    f.cumplidos(false);
+    QCOMPARE(mensajes.size(), 1);
+    QVERIFY2(mensajes.first().contains(QStringLiteral("línea 1")), qPrintable(mensajes.first()));
+    QVERIFY(f.asignarCliente(cliente));
+    Db::open(Db::kVehicles, vehiculosDemo());
+    int filas = 0;
+    GuiHelper::onNextModal([&](QWidget *w) {
+        auto *p = qobject_cast<TFrmFacturasCrearPlanillas *>(w);
+        QVERIFY(p);
+        QCOMPARE(p->windowTitle(), QStringLiteral("Planillas"));
+        filas = p->grid()->rowCount();
+        mirar(p, QStringLiteral("facturas-planillas"));
+        QVERIFY(p->facturarCumplido());
+        QCOMPARE(p->grid()->rowCount(), filas - 1);
+        p->accept();
+    });
+    f.cumplidos(false);
+    Db::close(Db::kVehicles);
+    QVERIFY(filas > 0);
+    QCOMPARE(f.grid()->rowCount(), 1);
+    QVERIFY(f.grid()->item(0, TFrmFacturasCrear::cDetalle)->text().startsWith(QStringLiteral("Planilla ")));
 }
 
 QTEST_MAIN(TstFacturasWindows)

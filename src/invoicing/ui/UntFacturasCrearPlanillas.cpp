@@ -103,8 +103,12 @@ void TFrmFacturasCrearPlanillas::mostrarVista(Planillas::Vista vista)
                             Fmt::formatFloat(QStringLiteral("#,##0.00"), p.valorFactura),
                             p.factura > 0 ? QString::number(p.factura) : QString(),
                             QString::number(p.facturaItem)};
-        for (int c = 0; c < t.size(); ++c)
-            m_grid->setItem(r, c, new QTableWidgetItem(t.at(c)));
+        for (int c = 0; c < t.size(); ++c) {
+            auto *it = new QTableWidgetItem(t.at(c));
+            if (c == 0 || c == 7 || c == 8 || c == 9)
+                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_grid->setItem(r, c, it);
+        }
     }
     m_grid->resizeColumnsToContents();
     if (!m_filas.isEmpty())
