@@ -68,6 +68,7 @@ private slots:
     void cuentasContables();
     void masDatosFactura();
     void facturaUnCumplido();
+    void abrirSinTablas();
     void facturaPorItem();
     void cumplidosDesdeLaVentana();
 
@@ -530,6 +531,32 @@ void TstFacturasWindows::facturaUnCumplido()
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? AND "
                                              "TIPO = 'FB' AND CONSECUTIVO = ?"), {kCia, nueva.numero}).toInt(),
              1);
+}
+
+// A database without the tables: each failure in its own words, and the
+// window stays usable (empty).
+void TstFacturasWindows::abrirSinTablas()
+{
+    TestDb::Connection vacia(TestDb::newEmpty(QStringLiteral("sintablas.fdb")));
+    QStringList vistos;
+    // Each answer arms the watcher of the next message.
+    std::function<void(int)> responder = [&](int quedan) {
+        GuiHelper::onNextModal([&, quedan](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            QVERIFY(box);
+            vistos << box->text();
+            if (quedan > 1)
+                responder(quedan - 1);
+            box->accept();
+        });
+    };
+    responder(4);
+    TFrmFacturasCrear f(nullptr, vacia.db());
+    QCOMPARE(vistos, (QStringList{QStringLiteral("Error al Abrir Terceros"), QStringLiteral("Error al Abrir Facturas"),
+                                  QStringLiteral("Error al Abrir Deatlle de Facturas"),
+                                  QStringLiteral("Error al Abrir Ciudad")}));
+    QVERIFY(f.compania().isEmpty());
+    QVERIFY(f.tipo().isEmpty());
 }
 
 void TstFacturasWindows::facturaPorItem()

@@ -385,18 +385,36 @@ bool TFrmFacturasCrear::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmFacturasCrear::cargarCompanias()
 {
-    m_companias = FacturasDatos::companias(m_db);
+    // What cannot be opened is said in the window's own words; the window
+    // stays open with what could be read.
+    auto abrir = [this](const QString &mensaje, auto &&lectura) {
+        try {
+            lectura();
+        } catch (const Db::DbError &) {
+            mostrar(this, mensaje);
+        }
+    };
+    abrir(QStringLiteral("Error al Abrir Terceros"),
+          [&] { Db::scalar(m_db, QStringLiteral("SELECT FIRST 1 NIT FROM TERCEROS")); });
+    abrir(QStringLiteral("Error al Abrir Facturas"), [&] {
+        Db::scalar(m_db, QStringLiteral("SELECT FIRST 1 CONSECUTIVO FROM FACTURACIONFIJAIMP"));
+        m_companias = FacturasDatos::companias(m_db);
+    });
+    abrir(QStringLiteral("Error al Abrir Deatlle de Facturas"),
+          [&] { Db::scalar(m_db, QStringLiteral("SELECT FIRST 1 ITEM FROM FACTURACIONFIJADIMP")); });
+    abrir(QStringLiteral("Error al Abrir Ciudad"), [&] {
+        const auto ciudades = FacturasDatos::ciudades(m_db);
+        CbCiudad->clear();
+        for (const auto &c : ciudades)
+            CbCiudad->addItem(c.second, c.first);
+    });
+    protegerBd([&] {
+        CbMoneda->clear();
+        for (const auto &m : FacturasDatos::monedas(m_db))
+            CbMoneda->addItem(m.first + QStringLiteral(" ") + m.second, m.first);
+    });
     m_compania = m_companias.isEmpty() ? -1 : 0;
-    mostrarCompania();
-    bool ok = true;
-    const auto ciudades = FacturasDatos::ciudades(m_db);
-    CbCiudad->clear();
-    for (const auto &c : ciudades)
-        CbCiudad->addItem(c.second, c.first);
-    CbMoneda->clear();
-    for (const auto &m : FacturasDatos::monedas(m_db))
-        CbMoneda->addItem(m.first + QStringLiteral(" ") + m.second, m.first);
-    Q_UNUSED(ok);
+    protegerBd([&] { mostrarCompania(); });
 }
 
 QString TFrmFacturasCrear::compania() const
