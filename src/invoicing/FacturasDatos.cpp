@@ -1,6 +1,7 @@
 #include "FacturasDatos.h"
 
 #include "Database.h"
+#include "Facturas.h"
 #include "Reintento.h"
 #include "UserMessage.h"
 
@@ -159,6 +160,39 @@ QString guardarDatosMas(const QSqlDatabase &db, const QString &compania, const Q
                                 "ORDEN = ? WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND CONSECUTIVO = ?"),
                  {d.marca.left(25), d.referencia.left(25), d.presupuesto.left(25), d.estimado.left(25), d.orden.left(25),
                   compania, tipo, numero});
+    });
+}
+
+QString leerDetalle1(const QSqlDatabase &db, const QString &compania, const QString &tipo, int numero, int item)
+{
+    QSqlQuery q = Db::exec(db,
+                           QStringLiteral("SELECT DETALLE1 FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? AND TIPO = ? "
+                                          "AND CONSECUTIVO = ? AND ITEM = ?"),
+                           {compania, tipo, numero, item});
+    return Db::next(q) ? Db::blobText(q, 0) : QString();
+}
+
+QString guardarDetalle1(const QSqlDatabase &db, const QString &compania, const QString &tipo, int numero, int item,
+                        const QString &texto, const QString &nombreUsuario)
+{
+    return enUnaTransaccion(db, QStringLiteral("No se grabó el texto de la línea: "), [&] {
+        QSqlQuery f = Db::exec(db,
+                               QStringLiteral("SELECT FECHAFACTURACION, FECHAGRABACION FROM FACTURACIONFIJAIMP WHERE "
+                                              "CODIGOCOMPANIA = ? AND TIPO = ? AND CONSECUTIVO = ? WITH LOCK"),
+                               {compania, tipo, numero});
+        if (!Db::next(f))
+            throw Db::DbError::forUser(Facturas::kFacturaNoExiste, 0);
+        const QString negado =
+            Facturas::protegeCambio(f.value(0).toDate(), f.value(1).toDateTime(), nombreUsuario);
+        if (!negado.isEmpty())
+            throw Db::DbError::forUser(negado, 0);
+        QSqlQuery u = Db::exec(db,
+                               QStringLiteral("UPDATE FACTURACIONFIJADIMP SET DETALLE1 = ? WHERE CODIGOCOMPANIA = ? AND "
+                                              "TIPO = ? AND CONSECUTIVO = ? AND ITEM = ?"),
+                               {texto.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(texto.toUtf8()),
+                                compania, tipo, numero, item});
+        if (u.numRowsAffected() != 1)
+            throw Db::DbError::forUser(QStringLiteral("La línea %1 ya no existe en la factura.").arg(item), 0);
     });
 }
 

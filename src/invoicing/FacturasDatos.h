@@ -57,6 +57,12 @@ DatosMas leerDatosMas(const QSqlDatabase &db, const QString &compania, const QSt
 QString guardarDatosMas(const QSqlDatabase &db, const QString &compania, const QString &tipo, int numero,
                         const DatosMas &d);
 
+// The second text of an invoice line (DETALLE1). Saving it follows the
+// invoice's change protection (Facturas::protegeCambio).
+QString leerDetalle1(const QSqlDatabase &db, const QString &compania, const QString &tipo, int numero, int item);
+QString guardarDetalle1(const QSqlDatabase &db, const QString &compania, const QString &tipo, int numero, int item,
+                        const QString &texto, const QString &nombreUsuario);
+
 // "Cargar Logo": the picture's bytes into COMPANIA.LOGO.
 QString guardarLogo(const QSqlDatabase &db, const QString &compania, const QByteArray &imagen);
 

@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -65,6 +66,7 @@ private slots:
     void navegadorSoloDelTipo();
     void fallaDeContabilizacionNoImprime();
     void fechaProtegida();
+    void segundoTextoDeLinea();
     void cuentasContables();
     void masDatosFactura();
     void facturaUnCumplido();
@@ -421,6 +423,33 @@ void TstFacturasWindows::fechaProtegida()
                    {kCia, n})
                  .toDouble(),
              100000.0);
+}
+
+void TstFacturasWindows::segundoTextoDeLinea()
+{
+    const int n = facturaConLinea(QStringLiteral("FA"));
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    QStringList mensajes;
+    f.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.seleccionarTipo(QStringLiteral("FA")));
+    QVERIFY(f.irAFactura(n));
+    QCOMPARE(f.grid()->currentRow(), 0);
+    f.EdDetalle1->setPlainText(QStringLiteral("Incluye transporte y viáticos"));
+    QVERIFY(f.guardarDetalle1());
+    QCOMPARE(QString::fromUtf8(valor(QStringLiteral("SELECT DETALLE1 FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? AND "
+                                                    "TIPO = 'FA' AND CONSECUTIVO = ? AND ITEM = 1"),
+                                     {kCia, n})
+                                   .toByteArray()),
+             QStringLiteral("Incluye transporte y viáticos"));
+    QVERIFY(f.irAFactura(n));
+    QCOMPARE(f.EdDetalle1->toPlainText(), QStringLiteral("Incluye transporte y viáticos"));
+    // The invoice is dated before the day it was recorded: only the privileged users change it.
+    NombreUsuarioActual = QStringLiteral("PEDRO");
+    f.EdDetalle1->setPlainText(QStringLiteral("otro"));
+    QVERIFY(!f.guardarDetalle1());
+    QCOMPARE(mensajes, QStringList{QStringLiteral("Para Cambiar La Factura debe ser Administrador")});
+    QCOMPARE(f.EdDetalle1->toPlainText(), QStringLiteral("Incluye transporte y viáticos"));
 }
 
 void TstFacturasWindows::cuentasContables()

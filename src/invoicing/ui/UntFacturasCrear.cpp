@@ -299,8 +299,19 @@ void TFrmFacturasCrear::construir()
         m_grid->setColumnWidth(c, anchos[c]);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
-    m_grid->setMinimumHeight(170);
+    m_grid->setMinimumHeight(150);
     pl->addWidget(m_grid);
+    auto *segundo = new QHBoxLayout;
+    segundo->addWidget(new QLabel(QStringLiteral("Texto 2 de la línea"), m_panelLineas));
+    EdDetalle1 = new QPlainTextEdit(m_panelLineas);
+    EdDetalle1->setMaximumHeight(44);
+    EdDetalle1->installEventFilter(this);
+    segundo->addWidget(EdDetalle1);
+    pl->addLayout(segundo);
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int fila, int, int anterior) {
+        if (fila != anterior && !m_cargando)
+            mostrarDetalle1();
+    });
     connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *it) {
         if (!m_cargando)
             guardarFila(it->row());
@@ -372,6 +383,10 @@ bool TFrmFacturasCrear::eventFilter(QObject *watched, QEvent *event)
     if (watched == EdNit && event->type() == QEvent::MouseButtonDblClick) {
         elegirCliente();
         return true;
+    }
+    if (watched == EdDetalle1 && event->type() == QEvent::FocusOut && EdDetalle1->document()->isModified()) {
+        EdDetalle1->document()->setModified(false);
+        guardarDetalle1();
     }
     if (watched == EdObservaciones && event->type() == QEvent::FocusOut &&
         EdObservaciones->document()->isModified()) {
@@ -598,10 +613,13 @@ void TFrmFacturasCrear::mostrarFactura()
         m_subtotal = f->subtotal;
         cargarLineas(*f);
     }
+    if (m_grid->rowCount() > 0)
+        m_grid->setCurrentCell(0, cCantidad);
     for (QLineEdit *e : findChildren<QLineEdit *>())
         e->setModified(false);
     EdObservaciones->document()->setModified(false);
     m_cargando = false;
+    mostrarDetalle1();
 }
 
 void TFrmFacturasCrear::cargarLineas(const Facturas::Factura &f)
@@ -815,6 +833,39 @@ bool TFrmFacturasCrear::guardarFila(int fila)
     });
     m_grid->setCurrentCell(fila, columna);
     return hecho;
+}
+
+void TFrmFacturasCrear::mostrarDetalle1()
+{
+    const int fila = m_grid->currentRow();
+    EdDetalle1->clear();
+    EdDetalle1->setEnabled(fila >= 0);
+    if (fila >= 0 && m_grid->item(fila, cItem))
+        protegerBd([&] {
+            EdDetalle1->setPlainText(FacturasDatos::leerDetalle1(m_db, compania(), tipo(), m_numero,
+                                                                 m_grid->item(fila, cItem)->text().toInt()));
+        });
+    EdDetalle1->document()->setModified(false);
+}
+
+bool TFrmFacturasCrear::guardarDetalle1()
+{
+    const int fila = m_grid->currentRow();
+    if (m_numero <= 0 || fila < 0 || !m_grid->item(fila, cItem))
+        return false;
+    const int item = m_grid->item(fila, cItem)->text().toInt();
+    QString error;
+    if (!protegerBd([&] {
+            error = FacturasDatos::guardarDetalle1(m_db, compania(), tipo(), m_numero, item,
+                                                   EdDetalle1->toPlainText(), NombreUsuarioActual);
+        }))
+        return false;
+    if (!error.isEmpty()) {
+        mostrar(this, error);
+        mostrarDetalle1();
+        return false;
+    }
+    return true;
 }
 
 void TFrmFacturasCrear::dobleClicCelda(int fila, int columna)

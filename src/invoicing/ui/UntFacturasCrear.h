@@ -55,6 +55,7 @@ public:
     void nuevaLinea();
     void borrarLinea();
     bool guardarFila(int fila);
+    bool guardarDetalle1();
     QTableWidget *grid() const { return m_grid; }
 
     // Buttons.
@@ -74,6 +75,7 @@ public:
     QComboBox *CbCompaniaTipo, *CbCiudad, *CbMoneda;
     QDateEdit *EdFecha;
     QPlainTextEdit *EdObservaciones;
+    QPlainTextEdit *EdDetalle1;                   // the current line's second text
     QCheckBox *ChkCree, *ChkContabilizar, *ChkCopiaCliente, *ChkDetallarCumplidos;
     QPushButton *BtnConLogo, *BtnSinLogo, *BtnCliente, *BtnRelacion, *BtnCumplidos, *BtnCumplidosExternos,
         *BtnContabilizar, *BtnNueva;
@@ -103,6 +105,7 @@ private:
     void limpiarFactura();
     void cargarLineas(const Facturas::Factura &f);
     void dobleClicCelda(int fila, int columna);
+    void mostrarDetalle1();
     bool leerFila(int fila, Facturas::Linea *l, QString *error) const;
     void revisarFormatoPropio();
     Facturas::Facturador facturador() const;
