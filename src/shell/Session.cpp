@@ -28,15 +28,17 @@ void EscribeLog(const QString &, const QString &action, const QDateTime &moment)
     EscribeLog(Db::database(Db::kMain), UsuarioActual, action, moment);
 }
 
-LoginSteps::LoginSteps(QSqlDatabase db)
-    : m_db(std::move(db))
+LoginSteps::LoginSteps(QSqlDatabase db, LoginOptions options)
+    : m_db(std::move(db)), m_options(std::move(options))
 {
+    if (m_options.tooManyChange.isEmpty())
+        m_options.tooManyChange = kTooManyChange;
 }
 
 bool LoginSteps::countAttempt()
 {
     ++m_attempts;
-    return m_attempts <= 3;
+    return m_attempts <= m_options.maxFailures;
 }
 
 LoginSteps::Result LoginSteps::userStep(const QString &name)
@@ -83,7 +85,7 @@ LoginSteps::Result LoginSteps::confirmStep(const QString &newPassword, const QSt
     m_message.clear();
     m_warning.clear();
     if (leaving && !countAttempt())
-        m_warning = kTooManyChange;   // the program goes on
+        m_warning = m_options.tooManyChange;   // the program goes on
     if (newPassword != confirmation) {
         m_message = kCheckPasswords;
         return Result::Refused;

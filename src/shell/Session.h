@@ -15,8 +15,18 @@ extern QString NombreUsuarioActual;
 void EscribeLog(const QString &user, const QString &action, const QDateTime &moment);
 void EscribeLog(QSqlDatabase db, int userCode, const QString &action, const QDateTime &moment);
 
+// What differs between the programs that sign in: how many failed steps in a
+// row are allowed, and the warning of the password change's extra attempt
+// (empty: LoginSteps::kTooManyChange).
+struct LoginOptions
+{
+    int maxFailures = 3;
+    QString tooManyChange;
+};
+
 // The steps of the sign-in dialog, without the dialog. Three failed steps in a
-// row are allowed; the fourth step (right or wrong) ends the program.
+// row are allowed (LoginOptions::maxFailures); the next step (right or wrong)
+// ends the program.
 class LoginSteps
 {
 public:
@@ -28,7 +38,7 @@ public:
     static const QString kCheckPasswords;   // "Verifique la Clave......."
     static const QString kTooManyChange;    // the change's warning (the program goes on)
 
-    explicit LoginSteps(QSqlDatabase db);
+    explicit LoginSteps(QSqlDatabase db, LoginOptions options = {});
 
     void reset() { m_attempts = 0; }   // dialog activation
     int attempts() const { return m_attempts; }
@@ -51,6 +61,7 @@ private:
     bool countAttempt();
 
     QSqlDatabase m_db;
+    LoginOptions m_options;
     int m_attempts = 0;
     int m_code = -1;
     QString m_name;

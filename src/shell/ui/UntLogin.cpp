@@ -9,8 +9,8 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
-TFrmLogin::TFrmLogin(QSqlDatabase db, QWidget *parent)
-    : QDialog(parent), m_steps(std::move(db))
+TFrmLogin::TFrmLogin(QSqlDatabase db, QWidget *parent, LoginOptions options)
+    : QDialog(parent), m_steps(std::move(db), std::move(options))
 {
     setWindowTitle(QStringLiteral("Entrada"));
     setObjectName(QStringLiteral("FrmLogin"));

@@ -12,7 +12,7 @@ class TFrmLogin : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmLogin(QSqlDatabase db, QWidget *parent = nullptr);
+    explicit TFrmLogin(QSqlDatabase db, QWidget *parent = nullptr, LoginOptions options = {});
 
     QLineEdit *Edit1;   // user
     QLineEdit *Edit2;   // password

@@ -1,0 +1,1042 @@
+#include "UntFacturasCrear.h"
+
+#include "ArranqueFacturas.h"
+#include "DigitoVerificacion.h"
+#include "Format.h"
+#include "ProtegerBd.h"
+#include "SeleccionTerceros.h"
+#include "Session.h"
+#include "UntBuscarCentroCosto.h"
+#include "UntBuscarTercero.h"
+#include "UntBuscarVehiculo.h"
+#include "UntFacturasCrearCuentas.h"
+#include "UntFacturasCrearPlanillas.h"
+#include "UntFacturasDatosMas.h"
+#include "UntLogin.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString importe(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00"), v); }
+
+// An amount as the box shows it (nothing for zero, so a new invoice reads clean).
+QString enCaja(double v) { return v == 0 ? QString() : importe(v); }
+
+QPushButton *boton(const QString &texto, QWidget *parent)
+{
+    auto *b = new QPushButton(texto, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A typed amount; empty is zero.
+bool leerImporte(QLineEdit *e, const QString &nombre, double *valor, QString *error, int decimales = 2)
+{
+    const QString t = e->text().trimmed();
+    if (t.isEmpty()) {
+        *valor = 0;
+        return true;
+    }
+    const Fmt::Parsed p = Fmt::parseAmount(t, false, decimales);
+    if (!p.ok) {
+        *error = QStringLiteral("%1: %2").arg(nombre, p.error);
+        return false;
+    }
+    *valor = p.value;
+    return true;
+}
+
+} // namespace
+
+TFrmFacturasCrear::TFrmFacturasCrear(QWidget *parent, QSqlDatabase db)
+    : QDialog(parent), m_db(std::move(db))
+{
+    setWindowTitle(QStringLiteral("Facturas P"));
+    setObjectName(QStringLiteral("FrmFacturasCrear"));
+    mostrar = [](QWidget *w, const QString &m) { QMessageBox::information(w, QStringLiteral("Facturas P"), m); };
+    buscarTercero = [](QWidget *parent, double *nit) {
+        NitSeleccionado = 0;
+        TFrmBuscarTercero dlg(parent);
+        dlg.exec();
+        *nit = NitSeleccionado;
+        return NitSeleccionado != 0;
+    };
+    buscarCentroCosto = [](QWidget *parent, QString *centro) {
+        CentroCostoSeleccionado.clear();
+        TFrmBuscarCentroCosto dlg(parent);
+        dlg.exec();
+        *centro = CentroCostoSeleccionado;
+        return !centro->isEmpty();
+    };
+    buscarVehiculo = [](QWidget *parent, QString *placa, double *propietario) {
+        PlacaSeleccionada.clear();
+        TFrmBuscarVehiculo dlg(parent);
+        dlg.exec();
+        *placa = PlacaSeleccionada;
+        *propietario = PropietarioSeleccionado;
+        return !placa->isEmpty();
+    };
+    elegirImagen = [](QWidget *parent) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Cargar Logo"), QString(),
+                                            QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.bmp)"));
+    };
+    construir();
+    protegerBd([&] {
+        cargarCompanias();
+        revisarFormatoPropio();
+    });
+}
+
+Facturas::Facturador TFrmFacturasCrear::facturador() const { return Facturas::Facturador(m_db, UsuarioActual); }
+
+void TFrmFacturasCrear::construir()
+{
+    auto *menu = new QMenuBar(this);
+    menu->addAction(QStringLiteral("Resolucion Facturaciòn"), this, [this] {
+        if (!tipo().isEmpty())
+            protegerBd([&] { FacturasHerramientas::abrirResolucion(this, m_db, compania(), tipo()); });
+    });
+    menu->addAction(QStringLiteral("Cargar Logo"), this, [this] { cargarLogo(); });
+    menu->addAction(QStringLiteral("Cuentas Contables"), this, [this] { cuentasContables(); });
+    menu->addAction(QStringLiteral("Mas Datos Factura"), this, [this] { masDatos(); });
+    menu->addAction(QStringLiteral("Informe Facturacion"), this, [this] {
+        protegerBd([&] { FacturasHerramientas::abrirInforme(this, m_db, compania(), tipo()); });
+    });
+    menu->addAction(QStringLiteral("Formato DIAN 1647"), this,
+                    [this] { protegerBd([&] { FacturasHerramientas::abrirFormato1647(this, m_db); }); });
+
+    // Top panel: company, invoice type, invoice navigator.
+    auto *arriba = new QHBoxLayout;
+    for (auto [texto, paso] : {std::pair{"|<", -2}, {"<", -1}, {">", 1}, {">|", 2}}) {
+        QPushButton *b = boton(QString::fromLatin1(texto), this);
+        b->setFixedWidth(30);
+        connect(b, &QPushButton::clicked, this, [this, paso] { moverCompania(paso); });
+        arriba->addWidget(b);
+    }
+    m_nombreCompania = new QLabel(this);
+    m_nombreCompania->setMinimumWidth(260);
+    arriba->addWidget(m_nombreCompania);
+    arriba->addWidget(new QLabel(QStringLiteral("Tipo Factura 1? "), this));
+    CbCompaniaTipo = new QComboBox(this);
+    CbCompaniaTipo->setMinimumWidth(220);
+    arriba->addWidget(CbCompaniaTipo);
+    m_datosTipo = new QLabel(this);
+    m_datosTipo->setMinimumWidth(90);
+    arriba->addWidget(m_datosTipo);
+
+    m_navegador = new QWidget(this);
+    auto *nav = new QHBoxLayout(m_navegador);
+    nav->setContentsMargins(0, 0, 0, 0);
+    for (auto [texto, paso] : {std::pair{"|<", -2}, {"<", -1}, {">", 1}, {">|", 2}}) {
+        QPushButton *b = boton(QString::fromLatin1(texto), m_navegador);
+        b->setFixedWidth(30);
+        connect(b, &QPushButton::clicked, this, [this, paso] { moverFactura(paso); });
+        nav->addWidget(b);
+    }
+    BtnNueva = boton(QStringLiteral("+"), m_navegador);
+    BtnNueva->setFixedWidth(30);
+    BtnNueva->setToolTip(QStringLiteral("Nueva factura"));
+    nav->addWidget(BtnNueva);
+    nav->addWidget(new QLabel(QStringLiteral("Factura"), m_navegador));
+    EdFactura = new QLineEdit(m_navegador);
+    EdFactura->setFixedWidth(80);
+    nav->addWidget(EdFactura);
+    m_posicion = new QLabel(m_navegador);
+    m_posicion->setMinimumWidth(90);
+    nav->addWidget(m_posicion);
+    arriba->addWidget(m_navegador);
+    arriba->addStretch();
+
+    connect(CbCompaniaTipo, &QComboBox::activated, this, [this](int i) {
+        if (i >= 0 && i < m_tipos.size())
+            protegerBd([&] { seleccionarTipo(m_tipos.at(i).tipoComprobante); });
+    });
+    connect(BtnNueva, &QPushButton::clicked, this, [this] { nuevaFactura(); });
+    connect(EdFactura, &QLineEdit::returnPressed, this, [this] {
+        const Fmt::Parsed p = Fmt::parseInteger(EdFactura->text());
+        if (!p.ok)
+            mostrar(this, p.error);
+        else if (!irAFactura(int(p.value)))
+            mostrar(this, Facturas::kFacturaNoExiste);
+    });
+
+    // "Datos Factura".
+    m_datos = new QGroupBox(QStringLiteral("Datos Factura"), this);
+    auto *g = new QGridLayout(m_datos);
+    auto caja = [&](QLineEdit *&e, const QString &etiqueta, int fila, int col, int ancho = 0) {
+        e = new QLineEdit(m_datos);
+        if (ancho)
+            e->setMaximumWidth(ancho);
+        g->addWidget(new QLabel(etiqueta, m_datos), fila, col);
+        g->addWidget(e, fila, col + 1);
+    };
+    caja(EdNit, QStringLiteral("Nit"), 0, 0);
+    EdNit->setToolTip(QStringLiteral("Doble clic: buscar el cliente"));
+    LbCliente = new QLabel(m_datos);
+    LbCliente->setMinimumWidth(300);
+    g->addWidget(LbCliente, 0, 2, 1, 4);
+    m_direccionCliente = new QLabel(m_datos);
+    g->addWidget(m_direccionCliente, 1, 0, 1, 6);
+    caja(EdDireccionF, QStringLiteral("Dirección Factura"), 2, 0);
+    caja(EdTelefonoF, QStringLiteral("Teléfono Factura"), 2, 2);
+    g->addWidget(new QLabel(QStringLiteral("Ciudad"), m_datos), 2, 4);
+    CbCiudad = new QComboBox(m_datos);
+    g->addWidget(CbCiudad, 2, 5);
+    caja(EdEmailF, QStringLiteral("EMail Factura"), 3, 0);
+    g->addWidget(new QLabel(QStringLiteral("Moneda"), m_datos), 3, 2);
+    CbMoneda = new QComboBox(m_datos);
+    g->addWidget(CbMoneda, 3, 3);
+    caja(EdTasa, QStringLiteral("Tasa"), 3, 4);
+    g->addWidget(new QLabel(QStringLiteral("Fecha"), m_datos), 4, 0);
+    EdFecha = new QDateEdit(m_datos);
+    EdFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    EdFecha->setCalendarPopup(true);
+    g->addWidget(EdFecha, 4, 1);
+    caja(EdPlazo, QStringLiteral("Plazo"), 4, 2);
+    caja(EdAnticipo, QStringLiteral("Anticipo"), 4, 4);
+    caja(EdCree, QStringLiteral("Cree"), 5, 0);
+    EdCree->setReadOnly(true);
+    caja(EdPedido, QStringLiteral("Pedido"), 5, 2);
+    caja(EdRemision, QStringLiteral("Remision"), 5, 4);
+    caja(EdRepresentante, QStringLiteral("Representante de Ventas"), 6, 0);
+    ChkCree = new QCheckBox(QStringLiteral("Calcula Y Causar "), m_datos);
+    g->addWidget(ChkCree, 6, 2, 1, 2);
+    ChkContabilizar = new QCheckBox(QStringLiteral("Contabilizar"), m_datos);
+    ChkContabilizar->setChecked(true);
+    g->addWidget(ChkContabilizar, 6, 4, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Observaciones:"), m_datos), 7, 0);
+    EdObservaciones = new QPlainTextEdit(m_datos);
+    EdObservaciones->setMaximumHeight(52);
+    g->addWidget(EdObservaciones, 7, 1, 1, 5);
+
+    auto *totales = new QGroupBox(QStringLiteral("Factura"), m_datos);
+    auto *t = new QFormLayout(totales);
+    auto total = [&](QLabel *&l, const QString &etiqueta) {
+        l = new QLabel(totales);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setMinimumWidth(120);
+        t->addRow(etiqueta, l);
+    };
+    auto deduccion = [&](QLineEdit *&e, const QString &etiqueta) {
+        e = new QLineEdit(totales);
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(140);
+        t->addRow(etiqueta, e);
+    };
+    total(LbSubTotal, QStringLiteral("SubTotal"));
+    total(LbValorIva, QStringLiteral("Valor Iva"));
+    deduccion(EdRetefuente, QStringLiteral("Retefuente"));
+    deduccion(EdReteIva, QStringLiteral("Rete Iva / Seguro"));
+    deduccion(EdReteIca, QStringLiteral("Rete Ica / Transporte"));
+    deduccion(EdDescuento, QStringLiteral("Descuento "));
+    total(LbTotal, QStringLiteral("TOTAL"));
+    QFont negrilla = LbTotal->font();
+    negrilla.setBold(true);
+    LbTotal->setFont(negrilla);
+    g->addWidget(totales, 0, 6, 8, 1);
+
+    // The header is saved as each box is left.
+    for (QLineEdit *e : {EdDireccionF, EdTelefonoF, EdEmailF, EdTasa, EdPlazo, EdAnticipo, EdRetefuente, EdReteIva,
+                         EdReteIca, EdDescuento})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (e->isModified()) {
+                e->setModified(false);
+                guardarEncabezado();
+            }
+        });
+    for (QComboBox *c : {CbCiudad, CbMoneda})
+        connect(c, &QComboBox::activated, this, [this] { guardarEncabezado(); });
+    connect(EdFecha, &QDateEdit::editingFinished, this, [this] { guardarEncabezado(); });
+    connect(EdNit, &QLineEdit::editingFinished, this, [this] {
+        if (!EdNit->isModified() || m_cargando)
+            return;
+        EdNit->setModified(false);
+        QString error;
+        double nit = 0;
+        if (!validarNit(EdNit->text(), &error, &nit))
+            mostrar(this, error);
+        else
+            asignarCliente(nit);
+    });
+    connect(ChkCree, &QCheckBox::clicked, this, [this](bool c) { causarCree(c); });
+    EdNit->installEventFilter(this);
+    EdObservaciones->installEventFilter(this);
+
+    // Lines.
+    m_panelLineas = new QWidget(this);
+    auto *pl = new QVBoxLayout(m_panelLineas);
+    pl->setContentsMargins(0, 0, 0, 0);
+    m_grid = new QTableWidget(0, cColumnas, m_panelLineas);
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("C de Costos"), QStringLiteral("Cuenta"),
+                                       QStringLiteral("Cantidad"), QStringLiteral("Valor Unidad"), QStringLiteral("Iva"),
+                                       QStringLiteral("% Iva"), QStringLiteral("Valor Iva"), QStringLiteral("Total"),
+                                       QStringLiteral("Nit o Piezas"), QStringLiteral("Placa o Codigo"),
+                                       QStringLiteral("Detalle")});
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    const int anchos[] = {40, 80, 100, 80, 110, 35, 50, 100, 110, 110, 95};
+    for (int c = 0; c < cDetalle; ++c)
+        m_grid->setColumnWidth(c, anchos[c]);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    m_grid->setMinimumHeight(150);
+    pl->addWidget(m_grid);
+    auto *segundo = new QHBoxLayout;
+    segundo->addWidget(new QLabel(QStringLiteral("Texto 2 de la línea"), m_panelLineas));
+    EdDetalle1 = new QPlainTextEdit(m_panelLineas);
+    EdDetalle1->setMaximumHeight(44);
+    EdDetalle1->installEventFilter(this);
+    segundo->addWidget(EdDetalle1);
+    pl->addLayout(segundo);
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int fila, int, int anterior) {
+        if (fila != anterior && !m_cargando)
+            mostrarDetalle1();
+    });
+    connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *it) {
+        if (!m_cargando)
+            guardarFila(it->row());
+    });
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &TFrmFacturasCrear::dobleClicCelda);
+
+    auto *botones = new QHBoxLayout;
+    QPushButton *mas = boton(QStringLiteral("+"), m_panelLineas);
+    mas->setToolTip(QStringLiteral("Nueva línea"));
+    mas->setFixedWidth(30);
+    QPushButton *menos = boton(QStringLiteral("-"), m_panelLineas);
+    menos->setToolTip(QStringLiteral("Borrar la línea"));
+    menos->setFixedWidth(30);
+    connect(mas, &QPushButton::clicked, this, [this] { nuevaLinea(); });
+    connect(menos, &QPushButton::clicked, this, [this] { borrarLinea(); });
+    botones->addWidget(mas);
+    botones->addWidget(menos);
+    ChkCopiaCliente = new QCheckBox(QStringLiteral("Copia Cliente"), m_panelLineas);
+    ChkDetallarCumplidos = new QCheckBox(QStringLiteral("Detallar Cumplidos"), m_panelLineas);
+    ChkDetallarCumplidos->setEnabled(false);
+    ChkDetallarCumplidos->setToolTip(QStringLiteral("La contabilización detallada por planilla no está disponible."));
+    botones->addWidget(ChkCopiaCliente);
+    botones->addWidget(ChkDetallarCumplidos);
+    BtnConLogo = boton(QStringLiteral("Facturar Con Logo"), m_panelLineas);
+    BtnSinLogo = boton(QStringLiteral("Facturar Sin Logo"), m_panelLineas);
+    BtnCliente = boton(QStringLiteral("Factura Cliente"), m_panelLineas);
+    BtnRelacion = boton(QStringLiteral("Relacion"), m_panelLineas);
+    BtnCumplidos = boton(QStringLiteral("Cumplidos"), m_panelLineas);
+    BtnCumplidosExternos = boton(QStringLiteral("Cumplidos Externos"), m_panelLineas);
+    BtnContabilizar = boton(QStringLiteral("Contabilizar"), m_panelLineas);
+    for (QPushButton *b : {BtnConLogo, BtnSinLogo, BtnCliente, BtnRelacion, BtnCumplidos, BtnCumplidosExternos,
+                           BtnContabilizar})
+        botones->addWidget(b);
+    botones->addStretch();
+    pl->addLayout(botones);
+    connect(BtnConLogo, &QPushButton::clicked, this, [this] { imprimir(FacturasHerramientas::Formato::ConLogo); });
+    connect(BtnSinLogo, &QPushButton::clicked, this, [this] { imprimir(FacturasHerramientas::Formato::SinLogo); });
+    connect(BtnCliente, &QPushButton::clicked, this, [this] { imprimir(FacturasHerramientas::Formato::Cliente); });
+    connect(BtnRelacion, &QPushButton::clicked, this, [this] { relacion(); });
+    connect(BtnContabilizar, &QPushButton::clicked, this, [this] { contabilizar(); });
+    connect(BtnCumplidos, &QPushButton::clicked, this, [this] { cumplidos(false); });
+    connect(BtnCumplidosExternos, &QPushButton::clicked, this, [this] { cumplidos(true); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setMenuBar(menu);
+    layout->addLayout(arriba);
+    layout->addWidget(m_datos);
+    layout->addWidget(m_panelLineas, 1);
+    mostrarPaneles(false);
+    resize(1300, 700);
+}
+
+void TFrmFacturasCrear::showEvent(QShowEvent *event)
+{
+    protegerBd([&] { revisarFormatoPropio(); });
+    QDialog::showEvent(event);
+}
+
+void TFrmFacturasCrear::revisarFormatoPropio()
+{
+    // An owner with layouts of its own prints with "Factura Cliente" only.
+    const bool propio = m_db.isOpen() && FacturasHerramientas::tieneFormatoPropio(m_db);
+    BtnConLogo->setVisible(!propio);
+    BtnSinLogo->setVisible(!propio);
+}
+
+bool TFrmFacturasCrear::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EdNit && event->type() == QEvent::MouseButtonDblClick) {
+        elegirCliente();
+        return true;
+    }
+    if (watched == EdDetalle1 && event->type() == QEvent::FocusOut && EdDetalle1->document()->isModified()) {
+        EdDetalle1->document()->setModified(false);
+        guardarDetalle1();
+    }
+    if (watched == EdObservaciones && event->type() == QEvent::FocusOut &&
+        EdObservaciones->document()->isModified()) {
+        EdObservaciones->document()->setModified(false);
+        guardarEncabezado();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// --- Company, type, invoice ------------------------------------------------
+
+void TFrmFacturasCrear::cargarCompanias()
+{
+    // What cannot be opened is said in the window's own words; the window
+    // stays open with what could be read.
+    auto abrir = [this](const QString &mensaje, auto &&lectura) {
+        try {
+            lectura();
+        } catch (const Db::DbError &) {
+            mostrar(this, mensaje);
+        }
+    };
+    abrir(QStringLiteral("Error al Abrir Terceros"),
+          [&] { Db::scalar(m_db, QStringLiteral("SELECT FIRST 1 NIT FROM TERCEROS")); });
+    abrir(QStringLiteral("Error al Abrir Facturas"), [&] {
+        Db::scalar(m_db, QStringLiteral("SELECT FIRST 1 CONSECUTIVO FROM FACTURACIONFIJAIMP"));
+        m_companias = FacturasDatos::companias(m_db);
+    });
+    abrir(QStringLiteral("Error al Abrir Deatlle de Facturas"),
+          [&] { Db::scalar(m_db, QStringLiteral("SELECT FIRST 1 ITEM FROM FACTURACIONFIJADIMP")); });
+    abrir(QStringLiteral("Error al Abrir Ciudad"), [&] {
+        const auto ciudades = FacturasDatos::ciudades(m_db);
+        CbCiudad->clear();
+        for (const auto &c : ciudades)
+            CbCiudad->addItem(c.second, c.first);
+    });
+    protegerBd([&] {
+        CbMoneda->clear();
+        for (const auto &m : FacturasDatos::monedas(m_db))
+            CbMoneda->addItem(m.first + QStringLiteral(" ") + m.second, m.first);
+    });
+    m_compania = m_companias.isEmpty() ? -1 : 0;
+    protegerBd([&] { mostrarCompania(); });
+}
+
+QString TFrmFacturasCrear::compania() const
+{
+    return m_compania >= 0 ? m_companias.at(m_compania).codigo : QString();
+}
+
+QString TFrmFacturasCrear::tipo() const
+{
+    const int i = CbCompaniaTipo->currentIndex();
+    return i >= 0 && i < m_tipos.size() ? m_tipos.at(i).tipoComprobante : QString();
+}
+
+void TFrmFacturasCrear::mostrarCompania()
+{
+    if (m_compania < 0)
+        m_nombreCompania->setText(QStringLiteral("Sin compañías"));
+    else
+        m_nombreCompania->setText(m_companias.at(m_compania).codigo + QStringLiteral("  ") +
+                                  m_companias.at(m_compania).nombre);
+    cargarTipos();
+}
+
+void TFrmFacturasCrear::seleccionarCompania(const QString &codigo)
+{
+    for (int i = 0; i < m_companias.size(); ++i)
+        if (m_companias.at(i).codigo == codigo) {
+            m_compania = i;
+            protegerBd([&] { mostrarCompania(); });
+            return;
+        }
+}
+
+void TFrmFacturasCrear::moverCompania(int paso)
+{
+    if (m_companias.isEmpty())
+        return;
+    int i = m_compania;
+    if (paso == -2)
+        i = 0;
+    else if (paso == 2)
+        i = int(m_companias.size()) - 1;
+    else
+        i = qBound(0, i + paso, int(m_companias.size()) - 1);
+    if (i == m_compania)
+        return;
+    m_compania = i;
+    protegerBd([&] { mostrarCompania(); });
+}
+
+void TFrmFacturasCrear::cargarTipos()
+{
+    // Another company: its own types; the invoice panels wait for a type.
+    m_tipos = m_compania >= 0 ? Facturas::tiposFactura(m_db, compania()) : QVector<Facturas::TipoFactura>();
+    CbCompaniaTipo->clear();
+    for (const Facturas::TipoFactura &t : m_tipos)
+        CbCompaniaTipo->addItem(t.descripcion.isEmpty() ? t.tipoComprobante : t.descripcion, t.tipoComprobante);
+    CbCompaniaTipo->setCurrentIndex(-1);
+    m_datosTipo->clear();
+    m_numeros.clear();
+    m_numero = 0;
+    mostrarPaneles(false);
+}
+
+void TFrmFacturasCrear::mostrarPaneles(bool visibles)
+{
+    m_navegador->setEnabled(visibles);
+    m_datos->setVisible(visibles);
+    m_panelLineas->setVisible(visibles);
+}
+
+bool TFrmFacturasCrear::seleccionarTipo(const QString &tipoComprobante)
+{
+    for (int i = 0; i < m_tipos.size(); ++i)
+        if (m_tipos.at(i).tipoComprobante == tipoComprobante) {
+            CbCompaniaTipo->setCurrentIndex(i);
+            m_datosTipo->setText(QStringLiteral("%1  %2").arg(m_tipos.at(i).item).arg(tipoComprobante));
+            mostrarPaneles(true);
+            leerNumeros();
+            m_numero = m_numeros.isEmpty() ? 0 : m_numeros.last();
+            mostrarFactura();
+            return true;
+        }
+    return false;
+}
+
+void TFrmFacturasCrear::leerNumeros()
+{
+    m_numeros = tipo().isEmpty() ? QVector<int>() : FacturasDatos::numeros(m_db, compania(), tipo());
+}
+
+bool TFrmFacturasCrear::irAFactura(int numero)
+{
+    if (!m_numeros.contains(numero))
+        return false;
+    m_numero = numero;
+    protegerBd([&] { mostrarFactura(); });
+    return true;
+}
+
+void TFrmFacturasCrear::moverFactura(int paso)
+{
+    if (m_numeros.isEmpty())
+        return;
+    int i = int(m_numeros.indexOf(m_numero));
+    if (paso == -2)
+        i = 0;
+    else if (paso == 2)
+        i = int(m_numeros.size()) - 1;
+    else
+        i = qBound(0, (i < 0 ? 0 : i) + paso, int(m_numeros.size()) - 1);
+    irAFactura(m_numeros.at(i));
+}
+
+void TFrmFacturasCrear::nuevaFactura()
+{
+    if (tipo().isEmpty())
+        return;
+    protegerBd([&] {
+        const Facturas::Resultado r = facturador().nueva(compania(), tipo(), QDate::currentDate());
+        if (!r) {
+            mostrar(this, r.mensaje);
+            return;
+        }
+        leerNumeros();
+        m_numero = r.numero;
+        mostrarFactura();
+        EdNit->setFocus();
+    });
+}
+
+void TFrmFacturasCrear::limpiarFactura()
+{
+    for (QLineEdit *e : {EdNit, EdDireccionF, EdTelefonoF, EdEmailF, EdTasa, EdPlazo, EdAnticipo, EdCree, EdRetefuente,
+                         EdReteIva, EdReteIca, EdDescuento})
+        e->clear();
+    for (QLabel *l : {LbSubTotal, LbValorIva, LbTotal, LbCliente, m_direccionCliente})
+        l->clear();
+    EdObservaciones->clear();
+    m_grid->setRowCount(0);
+    m_subtotal = 0;
+}
+
+void TFrmFacturasCrear::mostrarFactura()
+{
+    m_cargando = true;
+    limpiarFactura();
+    m_posicion->setText(m_numeros.isEmpty() ? QStringLiteral("Sin facturas")
+                                            : QStringLiteral("%1 de %2")
+                                                  .arg(m_numeros.indexOf(m_numero) + 1)
+                                                  .arg(m_numeros.size()));
+    EdFactura->setText(m_numero > 0 ? QString::number(m_numero) : QString());
+    const std::optional<Facturas::Factura> f =
+        m_numero > 0 ? facturador().leer(compania(), tipo(), m_numero) : std::nullopt;
+    m_datos->setEnabled(f.has_value());
+    m_panelLineas->setEnabled(f.has_value());
+    if (f) {
+        EdNit->setText(f->nit > 1 ? QString::number(f->nit, 'f', 0) : QString());
+        const FacturasDatos::Cliente c = FacturasDatos::cliente(m_db, f->nit);
+        LbCliente->setText(c.existe ? c.nombre : (f->nit > 1 ? Facturas::kNoAsignado : QString()));
+        m_direccionCliente->setText(c.existe ? c.direccion + QStringLiteral("   Tel. ") + c.telefono : QString());
+        EdDireccionF->setText(f->direccionF);
+        EdTelefonoF->setText(f->telefonoF);
+        EdEmailF->setText(f->emailF);
+        CbCiudad->setCurrentIndex(CbCiudad->findData(f->codigoCiudadF));
+        CbMoneda->setCurrentIndex(CbMoneda->findData(f->moneda));
+        EdTasa->setText(importe(f->tasa));
+        EdFecha->setDate(f->fecha);
+        EdPlazo->setText(QString::number(f->diaFactura));
+        EdAnticipo->setText(enCaja(f->anticipo));
+        EdCree->setText(enCaja(f->cree));
+        ChkCree->setChecked(f->cree > 0);
+        EdObservaciones->setPlainText(f->detalle);
+        EdRetefuente->setText(enCaja(f->valorRetFte));
+        EdReteIva->setText(enCaja(f->valorRetIva));
+        EdReteIca->setText(enCaja(f->valorRetIca));
+        EdDescuento->setText(enCaja(f->descuento));
+        LbSubTotal->setText(importe(f->subtotal));
+        LbValorIva->setText(importe(f->valorIva));
+        LbTotal->setText(importe(f->total));
+        m_subtotal = f->subtotal;
+        cargarLineas(*f);
+    }
+    if (m_grid->rowCount() > 0)
+        m_grid->setCurrentCell(0, cCantidad);
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        e->setModified(false);
+    EdObservaciones->document()->setModified(false);
+    m_cargando = false;
+    mostrarDetalle1();
+}
+
+void TFrmFacturasCrear::cargarLineas(const Facturas::Factura &f)
+{
+    m_grid->setRowCount(int(f.lineas.size()));
+    for (int r = 0; r < f.lineas.size(); ++r) {
+        const Facturas::Linea &l = f.lineas.at(r);
+        const QString textos[cColumnas] = {QString::number(l.item),
+                                           l.centroCosto,
+                                           l.cuenta,
+                                           QString::number(l.cantidad, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$"))),
+                                           QString::number(l.valorUnidad, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$"))),
+                                           l.iva ? QStringLiteral("S") : QStringLiteral("N"),
+                                           QString::number(l.porcentajeIva),
+                                           importe(l.valorIva),
+                                           importe(l.valorTotal),
+                                           l.nit > 0 ? QString::number(l.nit, 'f', 0) : QString(),
+                                           l.placa,
+                                           l.detalle};
+        for (int c = 0; c < cColumnas; ++c) {
+            auto *it = new QTableWidgetItem(textos[c]);
+            if (c == cItem || c == cValorIva || c == cTotal)
+                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+            if (c == cCantidad || c == cValorUnidad || c == cPorcIva || c == cValorIva || c == cTotal || c == cItem)
+                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_grid->setItem(r, c, it);
+        }
+    }
+}
+
+// --- Header ----------------------------------------------------------------
+
+void TFrmFacturasCrear::elegirCliente()
+{
+    if (m_numero <= 0)
+        return;
+    double nit = 0;
+    if (buscarTercero(this, &nit))
+        asignarCliente(nit);
+}
+
+bool TFrmFacturasCrear::asignarCliente(double nit)
+{
+    if (m_numero <= 0)
+        return false;
+    bool hecho = false;
+    protegerBd([&] {
+        const Facturas::Resultado r =
+            facturador().asignarCliente(compania(), tipo(), m_numero, nit, NombreUsuarioActual);
+        if (!r)
+            mostrar(this, r.mensaje);
+        hecho = r.ok;
+        mostrarFactura();
+    });
+    return hecho;
+}
+
+bool TFrmFacturasCrear::guardarEncabezado()
+{
+    if (m_cargando || m_numero <= 0)
+        return false;
+    bool hecho = false;
+    protegerBd([&] {
+        std::optional<Facturas::Factura> f = facturador().leer(compania(), tipo(), m_numero);
+        if (!f)
+            return;
+        QString error;
+        double plazo = 0;
+        if (!leerImporte(EdTasa, QStringLiteral("Tasa"), &f->tasa, &error, 4) ||
+            !leerImporte(EdPlazo, QStringLiteral("Plazo"), &plazo, &error, 0) ||
+            !leerImporte(EdAnticipo, QStringLiteral("Anticipo"), &f->anticipo, &error) ||
+            !leerImporte(EdRetefuente, QStringLiteral("Retefuente"), &f->valorRetFte, &error) ||
+            !leerImporte(EdReteIva, QStringLiteral("Rete Iva / Seguro"), &f->valorRetIva, &error) ||
+            !leerImporte(EdReteIca, QStringLiteral("Rete Ica / Transporte"), &f->valorRetIca, &error) ||
+            !leerImporte(EdDescuento, QStringLiteral("Descuento"), &f->descuento, &error)) {
+            mostrar(this, error);
+            return;
+        }
+        if (EdTasa->text().trimmed().isEmpty())
+            f->tasa = 1;
+        f->diaFactura = int(plazo);
+        f->direccionF = EdDireccionF->text().trimmed();
+        f->telefonoF = EdTelefonoF->text().trimmed();
+        f->emailF = EdEmailF->text().trimmed();
+        if (CbCiudad->currentIndex() >= 0)
+            f->codigoCiudadF = CbCiudad->currentData().toString();
+        if (CbMoneda->currentIndex() >= 0)
+            f->moneda = CbMoneda->currentData().toString();
+        f->fecha = EdFecha->date();
+        f->detalle = EdObservaciones->toPlainText();
+        const Facturas::Resultado r = facturador().guardarEncabezado(*f, NombreUsuarioActual);
+        if (!r)
+            mostrar(this, r.mensaje);
+        hecho = r.ok;
+    });
+    protegerBd([&] { mostrarFactura(); });
+    return hecho;
+}
+
+void TFrmFacturasCrear::causarCree(bool causar)
+{
+    if (m_numero <= 0)
+        return;
+    protegerBd([&] {
+        std::optional<Facturas::Factura> f = facturador().leer(compania(), tipo(), m_numero);
+        const std::optional<Facturas::TipoFactura> t = Facturas::tipoFactura(m_db, compania(), tipo());
+        if (!f || !t)
+            return;
+        f->cree = causar ? Facturas::valorCree(t->porcentajeCree, f->subtotal) : 0;
+        const Facturas::Resultado r = facturador().guardarEncabezado(*f, NombreUsuarioActual);
+        if (!r)
+            mostrar(this, r.mensaje);
+    });
+    protegerBd([&] { mostrarFactura(); });
+}
+
+// --- Lines -----------------------------------------------------------------
+
+void TFrmFacturasCrear::nuevaLinea()
+{
+    if (m_numero <= 0)
+        return;
+    protegerBd([&] {
+        Facturas::Linea l;
+        const Facturas::Resultado r = facturador().guardarLinea(compania(), tipo(), m_numero, l, NombreUsuarioActual);
+        if (!r) {
+            mostrar(this, r.mensaje);
+            return;
+        }
+        mostrarFactura();
+        const int fila = m_grid->rowCount() - 1;
+        if (fila >= 0) {
+            m_grid->setCurrentCell(fila, cCantidad);
+            m_grid->setFocus();
+        }
+    });
+}
+
+void TFrmFacturasCrear::borrarLinea()
+{
+    const int fila = m_grid->currentRow();
+    if (m_numero <= 0 || fila < 0)
+        return;
+    const int item = m_grid->item(fila, cItem)->text().toInt();
+    protegerBd([&] {
+        const Facturas::Resultado r = facturador().borrarLinea(compania(), tipo(), m_numero, item, NombreUsuarioActual);
+        if (!r)
+            mostrar(this, r.mensaje);
+        mostrarFactura();
+    });
+}
+
+bool TFrmFacturasCrear::leerFila(int fila, Facturas::Linea *l, QString *error) const
+{
+    auto texto = [&](int c) { return m_grid->item(fila, c) ? m_grid->item(fila, c)->text().trimmed() : QString(); };
+    auto numero = [&](int c, const QString &nombre, int decimales, double *v) {
+        if (texto(c).isEmpty()) {
+            *v = 0;
+            return true;
+        }
+        const Fmt::Parsed p = Fmt::parseAmount(texto(c), false, decimales);
+        if (!p.ok)
+            *error = QStringLiteral("%1: %2").arg(nombre, p.error);
+        *v = p.value;
+        return p.ok;
+    };
+    l->item = texto(cItem).toInt();
+    l->centroCosto = texto(cCentro);
+    l->cuenta = texto(cCuenta);
+    l->placa = texto(cPlaca);
+    l->detalle = texto(cDetalle);
+    const QString iva = texto(cIva).toUpper();
+    if (iva != QLatin1String("S") && iva != QLatin1String("N") && !iva.isEmpty()) {
+        *error = QStringLiteral("Iva: escriba S o N.");
+        return false;
+    }
+    l->iva = iva == QLatin1String("S");
+    if (!numero(cCantidad, QStringLiteral("Cantidad"), 4, &l->cantidad) ||
+        !numero(cValorUnidad, QStringLiteral("Valor Unidad"), 4, &l->valorUnidad) ||
+        !numero(cPorcIva, QStringLiteral("% Iva"), 2, &l->porcentajeIva))
+        return false;
+    if (!texto(cNit).isEmpty()) {
+        QString mensaje;
+        if (!validarNit(texto(cNit), &mensaje, &l->nit)) {
+            *error = QStringLiteral("Nit o Piezas: ") + mensaje;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TFrmFacturasCrear::guardarFila(int fila)
+{
+    if (m_numero <= 0 || fila < 0 || fila >= m_grid->rowCount())
+        return false;
+    Facturas::Linea l;
+    QString error;
+    if (!leerFila(fila, &l, &error)) {
+        mostrar(this, error);
+        protegerBd([&] { mostrarFactura(); });
+        return false;
+    }
+    bool hecho = false;
+    const int columna = m_grid->currentColumn();
+    protegerBd([&] {
+        const Facturas::Resultado r = facturador().guardarLinea(compania(), tipo(), m_numero, l, NombreUsuarioActual);
+        if (!r)
+            mostrar(this, r.mensaje);
+        hecho = r.ok;
+        mostrarFactura();
+    });
+    m_grid->setCurrentCell(fila, columna);
+    return hecho;
+}
+
+void TFrmFacturasCrear::mostrarDetalle1()
+{
+    const int fila = m_grid->currentRow();
+    EdDetalle1->clear();
+    EdDetalle1->setEnabled(fila >= 0);
+    if (fila >= 0 && m_grid->item(fila, cItem))
+        protegerBd([&] {
+            EdDetalle1->setPlainText(FacturasDatos::leerDetalle1(m_db, compania(), tipo(), m_numero,
+                                                                 m_grid->item(fila, cItem)->text().toInt()));
+        });
+    EdDetalle1->document()->setModified(false);
+}
+
+bool TFrmFacturasCrear::guardarDetalle1()
+{
+    const int fila = m_grid->currentRow();
+    if (m_numero <= 0 || fila < 0 || !m_grid->item(fila, cItem))
+        return false;
+    const int item = m_grid->item(fila, cItem)->text().toInt();
+    QString error;
+    if (!protegerBd([&] {
+            error = FacturasDatos::guardarDetalle1(m_db, compania(), tipo(), m_numero, item,
+                                                   EdDetalle1->toPlainText(), NombreUsuarioActual);
+        }))
+        return false;
+    if (!error.isEmpty()) {
+        mostrar(this, error);
+        mostrarDetalle1();
+        return false;
+    }
+    return true;
+}
+
+void TFrmFacturasCrear::dobleClicCelda(int fila, int columna)
+{
+    QTableWidgetItem *it = m_grid->item(fila, columna);
+    if (!it)
+        return;
+    if (columna == cCentro) {
+        QString centro;
+        if (buscarCentroCosto(this, &centro))
+            it->setText(centro);
+    } else if (columna == cNit) {
+        double nit = 0;
+        if (buscarTercero(this, &nit))
+            it->setText(QString::number(nit, 'f', 0));
+    } else if (columna == cPlaca) {
+        if (!Db::database(Db::kVehicles).isOpen()) {
+            mostrar(this, QStringLiteral("No hay conexión con la base de vehículos (línea 1 del archivo de rutas)."));
+            return;
+        }
+        QString placa;
+        double propietario = 0;
+        if (buscarVehiculo(this, &placa, &propietario)) {
+            m_cargando = true;
+            m_grid->item(fila, cNit)->setText(QString::number(propietario, 'f', 0));
+            m_cargando = false;
+            it->setText(placa);
+        }
+    }
+}
+
+// --- Booking and printing --------------------------------------------------
+
+bool TFrmFacturasCrear::contabilizar()
+{
+    if (m_numero <= 0)
+        return false;
+    if (!ChkContabilizar->isChecked()) {
+        mostrar(this, QStringLiteral("Marque \"Contabilizar\" para contabilizar la factura."));
+        return false;
+    }
+    bool hecho = false;
+    protegerBd([&] {
+        const Facturas::Resultado r = facturador().contabilizar(compania(), tipo(), m_numero, ChkCree->isChecked());
+        if (!r) {
+            mostrar(this, QStringLiteral("La factura %1 no se contabilizó: %2").arg(m_numero).arg(r.mensaje));
+            return;
+        }
+        hecho = true;
+        mostrar(this, QStringLiteral("Factura %1 contabilizada: comprobante %2 %1, total %3.")
+                          .arg(m_numero)
+                          .arg(tipo(), importe(r.total)));
+    });
+    return hecho;
+}
+
+void TFrmFacturasCrear::imprimir(FacturasHerramientas::Formato formato)
+{
+    if (m_numero <= 0)
+        return;
+    // The invoice is booked before it is printed: a booking that fails is
+    // reported and nothing is printed, so no paper goes out unbooked.
+    if (ChkContabilizar->isChecked()) {
+        bool hecho = false;
+        protegerBd([&] {
+            const Facturas::Resultado r = facturador().contabilizar(compania(), tipo(), m_numero, ChkCree->isChecked());
+            if (!r)
+                mostrar(this, QStringLiteral("La factura %1 no se contabilizó y no se imprime: %2").arg(m_numero).arg(r.mensaje));
+            hecho = r.ok;
+        });
+        if (!hecho)
+            return;
+    }
+    FacturasHerramientas::OpcionesImpresion o;
+    o.copiaCliente = ChkCopiaCliente->isChecked();
+    o.letraDetalle = font();
+    o.pedido = EdPedido->text().trimmed();
+    o.remision = EdRemision->text().trimmed();
+    o.representante = EdRepresentante->text().trimmed();
+    protegerBd([&] { imprimirFactura(this, m_db, compania(), tipo(), m_numero, formato, o); });
+}
+
+void TFrmFacturasCrear::relacion()
+{
+    if (m_numero <= 0)
+        return;
+    protegerBd([&] {
+        if (FacturasHerramientas::importarLineas(this, m_db, compania(), tipo(), m_numero))
+            mostrarFactura();
+    });
+}
+
+void TFrmFacturasCrear::cumplidos(bool externos)
+{
+    if (m_numero <= 0)
+        return;
+    const QSqlDatabase vehiculos =
+        externos ? Db::database(TDMGeneralF::kConexionExternos) : Db::database(Db::kVehicles);
+    if (!vehiculos.isOpen()) {
+        mostrar(this, externos ? QStringLiteral("No hay conexión con la base de vehículos externa (línea 2 del archivo de rutas).")
+                               : QStringLiteral("No hay conexión con la base de vehículos (línea 1 del archivo de rutas)."));
+        return;
+    }
+    protegerBd([&] {
+        const std::optional<Facturas::Factura> f = facturador().leer(compania(), tipo(), m_numero);
+        if (!f || f->nit <= 1) {
+            mostrar(this, QStringLiteral("Escoja primero el cliente de la factura."));
+            return;
+        }
+        TFrmFacturasCrearPlanillas w(this, m_db, vehiculos, compania(), tipo(), m_numero, f->nit);
+        w.exec();
+        mostrarFactura();
+    });
+}
+
+void TFrmFacturasCrear::cuentasContables()
+{
+    if (tipo().isEmpty()) {
+        mostrar(this, QStringLiteral("Escoja primero el tipo de factura."));
+        return;
+    }
+    protegerBd([&] {
+        TFrmFacturasCrearCuentas w(this, m_db, compania(), tipo());
+        w.exec();
+    });
+}
+
+void TFrmFacturasCrear::masDatos()
+{
+    if (m_numero <= 0) {
+        mostrar(this, QStringLiteral("Escoja primero la factura."));
+        return;
+    }
+    protegerBd([&] {
+        TFrmFacturasDatosMas w(this, m_db, compania(), tipo(), m_numero);
+        w.exec();
+    });
+}
+
+void TFrmFacturasCrear::cargarLogo()
+{
+    if (compania().isEmpty())
+        return;
+    const QString archivo = elegirImagen(this);
+    if (archivo.isEmpty())
+        return;
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly)) {
+        mostrar(this, QStringLiteral("No se pudo leer %1: %2").arg(archivo, f.errorString()));
+        return;
+    }
+    const QByteArray imagen = f.readAll();
+    protegerBd([&] {
+        const QString error = FacturasDatos::guardarLogo(m_db, compania(), imagen);
+        if (!error.isEmpty())
+            mostrar(this, error);
+    });
+}
+
+// --- The program -----------------------------------------------------------
+
+int entrarAFacturas(QSqlDatabase db, QWidget *parent)
+{
+    EstadoEntrada = 2;
+    TFrmLogin entrada(db, parent, TDMGeneralF::opcionesEntrada());
+    entrada.exec();
+    if (entrada.programaTerminado())
+        return 1;
+    if (EstadoEntrada != 1)
+        return 0;
+    TFrmFacturasCrear facturas(parent, db);
+    facturas.exec();
+    return 0;
+}

@@ -1,0 +1,135 @@
+#pragma once
+#include "Database.h"
+#include "Facturas.h"
+#include "FacturasDatos.h"
+#include "FacturasHerramientas.h"
+
+#include <QDialog>
+#include <QSqlDatabase>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+// "Facturas P": the invoices of one company and one invoice type. The
+// company navigator and the type selector choose what the invoice navigator
+// browses (only that company's invoices of that type); the header and the
+// lines are saved as they are left, and every rule (numbering, totals, the
+// change protection, the booking) is the Facturador's.
+class TFrmFacturasCrear : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Columna { cItem, cCentro, cCuenta, cCantidad, cValorUnidad, cIva, cPorcIva, cValorIva, cTotal, cNit, cPlaca,
+                   cDetalle, cColumnas };
+
+    explicit TFrmFacturasCrear(QWidget *parent = nullptr, QSqlDatabase db = Db::database(Db::kMain));
+
+    // Top panel.
+    void seleccionarCompania(const QString &codigo);
+    void moverCompania(int paso);                 // -2 first, -1 prior, 1 next, 2 last
+    bool seleccionarTipo(const QString &tipoComprobante);
+    QString compania() const;
+    QString tipo() const;
+    int numero() const { return m_numero; }       // 0: none
+    QVector<int> facturas() const { return m_numeros; }
+    bool irAFactura(int numero);                  // "Factura"
+    void moverFactura(int paso);                  // invoice navigator
+    void nuevaFactura();                          // the navigator's insert
+
+    // "Datos Factura".
+    void elegirCliente();                         // double click on the NIT
+    bool asignarCliente(double nit);
+    bool guardarEncabezado();                     // a header box was left
+    void causarCree(bool causar);                 // "Calcula Y Causar "
+
+    // Lines.
+    void nuevaLinea();
+    void borrarLinea();
+    bool guardarFila(int fila);
+    bool guardarDetalle1();
+    QTableWidget *grid() const { return m_grid; }
+
+    // Buttons.
+    bool contabilizar();                          // "Contabilizar"
+    void imprimir(FacturasHerramientas::Formato formato);
+    void relacion();
+    void cumplidos(bool externos);                // "Cumplidos", "Cumplidos Externos"
+    void cuentasContables();
+    void masDatos();
+    void cargarLogo();
+
+    // Boxes (tests fill them as a user does).
+    QLineEdit *EdNit, *EdDireccionF, *EdTelefonoF, *EdEmailF, *EdTasa, *EdPlazo, *EdAnticipo, *EdCree;
+    QLineEdit *EdPedido, *EdRemision, *EdRepresentante, *EdFactura;
+    QLineEdit *EdRetefuente, *EdReteIva, *EdReteIca, *EdDescuento;
+    QLabel *LbSubTotal, *LbValorIva, *LbTotal, *LbCliente;
+    QComboBox *CbCompaniaTipo, *CbCiudad, *CbMoneda;
+    QDateEdit *EdFecha;
+    QPlainTextEdit *EdObservaciones;
+    QPlainTextEdit *EdDetalle1;                   // the current line's second text
+    QCheckBox *ChkCree, *ChkContabilizar, *ChkCopiaCliente, *ChkDetallarCumplidos;
+    QPushButton *BtnConLogo, *BtnSinLogo, *BtnCliente, *BtnRelacion, *BtnCumplidos, *BtnCumplidosExternos,
+        *BtnContabilizar, *BtnNueva;
+
+    // Messages and look-ups (tests replace them).
+    std::function<void(QWidget *, const QString &)> mostrar;
+    std::function<bool(QWidget *, double *)> buscarTercero;
+    std::function<bool(QWidget *, QString *)> buscarCentroCosto;
+    std::function<bool(QWidget *, QString *, double *)> buscarVehiculo;
+    std::function<QString(QWidget *)> elegirImagen;
+    std::function<void(QWidget *, const QSqlDatabase &, const QString &, const QString &, int,
+                       FacturasHerramientas::Formato, const FacturasHerramientas::OpcionesImpresion &)>
+        imprimirFactura = FacturasHerramientas::imprimir;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void construir();
+    void cargarCompanias();
+    void mostrarCompania();
+    void cargarTipos();
+    void mostrarPaneles(bool visibles);
+    void leerNumeros();
+    void mostrarFactura();
+    void limpiarFactura();
+    void cargarLineas(const Facturas::Factura &f);
+    void dobleClicCelda(int fila, int columna);
+    void mostrarDetalle1();
+    bool leerFila(int fila, Facturas::Linea *l, QString *error) const;
+    void revisarFormatoPropio();
+    Facturas::Facturador facturador() const;
+
+    QSqlDatabase m_db;
+    QVector<FacturasDatos::Compania> m_companias;
+    int m_compania = -1;
+    QVector<Facturas::TipoFactura> m_tipos;
+    QVector<int> m_numeros;
+    int m_numero = 0;
+    bool m_cargando = false;
+    double m_subtotal = 0;
+
+    QLabel *m_nombreCompania = nullptr;
+    QLabel *m_datosTipo = nullptr;
+    QLabel *m_posicion = nullptr;
+    QLabel *m_direccionCliente = nullptr;
+    QWidget *m_navegador = nullptr;
+    QGroupBox *m_datos = nullptr;
+    QWidget *m_panelLineas = nullptr;
+    QTableWidget *m_grid = nullptr;
+};
+
+// The program after its start: the sign-in "Entrada" and, once accepted,
+// the invoice window until it is closed. Returns the program's exit code
+// (1 when the sign-in gave up after too many attempts).
+int entrarAFacturas(QSqlDatabase db, QWidget *parent = nullptr);

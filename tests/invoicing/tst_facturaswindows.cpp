@@ -1,0 +1,659 @@
+#include "ArranqueFacturas.h"
+#include "Database.h"
+#include "Facturas.h"
+#include "GuiHelper.h"
+#include "Schema.h"
+#include "ServerPathFile.h"
+#include "Session.h"
+#include "TestDb.h"
+#include "UntFacturasCrear.h"
+#include "Planillas.h"
+#include "UntFacturasCrearCuentas.h"
+#include "UntFacturasCrearPlanillas.h"
+#include "UntFacturasDatosMas.h"
+#include "UntLogin.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QtTest>
+
+// The invoicing program's start-up, sign-in and invoice window, offscreen
+// on a demo database.
+namespace {
+
+const QString kCia = QStringLiteral("01");
+const double kCliente = 900345127;   // COMERCIALIZADORA DEL VALLE S.A.S. in the demo
+
+// Looks at the window as a user would when CORVELA_SCREENSHOTS is set, and
+// checks it fits the smallest screen the program is used on.
+void mirar(QWidget *w, const QString &nombre)
+{
+    GuiHelper::keepScreenshot(w, nombre);
+    const QSize s = w->frameGeometry().size().expandedTo(w->size());
+    QVERIFY2(s.width() <= 1366 && s.height() <= 768,
+             qPrintable(QStringLiteral("%1 mide %2x%3").arg(nombre).arg(s.width()).arg(s.height())));
+}
+
+void escribir(QLineEdit *caja, const QString &texto)
+{
+    caja->setFocus();
+    caja->clear();
+    QTest::keyClicks(caja, texto);
+    QTest::keyClick(caja, Qt::Key_Return);
+}
+
+} // namespace
+
+class TstFacturasWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void arranqueConLasLineasDelPrograma();
+    void arranqueAgregaDetalle1();
+    void arranqueSinArchivoDeRutas();
+    void entraYContabilizaUnaFactura();
+    void entradaRechazada_data();
+    void entradaRechazada();
+    void cerrarLaEntradaNoAbreFacturas();
+    void navegadorSoloDelTipo();
+    void fallaDeContabilizacionNoImprime();
+    void fechaProtegida();
+    void segundoTextoDeLinea();
+    void cuentasContables();
+    void masDatosFactura();
+    void facturaUnCumplido();
+    void abrirSinTablas();
+    void facturaPorItem();
+    void cumplidosDesdeLaVentana();
+
+private:
+    QSqlDatabase db() const { return m_c->db(); }
+    QVariant valor(const QString &sql, const QVariantList &v = {}) const { return Db::scalar(db(), sql, v); }
+    void nuevoTipo(const QString &tipo, int item);
+    QString archivoRutas(const QStringList &lineas);
+    int facturaConLinea(const QString &tipo);
+
+    QString m_path;
+    std::unique_ptr<TestDb::Connection> m_c;
+    std::unique_ptr<TDMGeneralF> m_dm;
+    int m_ano = 0;
+};
+
+void TstFacturasWindows::initTestCase()
+{
+    m_path = TestDb::newAccounting(QStringLiteral("facturasventanas.fdb"), true);
+    m_c = std::make_unique<TestDb::Connection>(m_path);
+    m_ano = valor(QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
+    QVERIFY(m_ano > 2000);
+    nuevoTipo(QStringLiteral("FA"), 901);
+    nuevoTipo(QStringLiteral("FB"), 902);
+    m_dm = std::make_unique<TDMGeneralF>();
+    QVERIFY(m_dm->iniciar(archivoRutas({QString(), QString(), QString(), QString(), m_path})));
+    QVERIFY(m_dm->principalConectada());
+}
+
+void TstFacturasWindows::cleanup()
+{
+    UsuarioActual = 1;
+    NombreUsuarioActual = QStringLiteral("Administrador");
+}
+
+void TstFacturasWindows::nuevoTipo(const QString &tipo, int item)
+{
+    Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, TIPO) "
+                                  "VALUES (?, ?, 'FACTURAS DE PRUEBA', '4')"),
+             {kCia, tipo});
+    Db::exec(db(),
+             QStringLiteral("INSERT INTO FORMULARIOIMPUTACION (CODIGOCOMPANIA, ITEM, TIPO, DESCRIPCION, TIPOCOMPROBANTE, "
+                            "CUENTADB, CUENTACR, CUENTADBP, CUENTAIVA, PORCENTAJEIVA, CUENTARTF, PORCENTAJECREE) VALUES "
+                            "(?, ?, 'C', ?, ?, '130505', '41450501', '41450502', '24080201', 19, '13551501', 0.8)"),
+             {kCia, item, QStringLiteral("Factura ") + tipo, tipo});
+}
+
+QString TstFacturasWindows::archivoRutas(const QStringList &lineas)
+{
+    const QString archivo = TestDb::tarvoDir() + QStringLiteral("/DireccionBd-%1.txt").arg(QTest::currentTestFunction());
+    QString error;
+    if (!ServerPathFile::write(archivo, lineas, &error))
+        qWarning("%s", qPrintable(error));
+    return archivo;
+}
+
+// An invoice of the type with one line of 100,000 for the demo customer.
+int TstFacturasWindows::facturaConLinea(const QString &tipo)
+{
+    Facturas::Factura f;
+    f.compania = kCia;
+    f.tipo = tipo;
+    f.nit = kCliente;
+    f.fecha = QDate(m_ano, 4, 20);
+    Facturas::Linea l;
+    l.detalle = QStringLiteral("Servicio");
+    l.cantidad = 1;
+    l.valorUnidad = 100000;
+    f.lineas.append(l);
+    const Facturas::Resultado r = Facturas::Facturador(db(), 1).crear(f);
+    if (!r)
+        qWarning("%s", qPrintable(r.mensaje));
+    return r.numero;
+}
+
+// Line 1 vehicles, line 2 external vehicles, line 5 accounting; a vehicles
+// database named on line 4 (Corvela's line) is not this program's.
+void TstFacturasWindows::arranqueConLasLineasDelPrograma()
+{
+    const QString vehiculos = TestDb::newVehicles(QStringLiteral("vehiculosf.fdb"));
+    m_dm.reset();
+    TDMGeneralF dm;
+    QVERIFY(dm.iniciar(archivoRutas({vehiculos, QString(), QString(), vehiculos, m_path})));
+    QVERIFY(dm.errores().isEmpty());
+    QVERIFY(dm.DbTarvo().isOpen());
+    QVERIFY(dm.DbDpchos().isOpen());
+    QVERIFY(!dm.DbDpchosE().isOpen());
+    QCOMPARE(dm.rutaVehiculos(), vehiculos);
+    QCOMPARE(dm.rutaExternos(), QString());
+    QCOMPARE(dm.rutaPrincipal(), m_path);
+    QVERIFY(!dm.detalle1Agregado());   // the column is there already
+    QCOMPARE(dm.DigitoVerificacion(QStringLiteral("900345127")), 2);   // 647 mod 11 = 9; 11 - 9
+}
+
+void TstFacturasWindows::arranqueAgregaDetalle1()
+{
+    const QString otra = TestDb::newAccounting(QStringLiteral("sindetalle1.fdb"));
+    {
+        TestDb::Connection c(otra);
+        Db::execDdl(c.db(), QStringLiteral("ALTER TABLE FACTURACIONFIJADIMP DROP DETALLE1"));
+    }
+    {
+        TDMGeneralF dm;
+        QVERIFY(dm.iniciar(archivoRutas({QString(), QString(), QString(), QString(), otra})));
+        QVERIFY(dm.detalle1Agregado());
+        QVERIFY(dm.errores().isEmpty());
+        QVERIFY(Db::SelfRepair(dm.DbTarvo()).columnExists(QStringLiteral("FACTURACIONFIJADIMP"), QStringLiteral("DETALLE1")));
+    }
+    TDMGeneralF dm;
+    QVERIFY(dm.iniciar(archivoRutas({QString(), QString(), QString(), QString(), otra})));
+    QVERIFY(!dm.detalle1Agregado());
+    m_dm = std::make_unique<TDMGeneralF>();
+    QVERIFY(m_dm->iniciar(archivoRutas({QString(), QString(), QString(), QString(), m_path})));
+}
+
+void TstFacturasWindows::arranqueSinArchivoDeRutas()
+{
+    // A second module would close the shared connections: use names only.
+    QTemporaryDir vacio;
+    TDMGeneralF *anterior = m_dm.release();
+    delete anterior;
+    {
+        TDMGeneralF dm;
+        QVERIFY(!dm.iniciar(vacio.filePath(QStringLiteral("DireccionBd.txt"))));
+        QCOMPARE(dm.errores().size(), 1);
+        QVERIFY2(dm.errores().first().contains(QStringLiteral("DireccionBd.txt")), qPrintable(dm.errores().first()));
+        QVERIFY(!dm.principalConectada());
+    }
+    m_dm = std::make_unique<TDMGeneralF>();
+    QVERIFY(m_dm->iniciar(archivoRutas({QString(), QString(), QString(), QString(), m_path})));
+}
+
+// The program's pieces as a user meets them: sign in as the demo's
+// administrator, choose company and type, create an invoice with a line and
+// book it.
+void TstFacturasWindows::entraYContabilizaUnaFactura()
+{
+    int numero = 0;
+    QString total, cliente;
+    QStringList mensajes;
+    GuiHelper::onNextModal([&](QWidget *w) {
+        auto *entrada = qobject_cast<TFrmLogin *>(w);
+        QVERIFY(entrada);
+        QCOMPARE(entrada->windowTitle(), QStringLiteral("Entrada"));
+        mirar(entrada, QStringLiteral("facturas-entrada"));
+        escribir(entrada->Edit1, QStringLiteral("Administrador"));
+        escribir(entrada->Edit2, QStringLiteral("admin"));
+        QVERIFY(entrada->ButtonOK->isEnabled());
+        GuiHelper::onNextModal([&](QWidget *v) {
+            auto *f = qobject_cast<TFrmFacturasCrear *>(v);
+            QVERIFY(f);
+            QCOMPARE(f->windowTitle(), QStringLiteral("Facturas P"));
+            f->mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+            f->seleccionarCompania(kCia);
+            QVERIFY(f->seleccionarTipo(QStringLiteral("FA")));
+            f->nuevaFactura();
+            numero = f->numero();
+            QVERIFY(numero > 0);
+            QVERIFY(f->asignarCliente(kCliente));
+            cliente = f->LbCliente->text();
+            f->EdFecha->setDate(QDate(m_ano, 3, 10));
+            QVERIFY(f->guardarEncabezado());
+            f->nuevaLinea();
+            QCOMPARE(f->grid()->rowCount(), 1);
+            f->grid()->item(0, TFrmFacturasCrear::cCantidad)->setText(QStringLiteral("2"));
+            f->grid()->item(0, TFrmFacturasCrear::cValorUnidad)->setText(QStringLiteral("500.000"));
+            f->grid()->item(0, TFrmFacturasCrear::cIva)->setText(QStringLiteral("S"));
+            f->grid()->item(0, TFrmFacturasCrear::cPorcIva)->setText(QStringLiteral("19"));
+            f->grid()->item(0, TFrmFacturasCrear::cDetalle)->setText(QStringLiteral("Asesoría contable"));
+            f->ChkContabilizar->setChecked(true);
+            QVERIFY(f->contabilizar());
+            total = f->LbTotal->text();
+            mirar(f, QStringLiteral("facturas-crear"));
+            f->reject();
+        });
+        QTest::mouseClick(entrada->ButtonOK, Qt::LeftButton);
+    });
+    QCOMPARE(entrarAFacturas(m_dm->DbTarvo()), 0);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(EstadoEntrada, short(1));
+    QCOMPARE(UsuarioActual, 1);
+    QCOMPARE(cliente, QStringLiteral("COMERCIALIZADORA DEL VALLE S.A.S."));
+    QCOMPARE(total, QStringLiteral("1.190.000,00"));
+    QCOMPARE(mensajes.size(), 1);
+    QVERIFY2(mensajes.first().contains(QStringLiteral("contabilizada")), qPrintable(mensajes.first()));
+
+    QSqlQuery q = Db::exec(db(),
+                           QStringLiteral("SELECT SUM(VALORDEBITO), SUM(VALORCREDITO), COUNT(*) FROM MOVIMIENTOCONTABLE "
+                                          "WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = 'FA' AND NUMEROCOMPROBANTE = ?"),
+                           {kCia, numero});
+    QVERIFY(Db::next(q));
+    QCOMPARE(Db::number(q, 0), 1190000.0);
+    QCOMPARE(Db::number(q, 1), 1190000.0);
+    QCOMPARE(q.value(2).toInt(), 3);   // sale line, VAT, receivable
+    QCOMPARE(valor(QStringLiteral("SELECT VALOR FROM CXC WHERE CODIGOCOMPANIA = ? AND CODIGOTIPODOCUMENTO = 'FA' AND "
+                                  "NUMERODOCUMENTO = ?"),
+                   {kCia, QStringLiteral("FV-%1").arg(numero)})
+                 .toDouble(),
+             1190000.0);
+}
+
+void TstFacturasWindows::entradaRechazada_data()
+{
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QStringList>("claves");
+    QTest::addColumn<QStringList>("esperados");
+    QTest::addColumn<bool>("terminado");
+    const QString noUsuario = QStringLiteral("Usuario no existe! Por favor Verifique su login");
+    const QString malaClave = QStringLiteral("Clave Incorecta! Por favor Verifique Clave");
+    const QString demasiados = QStringLiteral("Tiene Problemas con su identificación......Verifique");
+    QTest::newRow("usuario con otras mayúsculas") << QStringLiteral("administrador") << QStringList() << QStringList{noUsuario}
+                                                  << false;
+    QTest::newRow("clave errada") << QStringLiteral("Administrador") << QStringList{QStringLiteral("Admin")}
+                                  << QStringList{malaClave} << false;
+    QTest::newRow("la cuarta clave termina")
+        << QStringLiteral("Administrador")
+        << QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("admin")}
+        << QStringList{malaClave, malaClave, malaClave, demasiados} << true;
+}
+
+void TstFacturasWindows::entradaRechazada()
+{
+    QFETCH(QString, usuario);
+    QFETCH(QStringList, claves);
+    QFETCH(QStringList, esperados);
+    QFETCH(bool, terminado);
+    EstadoEntrada = 2;
+    TFrmLogin entrada(m_dm->DbTarvo(), nullptr, TDMGeneralF::opcionesEntrada());
+    QStringList vistos;
+    entrada.mostrar = [&](QWidget *, const QString &m) { vistos << m; };
+    entrada.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&entrada));
+    escribir(entrada.Edit1, usuario);
+    for (const QString &c : claves) {
+        if (entrada.programaTerminado())
+            break;
+        escribir(entrada.Edit2, c);
+    }
+    QCOMPARE(vistos, esperados);
+    QCOMPARE(entrada.programaTerminado(), terminado);
+    QVERIFY(!entrada.ButtonOK->isEnabled());
+    QCOMPARE(EstadoEntrada, short(2));
+}
+
+void TstFacturasWindows::cerrarLaEntradaNoAbreFacturas()
+{
+    bool otraVentana = false;
+    GuiHelper::onNextModal([&](QWidget *w) {
+        QVERIFY(qobject_cast<TFrmLogin *>(w));
+        // Anything opened after the sign-in would be the invoice window.
+        GuiHelper::onNextModal([&](QWidget *v) {
+            otraVentana = true;
+            v->close();
+        }, 300);
+        w->close();
+    });
+    QCOMPARE(entrarAFacturas(m_dm->DbTarvo()), 0);
+    QTest::qWait(400);
+    QVERIFY(!otraVentana);
+    QCOMPARE(EstadoEntrada, short(2));
+}
+
+// Invoices of two types share numbers: each type shows only its own, and
+// booking one does not touch the other's voucher or receivable.
+void TstFacturasWindows::navegadorSoloDelTipo()
+{
+    const int a1 = facturaConLinea(QStringLiteral("FA"));
+    const int b1 = facturaConLinea(QStringLiteral("FB"));
+    QVERIFY(a1 > 0 && b1 > 0);
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    QStringList mensajes;
+    f.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.seleccionarTipo(QStringLiteral("FB")));
+    const QVector<int> deB = f.facturas();
+    QCOMPARE(deB.last(), b1);
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND TIPO = 'FB'"), {kCia})
+                 .toInt(),
+             int(deB.size()));
+    QCOMPARE(f.numero(), b1);
+    QVERIFY(f.contabilizar());
+    QVERIFY(f.seleccionarTipo(QStringLiteral("FA")));
+    QVERIFY(f.facturas().contains(a1));
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND TIPO = 'FA'"), {kCia})
+                 .toInt(),
+             int(f.facturas().size()));
+    QVERIFY(f.irAFactura(a1));
+    QVERIFY(f.contabilizar());
+    for (const QString &t : {QStringLiteral("FA"), QStringLiteral("FB")}) {
+        const int n = t == QLatin1String("FA") ? a1 : b1;
+        QCOMPARE(valor(QStringLiteral("SELECT VALOR FROM CXC WHERE CODIGOCOMPANIA = ? AND CODIGOTIPODOCUMENTO = ? AND "
+                                      "NUMERODOCUMENTO = ?"),
+                       {kCia, t, QStringLiteral("FV-%1").arg(n)})
+                     .toDouble(),
+                 100000.0);
+    }
+    // Choosing the company again hides the invoice panels until a type is chosen.
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.tipo().isEmpty());
+    QCOMPARE(f.numero(), 0);
+}
+
+void TstFacturasWindows::fallaDeContabilizacionNoImprime()
+{
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    QStringList mensajes;
+    int impresas = 0;
+    f.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    f.imprimirFactura = [&](QWidget *, const QSqlDatabase &, const QString &, const QString &, int,
+                            FacturasHerramientas::Formato, const FacturasHerramientas::OpcionesImpresion &) { ++impresas; };
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.seleccionarTipo(QStringLiteral("FA")));
+    f.nuevaFactura();   // no customer, no lines: it cannot be booked
+    QVERIFY(f.numero() > 0);
+    f.ChkContabilizar->setChecked(true);
+    f.imprimir(FacturasHerramientas::Formato::SinLogo);
+    QCOMPARE(impresas, 0);
+    QCOMPARE(mensajes.size(), 1);
+    QVERIFY2(mensajes.first().contains(QStringLiteral("no se contabilizó")), qPrintable(mensajes.first()));
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                  "CODIGOTIPOCOMPROBANTE = 'FA' AND NUMEROCOMPROBANTE = ?"),
+                   {kCia, f.numero()})
+                 .toInt(),
+             0);
+    // Without booking the print goes out.
+    f.ChkContabilizar->setChecked(false);
+    f.imprimir(FacturasHerramientas::Formato::SinLogo);
+    QCOMPARE(impresas, 1);
+}
+
+void TstFacturasWindows::fechaProtegida()
+{
+    const int n = facturaConLinea(QStringLiteral("FA"));   // dated before the day it is recorded
+    UsuarioActual = 2;
+    NombreUsuarioActual = QStringLiteral("PEDRO");
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    QStringList mensajes;
+    f.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.seleccionarTipo(QStringLiteral("FA")));
+    QVERIFY(f.irAFactura(n));
+    f.EdRetefuente->setText(QStringLiteral("2.500"));
+    QVERIFY(!f.guardarEncabezado());
+    QCOMPARE(mensajes, QStringList{QStringLiteral("Para Cambiar La Factura debe ser Administrador")});
+    QCOMPARE(f.EdRetefuente->text(), QString());   // the stored invoice again
+    f.grid()->item(0, TFrmFacturasCrear::cCantidad)->setText(QStringLiteral("3"));
+    QCOMPARE(mensajes.size(), 2);
+    QCOMPARE(valor(QStringLiteral("SELECT TOTAL FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND TIPO = 'FA' AND "
+                                  "CONSECUTIVO = ?"),
+                   {kCia, n})
+                 .toDouble(),
+             100000.0);
+}
+
+void TstFacturasWindows::segundoTextoDeLinea()
+{
+    const int n = facturaConLinea(QStringLiteral("FA"));
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    QStringList mensajes;
+    f.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.seleccionarTipo(QStringLiteral("FA")));
+    QVERIFY(f.irAFactura(n));
+    QCOMPARE(f.grid()->currentRow(), 0);
+    f.EdDetalle1->setPlainText(QStringLiteral("Incluye transporte y viáticos"));
+    QVERIFY(f.guardarDetalle1());
+    QCOMPARE(QString::fromUtf8(valor(QStringLiteral("SELECT DETALLE1 FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? AND "
+                                                    "TIPO = 'FA' AND CONSECUTIVO = ? AND ITEM = 1"),
+                                     {kCia, n})
+                                   .toByteArray()),
+             QStringLiteral("Incluye transporte y viáticos"));
+    QVERIFY(f.irAFactura(n));
+    QCOMPARE(f.EdDetalle1->toPlainText(), QStringLiteral("Incluye transporte y viáticos"));
+    // The invoice is dated before the day it was recorded: only the privileged users change it.
+    NombreUsuarioActual = QStringLiteral("PEDRO");
+    f.EdDetalle1->setPlainText(QStringLiteral("otro"));
+    QVERIFY(!f.guardarDetalle1());
+    QCOMPARE(mensajes, QStringList{QStringLiteral("Para Cambiar La Factura debe ser Administrador")});
+    QCOMPARE(f.EdDetalle1->toPlainText(), QStringLiteral("Incluye transporte y viáticos"));
+}
+
+void TstFacturasWindows::cuentasContables()
+{
+    TFrmFacturasCrearCuentas w(nullptr, m_dm->DbTarvo(), kCia, QStringLiteral("FB"));
+    QStringList mensajes;
+    w.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    mirar(&w, QStringLiteral("facturas-cuentas"));
+    QCOMPARE(w.EdCuentaDb->text(), QStringLiteral("130505"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Cuentas Contables"));
+    // Enter moves on to the next box.
+    w.EdCuentaDb->setFocus();
+    QTest::keyClick(w.EdCuentaDb, Qt::Key_Return);
+    QVERIFY(w.EdCuentaCr->hasFocus());
+    w.EdCuentaRtf->setText(QStringLiteral("99"));
+    w.close();
+    QVERIFY(w.isVisible());   // not a posting account: refused, still open
+    QCOMPARE(mensajes.size(), 1);
+    QVERIFY2(mensajes.first().contains(QStringLiteral("99")), qPrintable(mensajes.first()));
+    w.EdCuentaRtf->setText(QStringLiteral("13551501"));
+    w.EdSerie->setText(QStringLiteral("SB"));
+    w.EdPorcentaje->setText(QStringLiteral("1,5"));
+    w.close();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(valor(QStringLiteral("SELECT SERIEFAC FROM FORMULARIOIMPUTACION WHERE CODIGOCOMPANIA = ? AND TIPO = 'C' AND "
+                                  "TIPOCOMPROBANTE = 'FB'"),
+                   {kCia})
+                 .toString()
+                 .trimmed(),
+             QStringLiteral("SB"));
+    QCOMPARE(valor(QStringLiteral("SELECT PORCENTAJECREE FROM FORMULARIOIMPUTACION WHERE CODIGOCOMPANIA = ? AND TIPO = 'C' "
+                                  "AND TIPOCOMPROBANTE = 'FB'"),
+                   {kCia})
+                 .toDouble(),
+             1.5);
+}
+
+void TstFacturasWindows::masDatosFactura()
+{
+    const int n = facturaConLinea(QStringLiteral("FB"));
+    TFrmFacturasDatosMas w(nullptr, m_dm->DbTarvo(), kCia, QStringLiteral("FB"), n);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    mirar(&w, QStringLiteral("facturas-masdatos"));
+    w.EdMarca->setText(QStringLiteral("RENAULT"));
+    w.EdOrden->setText(QStringLiteral("OC-778"));
+    w.close();
+    QSqlQuery q = Db::exec(db(),
+                           QStringLiteral("SELECT MARCA, ORDEN FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND "
+                                          "TIPO = 'FB' AND CONSECUTIVO = ?"),
+                           {kCia, n});
+    QVERIFY(Db::next(q));
+    QCOMPARE(Db::text(q, 0), QStringLiteral("RENAULT"));
+    QCOMPARE(Db::text(q, 1), QStringLiteral("OC-778"));
+}
+
+// The demo vehicles database shares its customers with the accounting demo.
+static QString vehiculosDemo()
+{
+    static const QString path = TestDb::newVehicles(QStringLiteral("vehiculosdemo.fdb"), true);
+    return path;
+}
+
+void TstFacturasWindows::facturaUnCumplido()
+{
+    TestDb::Connection v(vehiculosDemo());
+    const double cliente = Db::scalar(v.db(), QStringLiteral("SELECT FIRST 1 NIT FROM PLANILLAS WHERE FACTURA IS NULL AND "
+                                                              "VALORFACTURA > 0 ORDER BY NUMERO")).toDouble();
+    QVERIFY(cliente > 0);
+    Facturas::Facturador fac(db(), 1);
+    const Facturas::Resultado nueva = fac.nueva(kCia, QStringLiteral("FB"), QDate(m_ano, 11, 5));
+    QVERIFY2(nueva.ok, qPrintable(nueva.mensaje));
+    QVERIFY(fac.asignarCliente(kCia, QStringLiteral("FB"), nueva.numero, cliente, QStringLiteral("Administrador")).ok);
+
+    const QVector<Planillas::Planilla> antes = Planillas::listar(v.db(), cliente, Planillas::Vista::PorFacturar);
+    QCOMPARE(int(antes.size()),
+             Db::scalar(v.db(), QStringLiteral("SELECT COUNT(*) FROM PLANILLAS WHERE FACTURA IS NULL AND NIT = ? AND "
+                                               "VALORFACTURA > 0"), {cliente}).toInt());
+    const Planillas::Planilla p = antes.first();
+    const Facturas::Resultado r = Planillas::facturarCumplido(db(), v.db(), 1, QStringLiteral("Administrador"), kCia,
+                                                              QStringLiteral("FB"), nueva.numero, p.numero);
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(Db::scalar(v.db(), QStringLiteral("SELECT FACTURA FROM PLANILLAS WHERE NUMERO = ?"), {p.numero}).toInt(),
+             nueva.numero);
+    QSqlQuery l = Db::exec(db(),
+                           QStringLiteral("SELECT DETALLE, VALORTOTAL, CANTIDAD, PLACA, CUENTA, NIT FROM FACTURACIONFIJADIMP "
+                                          "WHERE CODIGOCOMPANIA = ? AND TIPO = 'FB' AND CONSECUTIVO = ?"),
+                           {kCia, nueva.numero});
+    QVERIFY(Db::next(l));
+    QVERIFY2(Db::text(l, 0).startsWith(QStringLiteral("Planilla %1 Fecha ").arg(p.numero)), qPrintable(Db::text(l, 0)));
+    QVERIFY2(Db::text(l, 0).endsWith(QStringLiteral(" Vehiculo ") + p.placa), qPrintable(Db::text(l, 0)));
+    QCOMPARE(Db::number(l, 1),
+             Db::scalar(v.db(), QStringLiteral("SELECT VALORFACTURA FROM PLANILLAS WHERE NUMERO = ?"), {p.numero}).toDouble());
+    QCOMPARE(Db::number(l, 2), 1.0);
+    QCOMPARE(Db::text(l, 4), QStringLiteral("41450501"));   // CTASFLETES of the demo
+    QCOMPARE(Db::number(l, 5),
+             Db::scalar(v.db(), QStringLiteral("SELECT TENEDORDOCUMENTO FROM VEHICULOS WHERE PLACA = ?"), {p.placa}).toDouble());
+    QVERIFY(!Db::next(l));
+    QCOMPARE(Planillas::listar(v.db(), cliente, Planillas::Vista::PorFacturar).size(), antes.size() - 1);
+
+    // Billed once only.
+    const Facturas::Resultado otra = Planillas::facturarCumplido(db(), v.db(), 1, QStringLiteral("Administrador"), kCia,
+                                                                 QStringLiteral("FB"), nueva.numero, p.numero);
+    QVERIFY(!otra.ok);
+    QVERIFY2(otra.mensaje.contains(QStringLiteral("ya está facturada")), qPrintable(otra.mensaje));
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? AND "
+                                             "TIPO = 'FB' AND CONSECUTIVO = ?"), {kCia, nueva.numero}).toInt(),
+             1);
+}
+
+// A database without the tables: each failure in its own words, and the
+// window stays usable (empty).
+void TstFacturasWindows::abrirSinTablas()
+{
+    TestDb::Connection vacia(TestDb::newEmpty(QStringLiteral("sintablas.fdb")));
+    QStringList vistos;
+    // Each answer arms the watcher of the next message.
+    std::function<void(int)> responder = [&](int quedan) {
+        GuiHelper::onNextModal([&, quedan](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            QVERIFY(box);
+            vistos << box->text();
+            if (quedan > 1)
+                responder(quedan - 1);
+            box->accept();
+        });
+    };
+    responder(4);
+    TFrmFacturasCrear f(nullptr, vacia.db());
+    QCOMPARE(vistos, (QStringList{QStringLiteral("Error al Abrir Terceros"), QStringLiteral("Error al Abrir Facturas"),
+                                  QStringLiteral("Error al Abrir Deatlle de Facturas"),
+                                  QStringLiteral("Error al Abrir Ciudad")}));
+    QVERIFY(f.compania().isEmpty());
+    QVERIFY(f.tipo().isEmpty());
+}
+
+void TstFacturasWindows::facturaPorItem()
+{
+    TestDb::Connection v(vehiculosDemo());
+    QSqlQuery q = Db::exec(v.db(), QStringLiteral("SELECT FIRST 1 NUMERO, NIT, FACTURA FROM PLANILLAS WHERE FACTURA = 1 "
+                                                  "ORDER BY NUMERO"));
+    QVERIFY(Db::next(q));
+    const int planilla = q.value(0).toInt();
+    const double cliente = Db::number(q, 1);
+    QSqlQuery g = Db::exec(v.db(), QStringLiteral("SELECT COUNT(DISTINCT FACTURAITEM), SUM(VALORFACTURA) FROM PLANILLAS "
+                                                  "WHERE FACTURA = 1 AND NIT = ?"), {cliente});
+    QVERIFY(Db::next(g));
+    const int items = g.value(0).toInt();
+    const double valor = Db::number(g, 1);
+    QVERIFY(items > 0);
+
+    Facturas::Facturador fac(db(), 1);
+    const Facturas::Resultado nueva = fac.nueva(kCia, QStringLiteral("FB"), QDate(m_ano, 11, 6));
+    QVERIFY(fac.asignarCliente(kCia, QStringLiteral("FB"), nueva.numero, cliente, QStringLiteral("Administrador")).ok);
+    const Facturas::Resultado r = Planillas::facturarPorItem(db(), v.db(), 1, QStringLiteral("Administrador"), kCia,
+                                                             QStringLiteral("FB"), nueva.numero, planilla);
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.lineas, items);
+    QSqlQuery l = Db::exec(db(), QStringLiteral("SELECT COUNT(*), SUM(VALORTOTAL), MIN(DETALLE) FROM FACTURACIONFIJADIMP "
+                                                "WHERE CODIGOCOMPANIA = ? AND TIPO = 'FB' AND CONSECUTIVO = ?"),
+                           {kCia, nueva.numero});
+    QVERIFY(Db::next(l));
+    QCOMPARE(l.value(0).toInt(), items);
+    QVERIFY(qAbs(Db::number(l, 1) - valor) < 0.01 * items);
+    QCOMPARE(Db::text(l, 2), QStringLiteral("Prestacion de Servicios de transporte terreste a funcionarios "
+                                            "pertenecientes a la entidad"));
+}
+
+void TstFacturasWindows::cumplidosDesdeLaVentana()
+{
+    TestDb::Connection v(vehiculosDemo());
+    const double cliente = Db::scalar(v.db(), QStringLiteral("SELECT FIRST 1 NIT FROM PLANILLAS WHERE FACTURA IS NULL AND "
+                                                              "VALORFACTURA > 0 ORDER BY NUMERO DESC")).toDouble();
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    QStringList mensajes;
+    f.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.seleccionarTipo(QStringLiteral("FA")));
+    f.nuevaFactura();
+    // Without the vehicles database the button says so.
+    f.cumplidos(false);
+    QCOMPARE(mensajes.size(), 1);
+    QVERIFY2(mensajes.first().contains(QStringLiteral("línea 1")), qPrintable(mensajes.first()));
+    QVERIFY(f.asignarCliente(cliente));
+    Db::open(Db::kVehicles, vehiculosDemo());
+    int filas = 0;
+    GuiHelper::onNextModal([&](QWidget *w) {
+        auto *p = qobject_cast<TFrmFacturasCrearPlanillas *>(w);
+        QVERIFY(p);
+        QCOMPARE(p->windowTitle(), QStringLiteral("Planillas"));
+        filas = p->grid()->rowCount();
+        mirar(p, QStringLiteral("facturas-planillas"));
+        QVERIFY(p->facturarCumplido());
+        QCOMPARE(p->grid()->rowCount(), filas - 1);
+        p->accept();
+    });
+    f.cumplidos(false);
+    Db::close(Db::kVehicles);
+    QVERIFY(filas > 0);
+    QCOMPARE(f.grid()->rowCount(), 1);
+    QVERIFY(f.grid()->item(0, TFrmFacturasCrear::cDetalle)->text().startsWith(QStringLiteral("Planilla ")));
+}
+
+QTEST_MAIN(TstFacturasWindows)
+#include "tst_facturaswindows.moc"
