@@ -13,9 +13,6 @@
 // the rows from row 3 on.
 namespace Formato1647 {
 
-// The connection of the external vehicles database (the main one is Db::kVehicles).
-inline const QString kConexionExternos = QStringLiteral("DespachosExternos");
-
 // The 22 headings, columns 1 to 22.
 QStringList encabezados();
 

@@ -1,5 +1,6 @@
 #include "UntFacturasHerramientas.h"
 
+#include "ArranqueFacturas.h"
 #include "Database.h"
 #include "Facturas.h"
 #include "ImportacionLineas.h"
@@ -147,7 +148,7 @@ TFrmFormato1647::TFrmFormato1647(QWidget *parent, const QSqlDatabase &db) : QDia
 {
     setWindowTitle(QStringLiteral("FORMATO 1647 DIAN"));
     vehiculos = Db::database(Db::kVehicles);
-    externos = Db::database(Formato1647::kConexionExternos);
+    externos = Db::database(TDMGeneralF::kConexionExternos);
     elegirArchivo = [](QWidget *w) {
         return QFileDialog::getSaveFileName(w, QStringLiteral("FORMATO 1647 DIAN"), QStringLiteral("Formato1647.xlsx"),
                                             QStringLiteral("Libro de Excel (*.xlsx)"));
