@@ -253,7 +253,9 @@ void TstRecibos::catalogos()
     QStringList s;
     for (const Recibos::Concepto &x : Recibos::conceptos(db()))
         s << x.codigo + QLatin1Char(' ') + x.descripcion;
-    QCOMPARE(s, QStringList({"1 INTERESES", "2 ARRENDAMIENTOS"}));
+    // With the demo's own concepts, by code.
+    QCOMPARE(s, QStringList({"1 INTERESES", "2 ARRENDAMIENTOS", "AR ARRENDAMIENTO ESPACIOS EN TERMINAL",
+                             "EN SERVICIO DE ENCOMIENDAS", "IM INTERESES DE MORA"}));
     Db::exec(db(), QStringLiteral("DELETE FROM CAJAS WHERE CODIGOCAJA = 'C2'"));
     Db::exec(db(), QStringLiteral("DELETE FROM RCCONCEPTO WHERE CODIGOCONCEPTO = '2'"));
 }
