@@ -405,6 +405,8 @@ namespace CanjeExcel {
 
 namespace {
 
+const QString kOcupadoCxc = QStringLiteral(
+    "Otro usuario está grabando cuentas por cobrar de esta compañía; intente de nuevo en un momento.");
 const QString kOcupadoCxp = QStringLiteral(
     "Otro usuario está grabando cuentas por pagar de esta compañía; intente de nuevo en un momento.");
 
@@ -538,9 +540,34 @@ ResultadoEditor importarEnComprobante(const QSqlDatabase &db, int usuario, const
             bool ok = entero(Xlsx::CellValue::fromText(f.linea.documento), 1, 2147483647, &consecutivo, &error);
             if (ok) {
                 try {
-                    Db::Transaction t(db);
-                    escribirCxc(db, compania, tipo, int(consecutivo), l, dia);
-                    t.commit();
+                    // A document that already has its receivable is not
+                    // given a second one. A new receivable takes the row's
+                    // number when no other receivable of the company holds
+                    // it, else the highest plus one (as an invoice's does); a
+                    // number another user takes meanwhile starts the row again.
+                    Db::enTurno(
+                        [&] {
+                            Db::Transaction t(db);
+                            if (Db::scalar(db, QStringLiteral("SELECT 1 FROM CXC WHERE CODIGOCOMPANIA = ? AND "
+                                                              "NUMERODOCUMENTO = ? AND NITCLIENTE = ?"),
+                                           {compania, l.documento.left(10), l.nit})
+                                    .isValid())
+                                throw Db::DbError::forUser(
+                                    QStringLiteral("El documento %1 ya tiene su cuenta por cobrar").arg(l.documento), 0);
+                            int numero = int(consecutivo);
+                            if (Db::scalar(db, QStringLiteral("SELECT 1 FROM CXC WHERE CODIGOCOMPANIA = ? AND "
+                                                              "CONSECUTIVO = ?"),
+                                           {compania, numero})
+                                    .isValid())
+                                numero = Db::scalar(db, QStringLiteral("SELECT MAX(CONSECUTIVO) FROM CXC WHERE "
+                                                                       "CODIGOCOMPANIA = ?"),
+                                                    {compania})
+                                             .toInt()
+                                         + 1;
+                            escribirCxc(db, compania, tipo, numero, l, dia);
+                            t.commit();
+                        },
+                        kOcupadoCxc, 5, true);
                 } catch (const Db::DbError &e) {
                     ok = false;
                     error = e.isForUser() ? e.message() : Db::userMessage(e);

@@ -45,7 +45,7 @@ int TstFormato1647::factura(double nit, const QDate &fecha, double valor)
 {
     Facturas::Factura f;
     f.compania = kCia;
-    f.tipo = QStringLiteral("FE");
+    f.tipo = QStringLiteral("F47");
     f.nit = nit;
     f.fecha = fecha;
     Facturas::Linea l;
@@ -71,11 +71,11 @@ void TstFormato1647::initTestCase()
     QVERIFY(m_ano > 2000);
 
     Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, TIPO) "
-                                  "VALUES (?, 'FE', 'FACTURAS 1647', '4')"),
+                                  "VALUES (?, 'F47', 'FACTURAS 1647', '4')"),
              {kCia});
     Db::exec(db(), QStringLiteral("INSERT INTO FORMULARIOIMPUTACION (CODIGOCOMPANIA, ITEM, TIPO, DESCRIPCION, "
                                   "TIPOCOMPROBANTE, CUENTADB, CUENTACR, CUENTADBP, CUENTAIVA, PORCENTAJEIVA, CUENTARTF) "
-                                  "VALUES (?, 951, 'C', 'Factura FE', 'FE', '130505', '41450501', '41450502', "
+                                  "VALUES (?, 951, 'C', 'Factura F47', 'F47', '130505', '41450501', '41450502', "
                                   "'24080201', 19, '13551501')"),
              {kCia});
     // The second customer and the holder, with their city.
@@ -92,6 +92,9 @@ void TstFormato1647::initTestCase()
         Db::exec(db(), QStringLiteral("INSERT INTO CIUDADES (CIUDAD, NOMBRE, DEPARTAMENTO, MUNICIPIO) "
                                       "VALUES (5001, 'MEDELLIN', '05', '001')"));
 
+    // The format reads every invoice of the period: only this fixture's count.
+    Db::exec(db(), QStringLiteral("DELETE FROM FACTURACIONFIJADIMP"));
+    Db::exec(db(), QStringLiteral("DELETE FROM FACTURACIONFIJAIMP"));
     // Invoices of March 10 and 11.
     QVERIFY(factura(kConPlacas, QDate(m_ano, 3, 10), 1000000) > 0);
     QVERIFY(factura(kConPlacas, QDate(m_ano, 3, 11), 500000) > 0);

@@ -414,6 +414,27 @@ void TstCanje::editorImportOpensDocuments()
     QVERIFY(!Db::next(q));
     QVERIFY(uno != dos);
     QVERIFY2(uno > antes && dos > antes, qPrintable(s("%1 %2 %3").arg(uno).arg(dos).arg(antes)));
+
+    // A receivable number another document holds: the new receivable takes
+    // the highest plus one, the other document's receivable stays.
+    Db::exec(db(), s("INSERT INTO CXC (CODIGOCOMPANIA, CONSECUTIVO, NUMERODOCUMENTO, NITCLIENTE, VALOR, APAGAR, "
+                     "STATUS, CODIGOTIPODOCUMENTO) VALUES (?, 99990, 'OTRO-1', 0, 10, 10, 'G', 'ZT')"),
+             {kCia});
+    Xlsx::Workbook otro;
+    Xlsx::Sheet &o = otro.addSheet();
+    CanjeExcel::prepararHojaEditor(o);
+    fila(o, 2, {{}, {}, {}, s("13059901"), s("Cliente"), {}, s("30"), s("D"), {}, s("99990")});
+    const CanjeExcel::ResultadoEditor r2 =
+        CanjeExcel::importarEnComprobante(db(), 1, kCia, s("ZT"), 4, dia, o, 2, 2);
+    QCOMPARE(r2.cxc, 1);
+    QCOMPARE(o.text(2, 13), s("Cxc OK"));
+    q = Db::exec(db(), s("SELECT CONSECUTIVO, NUMERODOCUMENTO FROM CXC WHERE CODIGOCOMPANIA = ? AND "
+                         "CONSECUTIVO >= 99990 ORDER BY CONSECUTIVO"),
+                 {kCia});
+    QStringList cxc;
+    while (Db::next(q))
+        cxc << s("%1 %2").arg(q.value(0).toInt()).arg(q.value(1).toString().trimmed());
+    QCOMPARE(cxc, QStringList({s("99990 OTRO-1"), s("99991 FV-99990")}));
 }
 
 QTEST_GUILESS_MAIN(TstCanje)
