@@ -60,13 +60,17 @@ QVector<Guardado> buscar(const QSqlDatabase &db, const QString &compania, const 
                          const QString &tipo)
 {
     QString sql = QStringLiteral("SELECT CODIGOCOMPANIA, CODIGOCAJA, TIPODOC, NUMERORECIBOCAJA, FECHA, NIT, VALOR, DETALLE "
-                                 "FROM RC WHERE CODIGOCOMPANIA = ? AND CODIGOCAJA = ? AND NUMERORECIBOCAJA = ?");
-    QVariantList v = {compania.trimmed(), caja.trimmed(), numero};
+                                 "FROM RC WHERE CODIGOCOMPANIA = ? AND NUMERORECIBOCAJA = ?");
+    QVariantList v = {compania.trimmed(), numero};
+    if (!caja.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND CODIGOCAJA = ?");
+        v << caja.trimmed();
+    }
     if (!tipo.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND TIPODOC = ?");
         v << tipo.trimmed();
     }
-    sql += QStringLiteral(" ORDER BY TIPODOC");
+    sql += QStringLiteral(" ORDER BY TIPODOC, CODIGOCAJA");
     QVector<Guardado> r;
     QSqlQuery q = Db::exec(db, sql, v);
     while (Db::next(q)) {

@@ -31,14 +31,14 @@ struct Guardado
 };
 
 // The receipts of the box with this number (one per voucher type); only
-// the given type when `tipo` is not empty.
+// the given type when `tipo` is not empty, of any box when `caja` is empty.
 QVector<Guardado> buscar(const QSqlDatabase &db, const QString &compania, const QString &caja, int numero,
                          const QString &tipo = {});
 
 struct Seleccion
 {
     QString compania;
-    QString caja;
+    QString caja;               // empty: the receipt of the type and number, whatever its box
     QString tipo;
     int numero = 0;
 };

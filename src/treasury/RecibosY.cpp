@@ -354,6 +354,20 @@ Recibos::Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &
     return Recibos::registrarCon(db, usuario, base, p, antesDeConfirmar);
 }
 
+Recibos::Resultado anular(const QSqlDatabase &db, const QString &compania, const QString &caja, int numero)
+{
+    const QString tipo = tipoRecibo(db, compania);
+    if (tipo.isEmpty()) {
+        Recibos::Resultado r;
+        r.mensaje = QStringLiteral("La compañía %1 no tiene tipo de comprobante para los recibos de caja").arg(compania);
+        return r;
+    }
+    return Recibos::anular(db, compania, caja, tipo, numero, Cartera::Umbral::reciboCartera(), [&](double nit) {
+        Db::exec(db, QStringLiteral("UPDATE CXC SET RC = 0 WHERE CODIGOCOMPANIA = ? AND NITCLIENTE = ? AND RC = ?"),
+                 {compania, nit, numero});
+    });
+}
+
 QString fijarConsecutivo(const QSqlDatabase &db, const QString &compania, const QString &texto)
 {
     const Fmt::Parsed n = Fmt::parseInteger(texto.trimmed(), 0);

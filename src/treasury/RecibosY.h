@@ -126,6 +126,12 @@ QVector<VoucherLine> lineas(const Recibo &r, const Recibos::Caja &caja, const Cu
 Recibos::Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r,
                              const std::function<void()> &antesDeConfirmar = {});
 
+// Voids a receipt of the receivables table (the company's TIPRECIBOSCAJA):
+// as Recibos::anular, except that a document is reopened ("G") only while
+// more than 5 is owed, as the refresh does; its documents leave the receipt
+// (RC 0). Returns Recibos::kAnulado or the refusal.
+Recibos::Resultado anular(const QSqlDatabase &db, const QString &compania, const QString &caja, int numero);
+
 // --- The main form's settings ----------------------------------------------
 inline const QString kNumeroInvalido = QStringLiteral("Ingrese Un Número Valido");
 // Stores COMPANIA.CSRECIBOSCAJA typed by the user; the refusal (kNumeroInvalido
