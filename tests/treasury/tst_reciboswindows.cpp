@@ -590,6 +590,30 @@ void TstRecibosWindows::catalogues()
     QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT CUENTACONTABLE FROM CAJAS WHERE CODIGOCAJA = 'C9'"))),
              QStringLiteral("42100501"));
     {
+        // The account cannot be checked (the connection is gone): the error is shown, nothing escapes, nothing saved.
+        TFrmCajas w;
+        w.mostrar = [&](QWidget *, const QString &m) { catalogo << m; };
+        QVERIFY(w.insertar());
+        w.setValor(QStringLiteral("CODIGOCAJA"), QStringLiteral("C8"));
+        w.setValor(QStringLiteral("CUENTACONTABLE"), QStringLiteral("42100501"));
+        QSqlDatabase principal = Db::database(Db::kMain);
+        principal.close();
+        bool guardado = true;
+        try {
+            guardado = w.guardar();
+        } catch (...) {
+            principal.open();
+            QFAIL("an exception escaped the save of the box");
+        }
+        principal.open();
+        QVERIFY(!guardado);
+        QCOMPARE(m_errores.size(), 1);
+        m_errores.clear();
+        w.cancelar();
+    }
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM CAJAS WHERE CODIGOCAJA = 'C8'")), 0);
+    QCOMPARE(catalogo.size(), 1);
+    {
         TFrmTesRcConceptos w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Conceptos de Recibos de Caja"));
         w.mostrar = [&](QWidget *, const QString &m) { catalogo << m; };
