@@ -122,7 +122,8 @@ QVector<VoucherLine> lineas(const Recibo &r, const Recibos::Caja &caja, const Cu
 // difference), a value is missing, or a document is no longer pending.
 // In the same transaction as the voucher and the receipt row, each paid
 // document gets RC = number and its edits; a document left with 5 or less
-// becomes "P".
+// becomes "P". Writing over a receipt (`reemplazar`) takes its documents off
+// it (RC 0), each left open or paid as the ledger now says.
 Recibos::Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r,
                              const std::function<void()> &antesDeConfirmar = {});
 

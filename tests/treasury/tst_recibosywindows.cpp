@@ -335,7 +335,30 @@ void TstRecibosYWindows::reemplazo()
     QCOMPARE(uno(QStringLiteral("SELECT COALESCE(RC, 0) FROM CXC WHERE CODIGOCOMPANIA = ? AND NITCLIENTE = ?"),
                  {kCia, kN2}).toInt(), 0);
 
-    otroUsuario(n + 1);
+    // This time the other user's voucher is a receipt: written over, the document it paid is pending again.
+    RecibosY::refrescar(db(), kCia, kN1, QDate(m_ano, 6, 30));
+    RecibosY::Recibo otro;
+    otro.compania = kCia;
+    otro.caja = kBox;
+    otro.nit = kN1;
+    otro.fecha = QDate(m_ano, 6, 20);
+    for (const RecibosY::Documento &d : RecibosY::pendientes(db(), kCia, kN1))
+        if (d.documento.trimmed() == QLatin1String("B-2"))
+            otro.documentos << d;
+    QCOMPARE(otro.documentos.size(), 1);
+    otro.valor = 450;
+    const Recibos::Resultado suyo = RecibosY::registrar(db(), 1, otro);
+    QVERIFY2(suyo.ok, qPrintable(suyo.mensaje));
+    QCOMPARE(suyo.numero, n + 1);
+    auto b2 = [this] {
+        QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT STATUS, APAGAR, COALESCE(RC, 0) FROM CXC WHERE CODIGOCOMPANIA = ? "
+                                                    "AND NITCLIENTE = ? AND NUMERODOCUMENTO = 'B-2'"),
+                               {kCia, kN1});
+        return Db::next(q) ? QStringLiteral("%1 %2 %3").arg(Db::text(q, 0)).arg(Db::number(q, 1), 0, 'f', 2)
+                                 .arg(int(Db::number(q, 2)))
+                           : QString();
+    };
+    QCOMPARE(b2(), QStringLiteral("P 450.00 %1").arg(n + 1));
     m_acepta = true;
     m_preguntas.clear();
     GuiHelper::onNextModal([](QWidget *m) { qobject_cast<QDialog *>(m)->accept(); });
@@ -347,6 +370,7 @@ void TstRecibosYWindows::reemplazo()
                  {kCia, kTipo, n + 1}).toDouble(), 900.0);
     QCOMPARE(uno(QStringLiteral("SELECT RC FROM CXC WHERE CODIGOCOMPANIA = ? AND NITCLIENTE = ?"), {kCia, kN2}).toInt(),
              n + 1);
+    QCOMPARE(b2(), QStringLiteral("G 450.00 0"));
     QCOMPARE(m_errores, QStringList());
 }
 
