@@ -246,6 +246,11 @@ void TstRecibosYWindows::anularYReimprimir()
     RecibosY::refrescar(db(), kCia, kN1, QDate(m_ano, 6, 30));
     QCOMPARE(RecibosY::pendientes(db(), kCia, kN1).size(), 2);
     QCOMPARE(RecibosY::interes(db(), kCia, kN1), 50.0);
+    // Reprinting a receipt that does not exist says so; nothing is previewed.
+    m_respuestas = {QStringLiteral("7")};
+    w.reimprimir();
+    QCOMPARE(m_mensajes.last(), Recibos::kNoExiste);
+    QCOMPARE(m_informes, 1);
     QCOMPARE(m_errores, QStringList());
 }
 
