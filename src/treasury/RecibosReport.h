@@ -50,6 +50,9 @@ struct Seleccion
 // debits and credits agree at 2 decimals, "(Revisar!)" otherwise.
 std::unique_ptr<Rpt::RecordSource> fuenteRecibo(const QSqlDatabase &db, const Seleccion &s);
 Rpt::Report definicionRecibo(const QSqlDatabase &db, const Seleccion &s);
+// Why the receipt cannot be printed: "Recibo no Existe", or a voided receipt
+// (no voucher lines left); empty when it can.
+QString sinImpresion(const QSqlDatabase &db, const Seleccion &s);
 // Writes the receipt to a file (.pdf, .txt, .html) through the output-file
 // rule. False with a Spanish message when the receipt or its voucher lines do
 // not exist, or the file cannot be written.

@@ -246,10 +246,13 @@ void TstRecibosYWindows::anularYReimprimir()
     RecibosY::refrescar(db(), kCia, kN1, QDate(m_ano, 6, 30));
     QCOMPARE(RecibosY::pendientes(db(), kCia, kN1).size(), 2);
     QCOMPARE(RecibosY::interes(db(), kCia, kN1), 50.0);
-    // Reprinting a receipt that does not exist says so; nothing is previewed.
+    // Reprinting a receipt that does not exist, or a voided one, says so; nothing is previewed.
     m_respuestas = {QStringLiteral("7")};
     w.reimprimir();
     QCOMPARE(m_mensajes.last(), Recibos::kNoExiste);
+    m_respuestas = {QStringLiteral("1")};
+    w.reimprimir();
+    QCOMPARE(m_mensajes.last(), QStringLiteral("El recibo de caja 1 no tiene movimientos (anulado)"));
     QCOMPARE(m_informes, 1);
     QCOMPARE(m_errores, QStringList());
 }

@@ -8,8 +8,9 @@ void TFrmTesReciboCajaY::previsualizar(QWidget *parent, const QString &compania,
 {
     const QSqlDatabase db = TesRcY::db();
     const RecibosReport::Seleccion s = RecibosYReport::seleccion(db, compania, numero);
-    if (s.tipo.isEmpty() || RecibosReport::buscar(db, s.compania, s.caja, s.numero, s.tipo).isEmpty()) {
-        TesRcY::mostrar(parent, Recibos::kNoExiste);
+    const QString falta = s.tipo.isEmpty() ? Recibos::kNoExiste : RecibosReport::sinImpresion(db, s);
+    if (!falta.isEmpty()) {
+        TesRcY::mostrar(parent, falta);
         return;
     }
     TesRcY::mostrarInforme(parent, RecibosReport::definicionRecibo(db, s), RecibosReport::fuenteRecibo(db, s));
