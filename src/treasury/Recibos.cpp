@@ -150,6 +150,19 @@ Caja leerCaja(const QSqlDatabase &db, const QString &codigo)
     return c;
 }
 
+Consignacion consignacion(const QSqlDatabase &db, const QString &compania, const QString &cuentaCaja)
+{
+    Consignacion c;
+    QSqlQuery q = Db::exec(db, QStringLiteral("SELECT NITBANCO, CUENTABANCARIA FROM CUENTABANCARIA "
+                                              "WHERE CUENTACONTABLE = ? AND CODIGOCOMPANIA = ?"),
+                           {cuentaCaja.trimmed(), compania});
+    if (Db::next(q)) {
+        c.banco = QString::number(qint64(Db::number(q, 0)));
+        c.cuentaBancaria = Db::text(q, 1).trimmed();
+    }
+    return c;
+}
+
 Cuentas leerCuentas(const QSqlDatabase &db, const QString &compania)
 {
     Cuentas c;
@@ -278,9 +291,9 @@ QVector<VoucherLine> lineas(const Recibo &r, const Caja &caja, const Cuentas &c,
             l.codigoMoneda = i.codigoMoneda.trimmed();
             return l;
         };
-        const QString sufijo = QStringLiteral(" Doc. ") + i.documento + QLatin1Char(' ') + i.detalle;
+        const QString sufijo = i.documento + QLatin1Char(' ') + i.detalle;
         VoucherLine cancela = linea(i.cuenta, QLatin1Char('C'), i.paga,
-                                    i.nombreCuenta + QStringLiteral(" Can.") + sufijo);
+                                    i.nombreCuenta + QStringLiteral(" Can. Doc. ") + sufijo);
         ls.append(cancela);
         efectivo += cancela.valor;
         if (extranjera && i.tasaCambio > 0) {
@@ -303,13 +316,13 @@ QVector<VoucherLine> lineas(const Recibo &r, const Caja &caja, const Cuentas &c,
             }
         }
         const struct { QString cuenta; double valor; QString rotulo; } descuentos[] = {
-            {c.retencion, i.retencion, QStringLiteral("Retenc.")},
-            {c.ica, i.ica, QStringLiteral("Ica")},
-            {c.reteIva, i.reteIva, QStringLiteral("Rete.Iva.")},
-            {c.cree, i.valorCree, QStringLiteral("Rete.Cree.")},
-            {c.impuesto[0], i.impuesto[0], c.etiqueta[0]},
-            {c.impuesto[1], i.impuesto[1], c.etiqueta[1]},
-            {c.impuesto[2], i.impuesto[2], c.etiqueta[2]},
+            {c.retencion, i.retencion, QStringLiteral("Retenc. Doc. ")},
+            {c.ica, i.ica, QStringLiteral("Ica Doc. ")},
+            {c.reteIva, i.reteIva, QStringLiteral("Rete.Iva. Doc. ")},
+            {c.cree, i.valorCree, QStringLiteral("Rete.Cree. Doc. ")},
+            {c.impuesto[0], i.impuesto[0], c.etiqueta[0] + QStringLiteral(" Doc. ")},
+            {c.impuesto[1], i.impuesto[1], c.etiqueta[1] + QStringLiteral(" Doc. ")},
+            {c.impuesto[2], i.impuesto[2], c.etiqueta[2] + QStringLiteral(" Doc. ")},
         };
         for (const auto &d : descuentos) {
             if (r2(d.valor) <= 0)
@@ -436,16 +449,8 @@ static Resultado registrarInterno(const QSqlDatabase &db, int usuario, const Rec
     v.lineas = ls;
     const QString detalle = p ? p->detalle : detalleRecibo(r.items);
     const QString vigencia = ContadorPeriodo::vigencia(r.fecha);
-    QString banco, cuentaBancaria;
-    {
-        QSqlQuery q = Db::exec(db, QStringLiteral("SELECT NITBANCO, CUENTABANCARIA FROM CUENTABANCARIA "
-                                                  "WHERE CUENTACONTABLE = ? AND CODIGOCOMPANIA = ?"),
-                               {caja.cuenta, r.compania});
-        if (Db::next(q)) {
-            banco = QString::number(qint64(Db::number(q, 0)));
-            cuentaBancaria = Db::text(q, 1);
-        }
-    }
+    const Consignacion consignado = consignacion(db, r.compania, caja.cuenta);
+    const QString banco = consignado.banco, cuentaBancaria = consignado.cuentaBancaria;
     writer.tambien = [&](int numero) {
         // The cash line names the receipt: the number is only sure here.
         if (numero != numeroPrevio) {
@@ -493,7 +498,7 @@ static Resultado registrarInterno(const QSqlDatabase &db, int usuario, const Rec
     return res;
 }
 
-int recalcularCxc(const QSqlDatabase &db, double nit)
+int recalcularCxc(const QSqlDatabase &db, double nit, const Cartera::Umbral &reapertura)
 {
     struct Doc { QString compania, cuenta, documento, moneda; };
     QVector<Doc> docs;
@@ -520,7 +525,7 @@ int recalcularCxc(const QSqlDatabase &db, double nit)
         QSqlQuery u = Db::exec(db, QStringLiteral("UPDATE CXC SET APAGAR = ?, VALOR = ?, CAUSADO = 'S', STATUS = ? "
                                                   "WHERE CODIGOCOMPANIA = ? AND CUENTACAUSADA = ? AND "
                                                   "NUMERODOCUMENTO = ? AND NITCLIENTE = ?"),
-                               {saldo, debitos, saldo >= 0.5 ? QStringLiteral("G") : QStringLiteral("P"), d.compania,
+                               {saldo, debitos, reapertura.abierto(saldo) ? QStringLiteral("G") : QStringLiteral("P"), d.compania,
                                 d.cuenta, d.documento, nit});
         n += u.numRowsAffected();
     }
@@ -528,7 +533,7 @@ int recalcularCxc(const QSqlDatabase &db, double nit)
 }
 
 Resultado anular(const QSqlDatabase &db, const QString &compania, const QString &caja, const QString &tipo,
-                 int numero)
+                 int numero, const Cartera::Umbral &reapertura, const std::function<void(double nit)> &ademas)
 {
     Resultado res;
     res.numero = numero;
@@ -556,7 +561,9 @@ Resultado anular(const QSqlDatabase &db, const QString &compania, const QString 
             Db::exec(db, QStringLiteral("UPDATE RC SET VALOR = 0, DETALLE = 'Anulado' WHERE CODIGOCOMPANIA = ? AND "
                                         "CODIGOCAJA = ? AND TIPODOC = ? AND NUMERORECIBOCAJA = ?"),
                      {compania, caja, tipo, numero});
-            recalcularCxc(db, nit);
+            recalcularCxc(db, nit, reapertura);
+            if (ademas)
+                ademas(nit);
             t.commit();
             return kAnulado;
         }, kOcupado);

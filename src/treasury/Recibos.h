@@ -134,6 +134,14 @@ QString detalleRecibo(const QVector<Item> &items);
 double valorRecibo(const Recibo &r);
 
 Caja leerCaja(const QSqlDatabase &db, const QString &codigo);
+// Where the money of a box is deposited ("Consignado En"): the company's bank
+// account whose ledger account is the box's; empty when there is none.
+struct Consignacion
+{
+    QString banco;              // NIT of the bank, as text (RC.BANCO)
+    QString cuentaBancaria;     // RC.CUENTABANCARIA
+};
+Consignacion consignacion(const QSqlDatabase &db, const QString &compania, const QString &cuentaCaja);
 Cuentas leerCuentas(const QSqlDatabase &db, const QString &compania);
 // Saves the receipt accounts of the company. An account that is not in the
 // chart is refused ("La Cuenta No esta Creada [..]"), an empty one is kept
@@ -171,17 +179,24 @@ QString descuadre(const QVector<VoucherLine> &lineas);
 Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r,
                     const std::function<void()> &antesDeConfirmar = {});
 
+// What voiding leaves open: a document with 0.50 or more still owed ("G");
+// less counts as paid ("P"). Balances are rounded to 2 decimals first.
+inline const Cartera::Umbral kReaperturaAnulacion{0.49, true};
+
 // Voids a receipt: its voucher lines go (the header stays), the row keeps
 // VALOR 0 and DETALLE "Anulado", and the customer's CXC documents are
-// recomputed from the ledger ("G" while 0.50 or more is owed, "P" otherwise).
+// recomputed from the ledger ("G" while `reapertura` counts the balance
+// as owed, "P" otherwise; the receivables-table receipts pass their own).
+// `ademas` runs inside the transaction with the receipt's customer.
 // One transaction. Returns kAnulado or the refusal (kNoExiste, or the
 // period lock of the receipt's date).
 Resultado anular(const QSqlDatabase &db, const QString &compania, const QString &caja, const QString &tipo,
-                 int numero);
+                 int numero, const Cartera::Umbral &reapertura = kReaperturaAnulacion,
+                 const std::function<void(double nit)> &ademas = {});
 
 // The recompute of the customer's CXC rows from the ledger, inside the
 // caller's transaction; returns the rows updated.
-int recalcularCxc(const QSqlDatabase &db, double nit);
+int recalcularCxc(const QSqlDatabase &db, double nit, const Cartera::Umbral &reapertura = kReaperturaAnulacion);
 
 // --- Receipts whose lines are built by another program -----------------------
 // registrar() with the voucher lines and the receipt row's amounts given by

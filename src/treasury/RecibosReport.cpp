@@ -60,13 +60,17 @@ QVector<Guardado> buscar(const QSqlDatabase &db, const QString &compania, const 
                          const QString &tipo)
 {
     QString sql = QStringLiteral("SELECT CODIGOCOMPANIA, CODIGOCAJA, TIPODOC, NUMERORECIBOCAJA, FECHA, NIT, VALOR, DETALLE "
-                                 "FROM RC WHERE CODIGOCOMPANIA = ? AND CODIGOCAJA = ? AND NUMERORECIBOCAJA = ?");
-    QVariantList v = {compania.trimmed(), caja.trimmed(), numero};
+                                 "FROM RC WHERE CODIGOCOMPANIA = ? AND NUMERORECIBOCAJA = ?");
+    QVariantList v = {compania.trimmed(), numero};
+    if (!caja.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND CODIGOCAJA = ?");
+        v << caja.trimmed();
+    }
     if (!tipo.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND TIPODOC = ?");
         v << tipo.trimmed();
     }
-    sql += QStringLiteral(" ORDER BY TIPODOC");
+    sql += QStringLiteral(" ORDER BY TIPODOC, CODIGOCAJA");
     QVector<Guardado> r;
     QSqlQuery q = Db::exec(db, sql, v);
     while (Db::next(q)) {
@@ -231,11 +235,24 @@ Report definicionRecibo(const QSqlDatabase &db, const Seleccion &s)
     return rep;
 }
 
+QString sinImpresion(const QSqlDatabase &db, const Seleccion &s)
+{
+    if (buscar(db, s.compania, s.caja, s.numero, s.tipo).isEmpty())
+        return QStringLiteral("Recibo no Existe");
+    const QVariant lineas = Db::scalar(db, QStringLiteral("SELECT FIRST 1 1 FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
+                                                          "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                                       {s.compania.trimmed(), s.tipo.trimmed(), s.numero});
+    if (!s.tipo.trimmed().isEmpty() && !lineas.isValid())
+        return QStringLiteral("El recibo de caja %1 no tiene movimientos (anulado)").arg(s.numero);
+    return {};
+}
+
 bool imprimirRecibo(const QSqlDatabase &db, const Seleccion &s, const QString &path, QString *error)
 {
-    if (buscar(db, s.compania, s.caja, s.numero, s.tipo).isEmpty()) {
+    const QString falta = sinImpresion(db, s);
+    if (!falta.isEmpty()) {
         if (error)
-            *error = QStringLiteral("Recibo no Existe");
+            *error = falta;
         return false;
     }
     std::unique_ptr<RecordSource> src = fuenteRecibo(db, s);

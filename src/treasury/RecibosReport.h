@@ -31,14 +31,14 @@ struct Guardado
 };
 
 // The receipts of the box with this number (one per voucher type); only
-// the given type when `tipo` is not empty.
+// the given type when `tipo` is not empty, of any box when `caja` is empty.
 QVector<Guardado> buscar(const QSqlDatabase &db, const QString &compania, const QString &caja, int numero,
                          const QString &tipo = {});
 
 struct Seleccion
 {
     QString compania;
-    QString caja;
+    QString caja;               // empty: the receipt of the type and number, whatever its box
     QString tipo;
     int numero = 0;
 };
@@ -50,6 +50,9 @@ struct Seleccion
 // debits and credits agree at 2 decimals, "(Revisar!)" otherwise.
 std::unique_ptr<Rpt::RecordSource> fuenteRecibo(const QSqlDatabase &db, const Seleccion &s);
 Rpt::Report definicionRecibo(const QSqlDatabase &db, const Seleccion &s);
+// Why the receipt cannot be printed: "Recibo no Existe", or a voided receipt
+// (no voucher lines left); empty when it can.
+QString sinImpresion(const QSqlDatabase &db, const Seleccion &s);
 // Writes the receipt to a file (.pdf, .txt, .html) through the output-file
 // rule. False with a Spanish message when the receipt or its voucher lines do
 // not exist, or the file cannot be written.

@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace RecibosY {
 
 namespace {
@@ -326,6 +328,21 @@ Recibos::Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &
                                         "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND DETALLE = ?"),
                      {kDiferenciaCambio + QStringLiteral("RC-%1").arg(numero), r.compania, tipo, numero,
                       kDiferenciaCambio + QStringLiteral("RC-%1").arg(previo)});
+        // The documents of the receipt written over leave it; they are left below as the ledger now says.
+        QVector<Documento> reemplazados;
+        if (r.reemplazar) {
+            QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CONSECUTIVO, NUMERODOCUMENTO, NITCLIENTE, CUENTACAUSADA "
+                                                      "FROM CXC WHERE CODIGOCOMPANIA = ? AND RC = ?"),
+                                   {r.compania, numero});
+            while (Db::next(q)) {
+                Documento d;
+                d.consecutivo = int(Db::number(q, 0));
+                d.documento = Db::text(q, 1);
+                d.nit = Db::number(q, 2);
+                d.cuenta = Db::text(q, 3);
+                reemplazados << d;
+            }
+        }
         for (const Documento &d : r.documentos) {
             if (d.neto() <= 0)
                 continue;
@@ -350,8 +367,39 @@ Recibos::Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &
                     QStringLiteral("El documento %1 ya no está pendiente (otro recibo lo canceló); el recibo no se "
                                    "contabiliza").arg(d.documento.trimmed()), 0);
         }
+        for (Documento &d : reemplazados) {
+            const bool enEste = std::any_of(r.documentos.cbegin(), r.documentos.cend(), [&](const Documento &x) {
+                return x.consecutivo == d.consecutivo && x.neto() > 0;
+            });
+            if (enEste)
+                continue;
+            saldoLibro(db, r.compania, d);
+            const double b = r2(d.saldoOtraMoneda) > 0 ? r2(d.saldoOtraMoneda) : r2(d.saldo);
+            if (Cartera::Umbral::reciboCartera().abierto(b))
+                Db::exec(db, QStringLiteral("UPDATE CXC SET RC = 0, STATUS = 'G', APAGAR = ?, VALOR = ? WHERE "
+                                            "CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                         {b, b, r.compania, d.consecutivo});
+            else
+                Db::exec(db, QStringLiteral("UPDATE CXC SET RC = 0, STATUS = 'P' WHERE CODIGOCOMPANIA = ? AND "
+                                            "CONSECUTIVO = ?"),
+                         {r.compania, d.consecutivo});
+        }
     };
     return Recibos::registrarCon(db, usuario, base, p, antesDeConfirmar);
+}
+
+Recibos::Resultado anular(const QSqlDatabase &db, const QString &compania, const QString &caja, int numero)
+{
+    const QString tipo = tipoRecibo(db, compania);
+    if (tipo.isEmpty()) {
+        Recibos::Resultado r;
+        r.mensaje = QStringLiteral("La compañía %1 no tiene tipo de comprobante para los recibos de caja").arg(compania);
+        return r;
+    }
+    return Recibos::anular(db, compania, caja, tipo, numero, Cartera::Umbral::reciboCartera(), [&](double nit) {
+        Db::exec(db, QStringLiteral("UPDATE CXC SET RC = 0 WHERE CODIGOCOMPANIA = ? AND NITCLIENTE = ? AND RC = ?"),
+                 {compania, nit, numero});
+    });
 }
 
 QString fijarConsecutivo(const QSqlDatabase &db, const QString &compania, const QString &texto)

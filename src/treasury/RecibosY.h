@@ -122,9 +122,16 @@ QVector<VoucherLine> lineas(const Recibo &r, const Recibos::Caja &caja, const Cu
 // difference), a value is missing, or a document is no longer pending.
 // In the same transaction as the voucher and the receipt row, each paid
 // document gets RC = number and its edits; a document left with 5 or less
-// becomes "P".
+// becomes "P". Writing over a receipt (`reemplazar`) takes its documents off
+// it (RC 0), each left open or paid as the ledger now says.
 Recibos::Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r,
                              const std::function<void()> &antesDeConfirmar = {});
+
+// Voids a receipt of the receivables table (the company's TIPRECIBOSCAJA):
+// as Recibos::anular, except that a document is reopened ("G") only while
+// more than 5 is owed, as the refresh does; its documents leave the receipt
+// (RC 0). Returns Recibos::kAnulado or the refusal.
+Recibos::Resultado anular(const QSqlDatabase &db, const QString &compania, const QString &caja, int numero);
 
 // --- The main form's settings ----------------------------------------------
 inline const QString kNumeroInvalido = QStringLiteral("Ingrese Un Número Valido");

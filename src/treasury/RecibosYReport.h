@@ -1,7 +1,7 @@
 #pragma once
+#include "RecibosReport.h"
 #include "RecordSource.h"
 #include "Report.h"
-#include "VoucherReport.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -9,11 +9,11 @@
 #include <memory>
 
 // The printed receipt of the receivables-table receipts ("Informe de
-// comprobantes"): the voucher print of the company's receipt type
-// (TIPRECIBOSCAJA) for one receipt number.
+// comprobantes"): the same print as the general cash receipt, for the
+// company's receipt type (TIPRECIBOSCAJA) and one receipt number.
 namespace RecibosYReport {
 
-VoucherReport::Seleccion seleccion(const QSqlDatabase &db, const QString &compania, int numero);
+RecibosReport::Seleccion seleccion(const QSqlDatabase &db, const QString &compania, int numero);
 Rpt::Report definicion(const QSqlDatabase &db, const QString &compania, int numero);
 std::unique_ptr<Rpt::RecordSource> fuente(const QSqlDatabase &db, const QString &compania, int numero);
 // To a file (.pdf, .txt, .html, .png); false with a Spanish message, also

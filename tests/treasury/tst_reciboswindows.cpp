@@ -77,6 +77,7 @@ private slots:
     void receiptSettlingTwoDocumentsIsPosted();
     void decliningReplacementStops();
     void startingNeverDeletesAnotherType();
+    void leftoverRowAndDeposit();
     void printedReceipt();
     void voiding_data();
     void voiding();
@@ -388,6 +389,38 @@ void TstRecibosWindows::startingNeverDeletesAnotherType()
     QCOMPARE(lineas(kTipo2, 1).size(), 2);
 }
 
+// A receipt row left with the next number shows the builder as a change of
+// it; the bank account tied to the box shows where the money goes.
+void TstRecibosWindows::leftoverRowAndDeposit()
+{
+    {
+        TFrmTesRcPaso1 w(kCia, kBox, kTipo);
+        QCOMPARE(w.numero(), 4);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Elaboracion Recibo de Caja"));
+        QCOMPARE(w.consignado(), QStringLiteral("Sin cuenta bancaria"));
+    }
+    Db::exec(db(), QStringLiteral("INSERT INTO RC (CODIGOCOMPANIA, CODIGOCAJA, TIPODOC, NUMERORECIBOCAJA, VALOR) "
+                                  "VALUES (?, ?, ?, 4, 0)"),
+             {kCia, kBox, kTipo});
+    Db::exec(db(), QStringLiteral("INSERT INTO CUENTABANCARIA (CUENTABANCARIA, CODIGOCOMPANIA, NITBANCO, NITTITULAR, "
+                                  "CUENTACONTABLE, CODIGOCIUDAD) SELECT '0123-456789', CODIGOCOMPANIA, 860002964, 0, ?, "
+                                  "CODIGOCIUDAD FROM COMPANIA WHERE CODIGOCOMPANIA = ?"),
+             {kCaja, kCia});
+    {
+        TFrmTesRcPaso1 w(kCia, kBox, kTipo);
+        QCOMPARE(w.numero(), 4);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Modificacion Recibo de Caja"));
+        QCOMPARE(w.consignado(), QStringLiteral("0123-456789"));
+        // Another type's receipt of the same number is not this one.
+        TFrmTesRcPaso1 otro(kCia, kBox, kTipo2);
+        QCOMPARE(otro.windowTitle(), QStringLiteral("Elaboracion Recibo de Caja"));
+    }
+    Db::exec(db(), QStringLiteral("DELETE FROM CUENTABANCARIA WHERE CUENTABANCARIA = '0123-456789'"));
+    Db::exec(db(), QStringLiteral("DELETE FROM RC WHERE CODIGOCOMPANIA = ? AND TIPODOC = ? AND NUMERORECIBOCAJA = 4"),
+             {kCia, kTipo});
+    QVERIFY(m_errores.isEmpty());
+}
+
 void TstRecibosWindows::printedReceipt()
 {
     TFrmTesRc w;
@@ -589,6 +622,30 @@ void TstRecibosWindows::catalogues()
     }
     QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT CUENTACONTABLE FROM CAJAS WHERE CODIGOCAJA = 'C9'"))),
              QStringLiteral("42100501"));
+    {
+        // The account cannot be checked (the connection is gone): the error is shown, nothing escapes, nothing saved.
+        TFrmCajas w;
+        w.mostrar = [&](QWidget *, const QString &m) { catalogo << m; };
+        QVERIFY(w.insertar());
+        w.setValor(QStringLiteral("CODIGOCAJA"), QStringLiteral("C8"));
+        w.setValor(QStringLiteral("CUENTACONTABLE"), QStringLiteral("42100501"));
+        QSqlDatabase principal = Db::database(Db::kMain);
+        principal.close();
+        bool guardado = true;
+        try {
+            guardado = w.guardar();
+        } catch (...) {
+            principal.open();
+            QFAIL("an exception escaped the save of the box");
+        }
+        principal.open();
+        QVERIFY(!guardado);
+        QCOMPARE(m_errores.size(), 1);
+        m_errores.clear();
+        w.cancelar();
+    }
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM CAJAS WHERE CODIGOCAJA = 'C8'")), 0);
+    QCOMPARE(catalogo.size(), 1);
     {
         TFrmTesRcConceptos w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Conceptos de Recibos de Caja"));

@@ -73,6 +73,8 @@ private slots:
     void rehusadoNoEscribe();
     void unaSolaTransaccion();
     void lineaDeComandos();
+    void anularReabre_data();
+    void anularReabre();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -341,7 +343,7 @@ void TstRecibosY::registrar()
     QCOMPARE(contar(QStringLiteral("SELECT CSRECIBOSCAJA FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}), 1);
     QCOMPARE(contar(QStringLiteral("SELECT VALOR FROM RC WHERE CODIGOCOMPANIA = ? AND TIPODOC = ? AND "
                                    "NUMERORECIBOCAJA = 1"), {kCia, kTipo}), 1150);
-    // The printed receipt: the voucher of the company's receipt type, balanced.
+    // The printed receipt: the cash receipt's print of the company's receipt type, balanced.
     QTemporaryDir dir;
     const QString archivo = dir.filePath(QStringLiteral("recibo.txt"));
     QString error;
@@ -350,7 +352,9 @@ void TstRecibosY::registrar()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString impreso = QString::fromUtf8(f.readAll());
     for (const QString &t : {QStringLiteral("86010201"), QStringLiteral("Recuado Intereses Moratorios"),
-                             QStringLiteral("Can. Doc. B-2"), QStringLiteral("1.150,00"), QStringLiteral("Ok!")})
+                             QStringLiteral("Can. Doc. B-2"), QStringLiteral("1.150,00"), QStringLiteral("Ok!"),
+                             QStringLiteral("Recibo de Caja No."), QStringLiteral("CAJA GENERAL"),
+                             QStringLiteral("ELABORADOR POR")})
         QVERIFY2(impreso.contains(t), qPrintable(t));
     QVERIFY(!RecibosYReport::imprimir(db(), kCia, 99, dir.filePath(QStringLiteral("no.txt")), &error));
 
@@ -425,6 +429,58 @@ void TstRecibosY::unaSolaTransaccion()
                             "no se contabiliza"));
     QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia}), rc);
     QCOMPARE(cxc(kN4), QStringList({"K-1 G 900.00 1 0.00 0"}));
+}
+
+// Voiding a receipt recomputes every receivable of its customer: the
+// receivables-table receipt reopens only what the refresh would (more than
+// 5 owed), the general one anything of 0.50 or more.
+void TstRecibosY::anularReabre_data()
+{
+    QTest::addColumn<double>("nit");
+    QTest::addColumn<double>("resto");      // left on L-1 by an ordinary payment
+    QTest::addColumn<bool>("deCartera");    // RecibosY::anular, else Recibos::anular
+    QTest::addColumn<QString>("estado");    // of L-1 after voiding
+    QTest::newRow("cartera: 5 left stays paid") << 800100301.0 << 5.0 << true << "P";
+    QTest::newRow("cartera: 3 left stays paid") << 800100302.0 << 3.0 << true << "P";
+    QTest::newRow("cartera: 5.01 left reopens") << 800100303.0 << 5.01 << true << "G";
+    QTest::newRow("general: 3 left reopens") << 800100304.0 << 3.0 << false << "G";
+    QTest::newRow("general: 0.49 left stays paid") << 800100305.0 << 0.49 << false << "P";
+}
+
+void TstRecibosY::anularReabre()
+{
+    QFETCH(double, nit);
+    QFETCH(double, resto);
+    QFETCH(bool, deCartera);
+    QFETCH(QString, estado);
+    const QChar D = QLatin1Char('D'), C = QLatin1Char('C');
+    mover(dia(6, 1), D, 1000, nit, QStringLiteral("L-1"));
+    RecibosY::refrescar(db(), kCia, nit, dia(6, 30));   // L-1 gets its CXC row
+    mover(dia(6, 2), C, 1000 - resto, nit, QStringLiteral("L-1"));
+    mover(dia(6, 3), D, 500, nit, QStringLiteral("L-2"));
+    RecibosY::refrescar(db(), kCia, nit, dia(6, 30));
+    RecibosY::Recibo r;
+    r.compania = kCia;
+    r.caja = kBox;
+    r.nit = nit;
+    r.fecha = dia(6, 30);
+    for (const RecibosY::Documento &d : RecibosY::pendientes(db(), kCia, nit))
+        if (d.documento.trimmed() == QLatin1String("L-2"))
+            r.documentos << d;
+    QCOMPARE(r.documentos.size(), 1);
+    r.valor = 500;
+    const Recibos::Resultado res = RecibosY::registrar(db(), 1, r);
+    QVERIFY2(res.ok, qPrintable(res.mensaje));
+    // The refresh leaves L-1 paid with 5 or less; above that it stays pending for what is left.
+    const QString l1 = resto > 5 ? QStringLiteral("L-1 G 5.01 1 0.00 0") : QStringLiteral("L-1 P 1000.00 1 0.00 0");
+    QCOMPARE(cxc(nit).first(), l1);
+    QCOMPARE(cxc(nit).last(), QStringLiteral("L-2 P 500.00 1 0.00 %1").arg(res.numero));
+
+    const Recibos::Resultado a = deCartera ? RecibosY::anular(db(), kCia, kBox, res.numero)
+                                           : Recibos::anular(db(), kCia, kBox, kTipo, res.numero);
+    QCOMPARE(a.mensaje, Recibos::kAnulado);
+    QCOMPARE(cxc(nit), QStringList({QStringLiteral("L-1 %1 %2 1 0.00 0").arg(estado).arg(resto, 0, 'f', 2),
+                                    QStringLiteral("L-2 G 500.00 1 0.00 %1").arg(deCartera ? 0 : res.numero)}));
 }
 
 void TstRecibosY::lineaDeComandos()

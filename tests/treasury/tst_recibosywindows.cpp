@@ -55,6 +55,7 @@ private slots:
     void reciboConIntereses();
     void anularYReimprimir();
     void reciboQueNoCuadra();
+    void reemplazo();
     void cuentas();
     void fotos();
 
@@ -71,6 +72,7 @@ private:
     QStringList m_errores;
     QStringList m_respuestas;   // typed answers, in order
     int m_informes = 0;
+    bool m_acepta = true;       // the answer to the questions
 };
 
 void TstRecibosYWindows::mover(const QDate &fecha, double valor, double nit, const QString &documento,
@@ -99,7 +101,7 @@ void TstRecibosYWindows::initTestCase()
     TesRcY::mostrar = [this](QWidget *, const QString &m) { m_mensajes << m; };
     TesRcY::confirmar = [this](QWidget *, const QString &m) {
         m_preguntas << m;
-        return true;
+        return m_acepta;
     };
     TesRcY::pedirTexto = [this](QWidget *, const QString &, const QString &, QString *t) {
         if (m_respuestas.isEmpty())
@@ -146,6 +148,7 @@ void TstRecibosYWindows::init()
     m_errores.clear();
     m_respuestas.clear();
     m_informes = 0;
+    m_acepta = true;
 }
 
 void TstRecibosYWindows::numeroDelRecibo()
@@ -243,6 +246,14 @@ void TstRecibosYWindows::anularYReimprimir()
     RecibosY::refrescar(db(), kCia, kN1, QDate(m_ano, 6, 30));
     QCOMPARE(RecibosY::pendientes(db(), kCia, kN1).size(), 2);
     QCOMPARE(RecibosY::interes(db(), kCia, kN1), 50.0);
+    // Reprinting a receipt that does not exist, or a voided one, says so; nothing is previewed.
+    m_respuestas = {QStringLiteral("7")};
+    w.reimprimir();
+    QCOMPARE(m_mensajes.last(), Recibos::kNoExiste);
+    m_respuestas = {QStringLiteral("1")};
+    w.reimprimir();
+    QCOMPARE(m_mensajes.last(), QStringLiteral("El recibo de caja 1 no tiene movimientos (anulado)"));
+    QCOMPARE(m_informes, 1);
     QCOMPARE(m_errores, QStringList());
 }
 
@@ -272,6 +283,103 @@ void TstRecibosYWindows::reciboQueNoCuadra()
     QCOMPARE(m_mensajes.size(), 1);
     QVERIFY2(m_mensajes.first().startsWith(QStringLiteral("Retencion del documento K-1: ")), qPrintable(m_mensajes.first()));
     QCOMPARE(w.asignados()->rowCount(), 0);
+}
+
+// The voucher number of the receipt taken by another user meanwhile: the
+// user is asked; declining stops with nothing written, accepting writes the
+// receipt in its place. A receipt row left with the number shows the
+// builder as "Modificacion Recibo de Caja".
+void TstRecibosYWindows::reemplazo()
+{
+    auto otroUsuario = [this](int numero) {
+        Voucher v;
+        v.compania = kCia;
+        v.tipo = kTipo;
+        v.numero = numero;
+        v.fecha = QDateTime(QDate(m_ano, 6, 20), QTime(0, 0));
+        v.lineas = {VoucherLine::debito(kCaja, 10, QStringLiteral("Otro usuario")),
+                    VoucherLine::credito(QStringLiteral("41750501"), 10)};
+        QCOMPARE(VoucherWriter(db(), 1).crear(v), numero);
+    };
+    auto lineas = [this](int numero) {
+        QStringList s;
+        QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT CUENTA, TIPO, VALOR FROM MOVIMIENTOCONTABLE WHERE "
+                                                    "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND "
+                                                    "NUMEROCOMPROBANTE = ? ORDER BY ITEM"),
+                               {kCia, kTipo, numero});
+        while (Db::next(q))
+            s << QStringLiteral("%1 %2 %3").arg(Db::text(q, 0).trimmed(), Db::text(q, 1)).arg(Db::number(q, 2), 0, 'f', 2);
+        return s;
+    };
+    const int n = VoucherWriter(db(), 1).siguienteNumero(kCia, kTipo);
+    {
+        TFrmTesRcPaso1Y limpio(kCia, kBox);
+        QCOMPARE(limpio.windowTitle(), QStringLiteral("Elaboracion Recibo de Caja"));
+        QCOMPARE(limpio.consignado(), QStringLiteral("Sin cuenta bancaria"));
+    }
+    Db::exec(db(), QStringLiteral("INSERT INTO RC (CODIGOCOMPANIA, CODIGOCAJA, TIPODOC, NUMERORECIBOCAJA, VALOR) "
+                                  "VALUES (?, ?, ?, ?, 0)"),
+             {kCia, kBox, kTipo, n});
+    TFrmTesRcPaso1Y w(kCia, kBox);
+    QCOMPARE(w.numero(), n);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Modificacion Recibo de Caja"));
+    w.fecha()->setDate(QDate(m_ano, 6, 30));
+    w.nit()->setText(QStringLiteral("79838877"));
+    w.cargar();
+    w.valor()->setText(QStringLiteral("900"));
+    w.asignar(0);
+    QCOMPARE(w.asignados()->rowCount(), 1);
+
+    otroUsuario(n);
+    m_acepta = false;
+    QVERIFY(!w.siguiente());
+    QCOMPARE(m_preguntas, QStringList{RecibosY::kReemplazar});
+    QCOMPARE(m_mensajes, QStringList{QStringLiteral("El comprobante RC %1 ya existe y no se reemplaza; el recibo no se "
+                                                    "contabilizó y tomará el número %2").arg(n).arg(n + 1)});
+    QCOMPARE(w.numero(), n + 1);
+    QCOMPARE(w.result(), 0);
+    QCOMPARE(lineas(n), QStringList({"11050501 D 10.00", "41750501 C 10.00"}));
+    QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ? AND VALOR <> 0"), {kCia}).toInt(), 0);
+    QCOMPARE(uno(QStringLiteral("SELECT COALESCE(RC, 0) FROM CXC WHERE CODIGOCOMPANIA = ? AND NITCLIENTE = ?"),
+                 {kCia, kN2}).toInt(), 0);
+
+    // This time the other user's voucher is a receipt: written over, the document it paid is pending again.
+    RecibosY::refrescar(db(), kCia, kN1, QDate(m_ano, 6, 30));
+    RecibosY::Recibo otro;
+    otro.compania = kCia;
+    otro.caja = kBox;
+    otro.nit = kN1;
+    otro.fecha = QDate(m_ano, 6, 20);
+    for (const RecibosY::Documento &d : RecibosY::pendientes(db(), kCia, kN1))
+        if (d.documento.trimmed() == QLatin1String("B-2"))
+            otro.documentos << d;
+    QCOMPARE(otro.documentos.size(), 1);
+    otro.valor = 450;
+    const Recibos::Resultado suyo = RecibosY::registrar(db(), 1, otro);
+    QVERIFY2(suyo.ok, qPrintable(suyo.mensaje));
+    QCOMPARE(suyo.numero, n + 1);
+    auto b2 = [this] {
+        QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT STATUS, APAGAR, COALESCE(RC, 0) FROM CXC WHERE CODIGOCOMPANIA = ? "
+                                                    "AND NITCLIENTE = ? AND NUMERODOCUMENTO = 'B-2'"),
+                               {kCia, kN1});
+        return Db::next(q) ? QStringLiteral("%1 %2 %3").arg(Db::text(q, 0)).arg(Db::number(q, 1), 0, 'f', 2)
+                                 .arg(int(Db::number(q, 2)))
+                           : QString();
+    };
+    QCOMPARE(b2(), QStringLiteral("P 450.00 %1").arg(n + 1));
+    m_acepta = true;
+    m_preguntas.clear();
+    GuiHelper::onNextModal([](QWidget *m) { qobject_cast<QDialog *>(m)->accept(); });
+    QVERIFY(w.siguiente());
+    QCOMPARE(m_preguntas, QStringList{RecibosY::kReemplazar});
+    QCOMPARE(lineas(n + 1), QStringList({"130505 C 900.00", "11050501 D 900.00"}));
+    QCOMPARE(lineas(n), QStringList({"11050501 D 10.00", "41750501 C 10.00"}));
+    QCOMPARE(uno(QStringLiteral("SELECT VALOR FROM RC WHERE CODIGOCOMPANIA = ? AND TIPODOC = ? AND NUMERORECIBOCAJA = ?"),
+                 {kCia, kTipo, n + 1}).toDouble(), 900.0);
+    QCOMPARE(uno(QStringLiteral("SELECT RC FROM CXC WHERE CODIGOCOMPANIA = ? AND NITCLIENTE = ?"), {kCia, kN2}).toInt(),
+             n + 1);
+    QCOMPARE(b2(), QStringLiteral("G 450.00 0"));
+    QCOMPARE(m_errores, QStringList());
 }
 
 void TstRecibosYWindows::cuentas()

@@ -193,8 +193,9 @@ void TFrmTesRc::imprimeRecibo()
     s.tipo = tipo();
     s.numero = numero;
     protegerBd([&] {
-        if (RecibosReport::buscar(m_db, s.compania, s.caja, s.numero, s.tipo).isEmpty()) {
-            RecibosUi::mostrar(this, Recibos::kNoExiste);
+        const QString falta = RecibosReport::sinImpresion(m_db, s);
+        if (!falta.isEmpty()) {
+            RecibosUi::mostrar(this, falta);
             return;
         }
         RecibosUi::mostrarInforme(this, RecibosReport::definicionRecibo(m_db, s), RecibosReport::fuenteRecibo(m_db, s));

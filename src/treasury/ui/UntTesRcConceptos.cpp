@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Pagos.h"
+#include "ProtegerBd.h"
 #include "UntPagosComun.h"
 
 #include <QSqlRecord>
@@ -31,7 +32,11 @@ void nuevoConcepto(const TFrmCatalogo &w, QSqlRecord &r)
 bool cuentaValida(TFrmCatalogo &w, int filaModelo, const QString &campo)
 {
     const QString cuenta = Db::valueText(w.valorEn(filaModelo, campo)).trimmed();
-    if (!cuenta.isEmpty() && Pagos::cuentaExiste(Db::database(Db::kMain), cuenta))
+    bool existe = false;
+    // The save button calls this directly: a database error is shown here and the row is not saved.
+    if (!cuenta.isEmpty() && !protegerBd([&] { existe = Pagos::cuentaExiste(Db::database(Db::kMain), cuenta); }))
+        return false;
+    if (existe)
         return true;
     w.mostrar(&w, QStringLiteral("La Cuenta No esta Creada [%1]").arg(cuenta));
     return false;

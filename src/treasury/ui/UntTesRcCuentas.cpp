@@ -56,8 +56,10 @@ TFrmTesRcCuentas::TFrmTesRcCuentas(const QString &compania, QWidget *parent)
     auto *g = new QGridLayout(descuentos);
     g->addWidget(new QLabel(QStringLiteral("Cuenta"), descuentos), 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Descripcion Impuestos"), descuentos), 0, 2);
+    const QString kDescuentos[] = {QStringLiteral("Descuento 1"), QStringLiteral("Descuento 2"),
+                                   QStringLiteral("Descuento 3")};
     for (int k = 0; k < 3; ++k) {
-        g->addWidget(new QLabel(QStringLiteral("Descuento %1").arg(k + 1), descuentos), k + 1, 0);
+        g->addWidget(new QLabel(kDescuentos[k], descuentos), k + 1, 0);
         g->addWidget(caja(QString::fromLatin1(kImpuestos[k]), 16, true), k + 1, 1);
         g->addWidget(caja(QString::fromLatin1(kEtiquetas[k]), 8, false), k + 1, 2);
     }

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Format.h"
 #include "ProtegerBd.h"
+#include "RecibosReport.h"
 #include "Session.h"
 #include "UntPagosComun.h"
 #include "UntTesRcComun.h"
@@ -74,16 +75,22 @@ TFrmTesRcPaso1::TFrmTesRcPaso1(const QString &compania, const QString &caja, con
 {
     setWindowTitle(QStringLiteral("Elaboracion Recibo de Caja"));
     setObjectName(QStringLiteral("FrmTesRcPaso1"));
+    const QStringList descuentos = {QStringLiteral("Descuento 1"), QStringLiteral("Descuento 2"),
+                                    QStringLiteral("Descuento 3")};
+    QString consignado;
     protegerBd([&] {
         m_caja = Recibos::leerCaja(m_db, caja);
         m_numero = VoucherWriter(m_db, UsuarioActual).siguienteNumero(m_compania, m_tipo);
+        // A receipt row left with this number (its voucher gone) is written over when posting.
+        if (!caja.trimmed().isEmpty() && !RecibosReport::buscar(m_db, m_compania, caja, m_numero, m_tipo).isEmpty())
+            setWindowTitle(QStringLiteral("Modificacion Recibo de Caja"));
+        consignado = Recibos::consignacion(m_db, m_compania, m_caja.cuenta).cuentaBancaria;
         const Recibos::Cuentas c = Recibos::leerCuentas(m_db, m_compania);
         for (int k = 0; k < 3; ++k)
-            m_titulosDescuento << (c.etiqueta[k].trimmed().isEmpty() ? QStringLiteral("Descuento %1").arg(k + 1)
-                                                                      : c.etiqueta[k].trimmed());
+            m_titulosDescuento << (c.etiqueta[k].trimmed().isEmpty() ? descuentos.at(k) : c.etiqueta[k].trimmed());
     });
     while (m_titulosDescuento.size() < 3)
-        m_titulosDescuento << QStringLiteral("Descuento %1").arg(m_titulosDescuento.size() + 1);
+        m_titulosDescuento << descuentos.at(m_titulosDescuento.size());
 
     auto *layout = new QVBoxLayout(this);
     auto *cabeza = new QGridLayout;
@@ -132,6 +139,9 @@ TFrmTesRcPaso1::TFrmTesRcPaso1(const QString &compania, const QString &caja, con
     cabeza->addWidget(m_otraMoneda, 1, 8);
     m_tasaTexto = new QLabel(this);
     cabeza->addWidget(m_tasaTexto, 1, 9);
+    cabeza->addWidget(negrita(QStringLiteral("Consignado En")), 2, 0);
+    m_consignado = new QLabel(consignado.isEmpty() ? QStringLiteral("Sin cuenta bancaria") : consignado, this);
+    cabeza->addWidget(m_consignado, 2, 1, 1, 3);
     cabeza->setColumnStretch(9, 1);
     layout->addLayout(cabeza);
     m_detalle = new QPlainTextEdit(this);
@@ -294,6 +304,11 @@ double TFrmTesRcPaso1::valor() const
 QString TFrmTesRcPaso1::estado() const
 {
     return m_estado->text();
+}
+
+QString TFrmTesRcPaso1::consignado() const
+{
+    return m_consignado->text();
 }
 
 QString TFrmTesRcPaso1::detalle() const

@@ -36,6 +36,7 @@ public:
     double valor() const;                         // what the receipt receives
     QString estado() const;                       // the status line
     QString detalle() const;                      // the receipt detail being built
+    QString consignado() const;                   // "Consignado En": the bank account of the box
     QLineEdit *nitEdit() const { return m_nitEdit; }
     QLineEdit *otraMoneda() const { return m_otraMoneda; }
     QDateEdit *fecha() const { return m_fecha; }
@@ -90,6 +91,7 @@ private:
     QLabel *m_valor = nullptr;
     QLineEdit *m_otraMoneda = nullptr;
     QLabel *m_tasaTexto = nullptr;
+    QLabel *m_consignado = nullptr;
     QPlainTextEdit *m_detalle = nullptr;
     QTableWidget *m_pendGrid = nullptr;
     QTableWidget *m_asigGrid = nullptr;

@@ -274,7 +274,7 @@ void TFrmTesRcY::anular()
         }
         if (!TesRcY::confirmar(this, QStringLiteral("Realmente Quiere Anularlo ?")))
             return;
-        TesRcY::mostrar(this, Recibos::anular(m_db, compania(), caja(), tipo, int(n.value)).mensaje);
+        TesRcY::mostrar(this, RecibosY::anular(m_db, compania(), caja(), int(n.value)).mensaje);
     });
 }
 

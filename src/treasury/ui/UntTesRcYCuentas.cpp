@@ -6,6 +6,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,11 +17,7 @@ TFrmTesRcYCuentas::TFrmTesRcYCuentas(const QString &compania, QWidget *parent)
     setWindowTitle(QStringLiteral("Parmetros Recibos de caja"));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    const QStringList rotulos = {QStringLiteral("Cuenta Retencion"), QStringLiteral("Cuenta Ica"),
-                                 QStringLiteral("Cuenta Rete Iva"), QStringLiteral("Cuenta Descuento Pronto Pago"),
-                                 QStringLiteral("Cuenta Diferencia en Cambio Debito"),
-                                 QStringLiteral("Cuenta Diferencia en Cambio Credito")};
-    for (const QString &r : rotulos) {
+    auto nueva = [this] {
         auto *e = new QLineEdit(this);
         e->setMaxLength(16);
         e->setMinimumWidth(160);
@@ -30,9 +27,20 @@ TFrmTesRcYCuentas::TFrmTesRcYCuentas(const QString &compania, QWidget *parent)
             if (TesRcY::buscarCuenta(this, &cuenta))
                 e->setText(cuenta.trimmed());
         });
-        form->addRow(r, e);
         m_campos << e;
-    }
+        return e;
+    };
+    // In the order of RecibosY::camposCuentas().
+    form->addRow(QStringLiteral("Cuenta Retencion En Pagos :"), nueva());
+    form->addRow(QStringLiteral("Cuenta Ica En Pagos :"), nueva());
+    form->addRow(QStringLiteral("Cuenta Retencion de Iva En Pagos :"), nueva());
+    form->addRow(QStringLiteral("Proveedores Descuentos Pronto Pago :"), nueva());
+    auto *dif = new QHBoxLayout;
+    dif->addWidget(new QLabel(QStringLiteral("Debito"), this));
+    dif->addWidget(nueva());
+    dif->addWidget(new QLabel(QStringLiteral("Credito"), this));
+    dif->addWidget(nueva());
+    form->addRow(QStringLiteral("Diferencia en Cambio :"), dif);
     layout->addLayout(form);
     auto *botones = new QHBoxLayout;
     botones->addStretch();

@@ -5,6 +5,7 @@
 #include "DigitoVerificacion.h"
 #include "Format.h"
 #include "ProtegerBd.h"
+#include "RecibosReport.h"
 #include "Session.h"
 #include "UntTesRcY.h"
 #include "UntTesRcYPaso2.h"
@@ -71,9 +72,9 @@ TFrmTesRcPaso1Y::TFrmTesRcPaso1Y(const QString &compania, const QString &caja, Q
     auto *layout = new QVBoxLayout(this);
 
     auto *enc = new QGridLayout;
-    auto *numero = new QLabel(this);
+    m_numeroTexto = new QLabel(this);
     enc->addWidget(new QLabel(QStringLiteral("Recibo de Caja No."), this), 0, 0);
-    enc->addWidget(numero, 0, 1);
+    enc->addWidget(m_numeroTexto, 0, 1);
     enc->addWidget(new QLabel(QStringLiteral("Fecha"), this), 0, 2);
     m_fecha = new QDateEdit(QDate::currentDate(), this);
     m_fecha->setCalendarPopup(true);
@@ -111,6 +112,9 @@ TFrmTesRcPaso1Y::TFrmTesRcPaso1Y(const QString &compania, const QString &caja, Q
             m_cuentaCredito->setText(cuenta.trimmed());
     });
     enc->addWidget(m_cuentaCredito, 3, 3);
+    enc->addWidget(new QLabel(QStringLiteral("Consignado En"), this), 3, 4);
+    m_consignado = new QLabel(this);
+    enc->addWidget(m_consignado, 3, 5, 1, 2);
     enc->setColumnStretch(6, 1);
     layout->addLayout(enc);
 
@@ -162,9 +166,19 @@ TFrmTesRcPaso1Y::TFrmTesRcPaso1Y(const QString &compania, const QString &caja, Q
     protegerBd([&] {
         m_tipo = RecibosY::tipoRecibo(m_db, m_compania);
         m_numero = VoucherWriter(m_db, UsuarioActual).siguienteNumero(m_compania, m_tipo);
+        // A receipt row left with this number (its voucher gone) is written over when posting.
+        if (!m_tipo.isEmpty() && !RecibosReport::buscar(m_db, m_compania, m_caja, m_numero, m_tipo).isEmpty())
+            setWindowTitle(QStringLiteral("Modificacion Recibo de Caja"));
+        const Recibos::Consignacion c = Recibos::consignacion(m_db, m_compania, Recibos::leerCaja(m_db, m_caja).cuenta);
+        m_consignado->setText(c.cuentaBancaria.isEmpty() ? QStringLiteral("Sin cuenta bancaria") : c.cuentaBancaria);
     });
-    numero->setText(QString::number(m_numero));
+    m_numeroTexto->setText(QString::number(m_numero));
     resize(1200, 640);
+}
+
+QString TFrmTesRcPaso1Y::consignado() const
+{
+    return m_consignado->text();
 }
 
 void TFrmTesRcPaso1Y::llenar(QTableWidget *grid, const QVector<RecibosY::Documento> &docs, bool editable)
@@ -355,9 +369,29 @@ bool TFrmTesRcPaso1Y::siguiente()
         return false;
     m_siguiente->setEnabled(false);
     Recibos::Resultado res;
-    const bool ok = protegerBd([&] { res = RecibosY::registrar(m_db, UsuarioActual, m_recibo); });
+    bool seguir = true;
+    m_recibo.numero = m_numero;
+    m_recibo.reemplazar = false;
+    const bool ok = protegerBd([&] {
+        VoucherWriter w(m_db, UsuarioActual);
+        if (w.existe(m_compania, m_tipo, m_numero)) {
+            if (!TesRcY::confirmar(this, RecibosY::kReemplazar)) {
+                // Declining stops: nothing is written, the receipt takes the next free number the next time.
+                const int anterior = m_numero;
+                m_numero = w.siguienteNumero(m_compania, m_tipo);
+                m_numeroTexto->setText(QString::number(m_numero));
+                TesRcY::mostrar(this, QStringLiteral("El comprobante %1 %2 ya existe y no se reemplaza; el recibo "
+                                                     "no se contabilizó y tomará el número %3")
+                                          .arg(m_tipo).arg(anterior).arg(m_numero));
+                seguir = false;
+                return;
+            }
+            m_recibo.reemplazar = true;
+        }
+        res = RecibosY::registrar(m_db, UsuarioActual, m_recibo);
+    });
     m_siguiente->setEnabled(true);
-    if (!ok)
+    if (!ok || !seguir)
         return false;
     if (!res) {
         TesRcY::mostrar(this, res.mensaje);

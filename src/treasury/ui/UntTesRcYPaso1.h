@@ -34,6 +34,7 @@ public:
     QLabel *diferencia() const { return m_diferencia; }
     QPushButton *botonSiguiente() const { return m_siguiente; }
     int numero() const { return m_numero; }
+    QString consignado() const;   // "Consignado En": the bank account of the box
 
     void cargar();                // leaving the NIT
     void asignar(int fila);       // double-click on the pending list
@@ -65,6 +66,8 @@ private:
     QLineEdit *m_cuentaCredito = nullptr;
     QTableWidget *m_gridPendientes = nullptr;
     QTableWidget *m_gridAsignados = nullptr;
+    QLabel *m_numeroTexto = nullptr;
+    QLabel *m_consignado = nullptr;
     QLabel *m_abono = nullptr;
     QLabel *m_diferencia = nullptr;
     QPushButton *m_siguiente = nullptr;
