@@ -484,8 +484,15 @@ Rpt::Report definicion(const QSqlDatabase &db, const Seleccion &s, Informe tipo)
                 QStringLiteral("ABONOS"), 26, kMoneda, true, true};
     if (conSaldo)
         cols << Col{QStringLiteral("Saldo"), QStringLiteral("SALDO"), 26, kMoneda, true, true};
+    // The age columns share what is left of the page (a total in the hundreds
+    // of millions needs more than 24 mm in the text output).
+    double usado = 0;
+    for (const Col &c : cols)
+        usado += c.w + 1;
+    const double anchoTramo =
+        tramos.isEmpty() ? 0 : std::clamp(std::floor((ancho - usado) / tramos.size()) - 1, 24.0, 30.0);
     for (int i = 0; i < tramos.size(); ++i)
-        cols << Col{tramos.at(i), tramoCampo(i), 24, kMoneda, true, true};
+        cols << Col{tramos.at(i), tramoCampo(i), anchoTramo, kMoneda, true, true};
     Rpt::Band &ch = rep.columnHeader(7);
     Rpt::Band &d = rep.detail(5);
     Rpt::Group &g = rep.group(QStringLiteral("NIT"));
