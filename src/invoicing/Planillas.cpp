@@ -97,15 +97,26 @@ QString detalle(const Planilla &p)
              p.placa);
 }
 
+QString cuentaAdministracion(const QSqlDatabase &vehiculos)
+{
+    return Db::valueText(
+        Db::scalar(vehiculos, QStringLiteral("SELECT FIRST 1 CUENTAADMINISTRACIONDB FROM TARVOCUENTAS"))).trimmed();
+}
+
+QString detalleContable(int numero, const QString &cliente)
+{
+    return QStringLiteral("Planilla ") + QString::number(numero) + QStringLiteral("a ") + cliente;
+}
+
 Facturas::Resultado facturarCumplido(const QSqlDatabase &contabilidad, const QSqlDatabase &vehiculos,
                                      int codigoUsuario, const QString &nombreUsuario, const QString &compania,
                                      const QString &tipo, int numero, int planilla)
 {
     Facturas::Facturador facturador(contabilidad, codigoUsuario);
-    const std::optional<Facturas::Factura> f = facturador.leer(compania, tipo, numero);
-    if (!f)
-        return rechazo(Facturas::kFacturaNoExiste);
     try {
+        const std::optional<Facturas::Factura> f = facturador.leer(compania, tipo, numero);
+        if (!f)
+            return rechazo(Facturas::kFacturaNoExiste);
         const std::optional<Planilla> p = una(vehiculos, planilla);
         if (!p || p->nit != f->nit)
             return rechazo(kNoExiste.arg(planilla));
@@ -149,10 +160,10 @@ Facturas::Resultado facturarPorItem(const QSqlDatabase &contabilidad, const QSql
                                     const QString &tipo, int numero, int planilla)
 {
     Facturas::Facturador facturador(contabilidad, codigoUsuario);
-    const std::optional<Facturas::Factura> f = facturador.leer(compania, tipo, numero);
-    if (!f)
-        return rechazo(Facturas::kFacturaNoExiste);
     try {
+        const std::optional<Facturas::Factura> f = facturador.leer(compania, tipo, numero);
+        if (!f)
+            return rechazo(Facturas::kFacturaNoExiste);
         const std::optional<Planilla> p = una(vehiculos, planilla);
         if (!p || p->nit != f->nit)
             return rechazo(kNoExiste.arg(planilla));

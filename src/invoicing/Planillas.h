@@ -40,6 +40,12 @@ QVector<Planilla> listar(const QSqlDatabase &vehiculos, double cliente, Vista vi
 // "Planilla 50001 Fecha 03/Feb/2026 Hora 06:15 Origen ... Destino ... Detalle ... Vehiculo ABC123"
 QString detalle(const Planilla &p);
 
+// The trip-revenue account of the vehicles database (its parameter row),
+// on which a booking that details the trip sheets credits each sheet.
+QString cuentaAdministracion(const QSqlDatabase &vehiculos);
+// The text of a sheet's row in such a booking: "Planilla 50001a " + customer.
+QString detalleContable(int numero, const QString &cliente);
+
 // Adds the line of one sheet to the invoice and writes the invoice number
 // into the sheet. A sheet already invoiced is refused; when the line cannot
 // be written the sheet stays unbilled, and when the sheet cannot be marked

@@ -73,6 +73,8 @@ private slots:
     void abrirSinTablas();
     void facturaPorItem();
     void cumplidosDesdeLaVentana();
+    void totalDeLineaEnPesos();
+    void detallarCumplidosDesdeLaVentana();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -653,6 +655,60 @@ void TstFacturasWindows::cumplidosDesdeLaVentana()
     QVERIFY(filas > 0);
     QCOMPARE(f.grid()->rowCount(), 1);
     QVERIFY(f.grid()->item(0, TFrmFacturasCrear::cDetalle)->text().startsWith(QStringLiteral("Planilla ")));
+}
+
+// The grid shows a line's total in whole pesos; the line keeps its cents
+// and the invoice's totals add them.
+void TstFacturasWindows::totalDeLineaEnPesos()
+{
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    QStringList mensajes;
+    f.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.seleccionarTipo(QStringLiteral("FA")));
+    f.nuevaFactura();
+    const int n = f.numero();
+    QVERIFY(n > 0);
+    f.nuevaLinea();
+    QCOMPARE(f.grid()->rowCount(), 1);
+    f.grid()->item(0, TFrmFacturasCrear::cCantidad)->setText(QStringLiteral("3"));
+    f.grid()->item(0, TFrmFacturasCrear::cValorUnidad)->setText(QStringLiteral("333,3367"));
+    QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(QLatin1Char('\n'))));
+    QCOMPARE(valor(QStringLiteral("SELECT VALORTOTAL FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? AND TIPO = 'FA' AND "
+                                  "CONSECUTIVO = ? AND ITEM = 1"),
+                   {kCia, n})
+                 .toDouble(),
+             1000.01);
+    QCOMPARE(f.grid()->item(0, TFrmFacturasCrear::cTotal)->text(), QStringLiteral("1.000"));
+    QCOMPARE(f.LbSubTotal->text(), QStringLiteral("1.000,01"));
+}
+
+// "Detallar Cumplidos" can be checked, and the booking it asks for needs the
+// vehicles database.
+void TstFacturasWindows::detallarCumplidosDesdeLaVentana()
+{
+    const int n = facturaConLinea(QStringLiteral("FA"));
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    QStringList mensajes;
+    f.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    f.vehiculos = [] { return QSqlDatabase(); };
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.seleccionarTipo(QStringLiteral("FA")));
+    QVERIFY(f.irAFactura(n));
+    QVERIFY(f.ChkDetallarCumplidos->isEnabled());
+    f.ChkDetallarCumplidos->setChecked(true);
+    f.ChkContabilizar->setChecked(true);
+    QVERIFY(!f.contabilizar());
+    QCOMPARE(mensajes.size(), 1);
+    QVERIFY2(mensajes.first().endsWith(Facturas::kSinVehiculos), qPrintable(mensajes.first()));
+    // Unchecked, the same invoice is booked line by line.
+    f.ChkDetallarCumplidos->setChecked(false);
+    QVERIFY(f.contabilizar());
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                  "CODIGOTIPOCOMPROBANTE = 'FA' AND NUMEROCOMPROBANTE = ?"),
+                   {kCia, n})
+                 .toInt(),
+             2);
 }
 
 QTEST_MAIN(TstFacturasWindows)

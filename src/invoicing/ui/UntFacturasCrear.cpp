@@ -39,6 +39,10 @@ namespace {
 
 QString importe(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00"), v); }
 
+// A line total as the grid shows it: whole pesos (the stored total keeps
+// its cents; the invoice's totals add the stored ones).
+QString enPesos(double v) { return Fmt::formatFloat(QStringLiteral("#,##0"), v); }
+
 // An amount as the box shows it (nothing for zero, so a new invoice reads clean).
 QString enCaja(double v) { return v == 0 ? QString() : importe(v); }
 
@@ -108,6 +112,16 @@ TFrmFacturasCrear::TFrmFacturasCrear(QWidget *parent, QSqlDatabase db)
 }
 
 Facturas::Facturador TFrmFacturasCrear::facturador() const { return Facturas::Facturador(m_db, UsuarioActual); }
+
+Facturas::Facturador::Opciones TFrmFacturasCrear::opcionesContables() const
+{
+    Facturas::Facturador::Opciones o;
+    o.causarCree = ChkCree->isChecked();
+    o.detallarCumplidos = ChkDetallarCumplidos->isChecked();
+    if (o.detallarCumplidos)
+        o.vehiculos = vehiculos ? vehiculos() : Db::database(Db::kVehicles);
+    return o;
+}
 
 void TFrmFacturasCrear::construir()
 {
@@ -331,8 +345,8 @@ void TFrmFacturasCrear::construir()
     botones->addWidget(menos);
     ChkCopiaCliente = new QCheckBox(QStringLiteral("Copia Cliente"), m_panelLineas);
     ChkDetallarCumplidos = new QCheckBox(QStringLiteral("Detallar Cumplidos"), m_panelLineas);
-    ChkDetallarCumplidos->setEnabled(false);
-    ChkDetallarCumplidos->setToolTip(QStringLiteral("La contabilización detallada por planilla no está disponible."));
+    ChkDetallarCumplidos->setToolTip(
+        QStringLiteral("Al contabilizar, las líneas con placa van como un ingreso por cada planilla de la factura."));
     botones->addWidget(ChkCopiaCliente);
     botones->addWidget(ChkDetallarCumplidos);
     BtnConLogo = boton(QStringLiteral("Facturar Con Logo"), m_panelLineas);
@@ -635,7 +649,7 @@ void TFrmFacturasCrear::cargarLineas(const Facturas::Factura &f)
                                            l.iva ? QStringLiteral("S") : QStringLiteral("N"),
                                            QString::number(l.porcentajeIva),
                                            importe(l.valorIva),
-                                           importe(l.valorTotal),
+                                           enPesos(Facturas::totalEnPantalla(l.cantidad, l.valorUnidad)),
                                            l.nit > 0 ? QString::number(l.nit, 'f', 0) : QString(),
                                            l.placa,
                                            l.detalle};
@@ -909,7 +923,7 @@ bool TFrmFacturasCrear::contabilizar()
     }
     bool hecho = false;
     protegerBd([&] {
-        const Facturas::Resultado r = facturador().contabilizar(compania(), tipo(), m_numero, ChkCree->isChecked());
+        const Facturas::Resultado r = facturador().contabilizar(compania(), tipo(), m_numero, opcionesContables());
         if (!r) {
             mostrar(this, QStringLiteral("La factura %1 no se contabilizó: %2").arg(m_numero).arg(r.mensaje));
             return;
@@ -931,7 +945,7 @@ void TFrmFacturasCrear::imprimir(FacturasHerramientas::Formato formato)
     if (ChkContabilizar->isChecked()) {
         bool hecho = false;
         protegerBd([&] {
-            const Facturas::Resultado r = facturador().contabilizar(compania(), tipo(), m_numero, ChkCree->isChecked());
+            const Facturas::Resultado r = facturador().contabilizar(compania(), tipo(), m_numero, opcionesContables());
             if (!r)
                 mostrar(this, QStringLiteral("La factura %1 no se contabilizó y no se imprime: %2").arg(m_numero).arg(r.mensaje));
             hecho = r.ok;

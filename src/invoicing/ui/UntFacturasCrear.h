@@ -86,6 +86,9 @@ public:
     std::function<bool(QWidget *, QString *)> buscarCentroCosto;
     std::function<bool(QWidget *, QString *, double *)> buscarVehiculo;
     std::function<QString(QWidget *)> elegirImagen;
+    // The vehicles database whose trip sheets "Detallar Cumplidos" books
+    // (the program's vehicles connection unless replaced).
+    std::function<QSqlDatabase()> vehiculos;
     std::function<void(QWidget *, const QSqlDatabase &, const QString &, const QString &, int,
                        FacturasHerramientas::Formato, const FacturasHerramientas::OpcionesImpresion &)>
         imprimirFactura = FacturasHerramientas::imprimir;
@@ -109,6 +112,7 @@ private:
     bool leerFila(int fila, Facturas::Linea *l, QString *error) const;
     void revisarFormatoPropio();
     Facturas::Facturador facturador() const;
+    Facturas::Facturador::Opciones opcionesContables() const;
 
     QSqlDatabase m_db;
     QVector<FacturasDatos::Compania> m_companias;
