@@ -75,6 +75,7 @@ private slots:
     void cumplidosDesdeLaVentana();
     void totalDeLineaEnPesos();
     void detallarCumplidosDesdeLaVentana();
+    void segundaDireccionYLetraDelDetalle();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -709,6 +710,51 @@ void TstFacturasWindows::detallarCumplidosDesdeLaVentana()
                    {kCia, n})
                  .toInt(),
              2);
+}
+
+// The property's address boxes are saved with the header, and the font
+// chosen with "Letra Del Detalle" goes to the print.
+void TstFacturasWindows::segundaDireccionYLetraDelDetalle()
+{
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    QStringList mensajes;
+    f.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    FacturasHerramientas::OpcionesImpresion impresa;
+    int impresas = 0;
+    f.imprimirFactura = [&](QWidget *, const QSqlDatabase &, const QString &, const QString &, int,
+                            FacturasHerramientas::Formato, const FacturasHerramientas::OpcionesImpresion &o) {
+        impresa = o;
+        ++impresas;
+    };
+    f.elegirLetra = [](QWidget *, QFont *letra) {
+        *letra = QFont(QStringLiteral("DejaVu Serif"), 9);
+        return true;
+    };
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.seleccionarTipo(QStringLiteral("FA")));
+    f.nuevaFactura();
+    const int n = f.numero();
+    QVERIFY(n > 0);
+    escribir(f.EdDireccionI, QStringLiteral("Carrera 4 # 12-30 Bodega 2"));
+    escribir(f.EdTelefonoI, QStringLiteral("6024445566"));
+    QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(QLatin1Char('\n'))));
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT DIRECCIONI, TELEFONOI FROM FACTURACIONFIJAIMP WHERE "
+                                                "CODIGOCOMPANIA = ? AND TIPO = 'FA' AND CONSECUTIVO = ?"),
+                           {kCia, n});
+    QVERIFY(Db::next(q));
+    QCOMPARE(Db::text(q, 0).trimmed(), QStringLiteral("Carrera 4 # 12-30 Bodega 2"));
+    QCOMPARE(Db::text(q, 1).trimmed(), QStringLiteral("6024445566"));
+    QCOMPARE(f.EdDireccionI->text(), QStringLiteral("Carrera 4 # 12-30 Bodega 2"));
+
+    f.ChkContabilizar->setChecked(false);
+    f.imprimir(FacturasHerramientas::Formato::ConLogo);
+    QCOMPARE(impresas, 1);
+    QCOMPARE(impresa.letraDetalle, QFont());   // the default font until one is chosen
+    QTest::mouseClick(f.BtnLetra, Qt::LeftButton);
+    f.imprimir(FacturasHerramientas::Formato::ConLogo);
+    QCOMPARE(impresas, 2);
+    QCOMPARE(impresa.letraDetalle.family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(impresa.letraDetalle.pointSize(), 9);
 }
 
 QTEST_MAIN(TstFacturasWindows)
