@@ -73,6 +73,7 @@ private slots:
     void abrirSinTablas();
     void facturaPorItem();
     void cumplidosDesdeLaVentana();
+    void planillaSinContabilidad();
     void totalDeLineaEnPesos();
     void detallarCumplidosDesdeLaVentana();
     void segundaDireccionYLetraDelDetalle();
@@ -509,6 +510,25 @@ void TstFacturasWindows::masDatosFactura()
     QVERIFY(Db::next(q));
     QCOMPARE(Db::text(q, 0), QStringLiteral("RENAULT"));
     QCOMPARE(Db::text(q, 1), QStringLiteral("OC-778"));
+
+    // The invoice is dated before the day it was recorded: another user's
+    // change is refused and the window stays open.
+    NombreUsuarioActual = QStringLiteral("PEDRO");
+    TFrmFacturasDatosMas otra(nullptr, m_dm->DbTarvo(), kCia, QStringLiteral("FB"), n);
+    QStringList mensajes;
+    otra.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    otra.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&otra));
+    otra.EdMarca->setText(QStringLiteral("CHEVROLET"));
+    otra.close();
+    QVERIFY(otra.isVisible());
+    QCOMPARE(mensajes, QStringList{QStringLiteral("Para Cambiar La Factura debe ser Administrador")});
+    QCOMPARE(valor(QStringLiteral("SELECT MARCA FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND TIPO = 'FB' AND "
+                                  "CONSECUTIVO = ?"),
+                   {kCia, n})
+                 .toString()
+                 .trimmed(),
+             QStringLiteral("RENAULT"));
 }
 
 // The demo vehicles database shares its customers with the accounting demo.
@@ -660,6 +680,22 @@ void TstFacturasWindows::cumplidosDesdeLaVentana()
 
 // The grid shows a line's total in whole pesos; the line keeps its cents
 // and the invoice's totals add them.
+// Trip sheets billed with an accounting connection that cannot be read:
+// a refusal the window shows, never an exception out of the click.
+void TstFacturasWindows::planillaSinContabilidad()
+{
+    TestDb::Connection v(vehiculosDemo());
+    const QSqlDatabase sinAbrir;
+    const Facturas::Resultado uno =
+        Planillas::facturarCumplido(sinAbrir, v.db(), 1, QStringLiteral("Administrador"), kCia, QStringLiteral("FB"), 1, 1);
+    QVERIFY(!uno.ok);
+    QVERIFY2(uno.mensaje.startsWith(QStringLiteral("No se facturó la planilla 1: ")), qPrintable(uno.mensaje));
+    const Facturas::Resultado porItem =
+        Planillas::facturarPorItem(sinAbrir, v.db(), 1, QStringLiteral("Administrador"), kCia, QStringLiteral("FB"), 1, 1);
+    QVERIFY(!porItem.ok);
+    QVERIFY2(porItem.mensaje.startsWith(QStringLiteral("No se facturó la planilla 1: ")), qPrintable(porItem.mensaje));
+}
+
 void TstFacturasWindows::totalDeLineaEnPesos()
 {
     TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
