@@ -465,46 +465,57 @@ Resultado Facturador::asignarCliente(const QString &compania, const QString &tip
         QStringLiteral("No se grabó la factura: "));
 }
 
-Resultado Facturador::guardarLinea(const QString &compania, const QString &tipo_, int numero, const Linea &entrada,
-                                   const QString &nombreUsuario)
+Linea Facturador::preparar(const QString &compania, const QString &tipo, const Linea &entrada) const
 {
     Linea l = entrada;
     if (l.cuenta.trimmed().isEmpty())
-        if (const std::optional<TipoFactura> t = tipoFactura(m_db, compania, tipo_))
+        if (const std::optional<TipoFactura> t = tipoFactura(m_db, compania, tipo))
             l.cuenta = t->cuentaCr;
     l.valorTotal = totalLinea(l.cantidad, l.valorUnidad);
     l.valorIva = ivaLinea(l.iva, l.porcentajeIva, l.valorTotal);
+    return l;
+}
+
+int Facturador::escribirLinea(const QString &compania, const QString &tipo, int numero, const Linea &l)
+{
+    int item = l.item;
+    const QVariantList valores = {nulo(l.centroCosto.left(6)), nulo(l.cuenta.left(16)), l.cantidad, l.valorUnidad,
+                                  l.iva ? QStringLiteral("S") : QStringLiteral("N"), l.porcentajeIva, l.valorIva,
+                                  l.valorTotal, l.nit, nulo(l.placa.left(6)), l.detalle.left(300)};
+    QSqlQuery q;
+    if (item > 0)
+        q = Db::exec(m_db,
+                     QStringLiteral("UPDATE FACTURACIONFIJADIMP SET CENTROCOSTO = ?, CUENTA = ?, CANTIDAD = ?, "
+                                    "VALORUNIDAD = ?, IVA = ?, PORCENTAJEIVA = ?, VALORIVA = ?, VALORTOTAL = ?, "
+                                    "NIT = ?, PLACA = ?, DETALLE = ? WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND "
+                                    "CONSECUTIVO = ? AND ITEM = ?"),
+                     valores + QVariantList{compania, tipo, numero, item});
+    if (item <= 0 || q.numRowsAffected() <= 0) {
+        if (item <= 0)
+            item = Db::scalar(m_db,
+                              QStringLiteral("SELECT MAX(ITEM) FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? "
+                                             "AND TIPO = ? AND CONSECUTIVO = ?"),
+                              {compania, tipo, numero})
+                       .toInt()
+                   + 1;
+        Db::exec(m_db,
+                 QStringLiteral("INSERT INTO FACTURACIONFIJADIMP (CENTROCOSTO, CUENTA, CANTIDAD, VALORUNIDAD, IVA, "
+                                "PORCENTAJEIVA, VALORIVA, VALORTOTAL, NIT, PLACA, DETALLE, CODIGOCOMPANIA, TIPO, "
+                                "CONSECUTIVO, ITEM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 valores + QVariantList{compania, tipo, numero, item});
+    }
+    return item;
+}
+
+Resultado Facturador::guardarLinea(const QString &compania, const QString &tipo_, int numero, const Linea &entrada,
+                                   const QString &nombreUsuario)
+{
+    const Linea l = preparar(compania, tipo_, entrada);
     return unaTransaccion(
         [&] {
             Db::Transaction t(m_db);
             protegerCambio(compania, tipo_, numero, QDate(), nombreUsuario);
-            int item = l.item;
-            const QVariantList valores = {nulo(l.centroCosto.left(6)), nulo(l.cuenta.left(16)), l.cantidad,
-                                          l.valorUnidad, l.iva ? QStringLiteral("S") : QStringLiteral("N"),
-                                          l.porcentajeIva, l.valorIva, l.valorTotal, l.nit, nulo(l.placa.left(6)),
-                                          l.detalle.left(300)};
-            QSqlQuery q;
-            if (item > 0)
-                q = Db::exec(m_db,
-                             QStringLiteral("UPDATE FACTURACIONFIJADIMP SET CENTROCOSTO = ?, CUENTA = ?, CANTIDAD = ?, "
-                                            "VALORUNIDAD = ?, IVA = ?, PORCENTAJEIVA = ?, VALORIVA = ?, VALORTOTAL = ?, "
-                                            "NIT = ?, PLACA = ?, DETALLE = ? WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND "
-                                            "CONSECUTIVO = ? AND ITEM = ?"),
-                             valores + QVariantList{compania, tipo_, numero, item});
-            if (item <= 0 || q.numRowsAffected() <= 0) {
-                if (item <= 0)
-                    item = Db::scalar(m_db,
-                                      QStringLiteral("SELECT MAX(ITEM) FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? "
-                                                     "AND TIPO = ? AND CONSECUTIVO = ?"),
-                                      {compania, tipo_, numero})
-                               .toInt()
-                           + 1;
-                Db::exec(m_db,
-                         QStringLiteral("INSERT INTO FACTURACIONFIJADIMP (CENTROCOSTO, CUENTA, CANTIDAD, VALORUNIDAD, IVA, "
-                                        "PORCENTAJEIVA, VALORIVA, VALORTOTAL, NIT, PLACA, DETALLE, CODIGOCOMPANIA, TIPO, "
-                                        "CONSECUTIVO, ITEM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         valores + QVariantList{compania, tipo_, numero, item});
-            }
+            const int item = escribirLinea(compania, tipo_, numero, l);
             Resultado r;
             r.total = recalcular(compania, tipo_, numero);
             t.commit();
@@ -514,6 +525,31 @@ Resultado Facturador::guardarLinea(const QString &compania, const QString &tipo_
             return r;
         },
         QStringLiteral("No se grabó la línea: "));
+}
+
+Resultado Facturador::agregarLineas(const QString &compania, const QString &tipo, int numero,
+                                    const QVector<Linea> &lineas, const QString &nombreUsuario)
+{
+    QVector<Linea> nuevas;
+    for (const Linea &l : lineas) {
+        nuevas.append(preparar(compania, tipo, l));
+        nuevas.last().item = 0;
+    }
+    return unaTransaccion(
+        [&] {
+            Db::Transaction t(m_db);
+            protegerCambio(compania, tipo, numero, QDate(), nombreUsuario);
+            for (const Linea &l : nuevas)
+                escribirLinea(compania, tipo, numero, l);
+            Resultado r;
+            r.total = recalcular(compania, tipo, numero);
+            t.commit();
+            r.ok = true;
+            r.numero = numero;
+            r.lineas = int(nuevas.size());
+            return r;
+        },
+        QStringLiteral("No se grabaron las líneas: "));
 }
 
 Resultado Facturador::borrarLinea(const QString &compania, const QString &tipo, int numero, int item,

@@ -177,6 +177,10 @@ public:
                            const QString &nombreUsuario);
     Resultado borrarLinea(const QString &compania, const QString &tipo, int numero, int item,
                           const QString &nombreUsuario);
+    // New lines added together in one transaction: all of them or none.
+    // Resultado::lineas = the lines added.
+    Resultado agregarLineas(const QString &compania, const QString &tipo, int numero, const QVector<Linea> &lineas,
+                            const QString &nombreUsuario);
 
     // The stored invoice with its lines by ITEM.
     std::optional<Factura> leer(const QString &compania, const QString &tipo, int numero) const;
@@ -217,6 +221,10 @@ public:
 private:
     Resultado contabilizarUnaVez(const QString &compania, const QString &tipo, int numero, const Opciones &opciones);
     int tomarNumero(const QString &compania, const QString &tipo);
+    // A line with its account, total and VAT worked out.
+    Linea preparar(const QString &compania, const QString &tipo, const Linea &l) const;
+    // Inside a transaction: the line rewritten (item > 0) or added; its item.
+    int escribirLinea(const QString &compania, const QString &tipo, int numero, const Linea &l);
     // Inside a transaction: the invoice row locked, the change protection
     // checked against `fecha` (null: the stored invoice date).
     void protegerCambio(const QString &compania, const QString &tipo, int numero, const QDate &fecha,

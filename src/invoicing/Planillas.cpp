@@ -182,10 +182,7 @@ Facturas::Resultado facturarPorItem(const QSqlDatabase &contabilidad, const QSql
             g.valor += x.valorFactura;
         }
         const QString cuenta = cuentaFletes(vehiculos);
-        Facturas::Resultado total;
-        total.ok = true;
-        QVector<int> agregadas;
-        total.numero = numero;
+        QVector<Facturas::Linea> lineas;
         for (const Grupo &g : grupos) {
             if (g.dias <= 0)
                 continue;
@@ -196,18 +193,10 @@ Facturas::Resultado facturarPorItem(const QSqlDatabase &contabilidad, const QSql
             l.cantidad = g.dias;
             l.valorUnidad = g.valor / g.dias;
             l.cuenta = cuenta;
-            const Facturas::Resultado r = facturador.guardarLinea(compania, tipo, numero, l, nombreUsuario);
-            if (!r) {
-                // All the items or none: the lines already added go again.
-                for (int item : agregadas)
-                    facturador.borrarLinea(compania, tipo, numero, item, nombreUsuario);
-                return rechazo(r.mensaje);
-            }
-            agregadas.append(r.lineas);
-            ++total.lineas;
-            total.total = r.total;
+            lineas.append(l);
         }
-        return total;
+        // All the items or none.
+        return facturador.agregarLineas(compania, tipo, numero, lineas, nombreUsuario);
     } catch (const Db::DbError &e) {
         return rechazo(QStringLiteral("No se facturó la planilla %1: %2").arg(planilla).arg(Db::userMessage(e)));
     }
