@@ -57,6 +57,7 @@ private slots:
     void otroUsuarioCambiaLaFactura();
     void comoLaVentana();
     void causaElCree();
+    void agregarLineasTodasONinguna();
     void detallaCumplidos_data();
     void detallaCumplidos();
     void lineaDeComandos();
@@ -573,6 +574,48 @@ void TstFacturas::causaElCree()
                    {kCia, n})
                  .toDouble(),
              2000.0);
+}
+
+// Lines added together (the items of a trip sheet's invoice) go in one
+// transaction: a refusal of the last leaves the invoice as it was.
+void TstFacturas::agregarLineasTodasONinguna()
+{
+    const QString fb = QStringLiteral("FB");
+    const int n = crear(fb, {{QStringLiteral("Flete"), 1, 50000, 0}});
+    Facturas::Facturador facturador(db(), kAdministrador);
+    QVector<Facturas::Linea> nuevas(2);
+    nuevas[0].detalle = QStringLiteral("Item 1");
+    nuevas[0].cantidad = 3;
+    nuevas[0].valorUnidad = 120000;
+    nuevas[1].detalle = QStringLiteral("Item 2");
+    nuevas[1].cantidad = 2;
+    nuevas[1].valorUnidad = 90000;
+    auto lineas = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? AND TIPO = ? "
+                                    "AND CONSECUTIVO = ?"),
+                     {kCia, fb, n})
+            .toInt();
+    };
+    auto total = [&] {
+        return valor(QStringLiteral("SELECT TOTAL FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND "
+                                    "CONSECUTIVO = ?"),
+                     {kCia, fb, n})
+            .toDouble();
+    };
+    {
+        FallaInyectada falla(db(), QStringLiteral("FACTURACIONFIJADIMP"), QStringLiteral("INSERT"),
+                             QStringLiteral("NEW.ITEM = 3"));
+        const Facturas::Resultado r = facturador.agregarLineas(kCia, fb, n, nuevas, QStringLiteral("Administrador"));
+        QVERIFY(!r.ok);
+        QVERIFY2(r.mensaje.startsWith(QStringLiteral("No se grabaron las líneas: ")), qPrintable(r.mensaje));
+    }
+    QCOMPARE(lineas(), 1);
+    QCOMPARE(total(), 50000.0);
+    const Facturas::Resultado r = facturador.agregarLineas(kCia, fb, n, nuevas, QStringLiteral("Administrador"));
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.lineas, 2);
+    QCOMPARE(lineas(), 3);
+    QCOMPARE(total(), 590000.0);
 }
 
 // "Detallar Cumplidos": the lines with a plate are booked as one income row
