@@ -81,22 +81,28 @@ TFrmFacturasCrear::TFrmFacturasCrear(QWidget *parent, QSqlDatabase db)
     mostrar = [](QWidget *w, const QString &m) { QMessageBox::information(w, QStringLiteral("Facturas P"), m); };
     buscarTercero = [](QWidget *parent, double *nit) {
         NitSeleccionado = 0;
-        TFrmBuscarTercero dlg(parent);
-        dlg.exec();
+        protegerBd([&] {
+            TFrmBuscarTercero dlg(parent);
+            dlg.exec();
+        });
         *nit = NitSeleccionado;
         return NitSeleccionado != 0;
     };
     buscarCentroCosto = [](QWidget *parent, QString *centro) {
         CentroCostoSeleccionado.clear();
-        TFrmBuscarCentroCosto dlg(parent);
-        dlg.exec();
+        protegerBd([&] {
+            TFrmBuscarCentroCosto dlg(parent);
+            dlg.exec();
+        });
         *centro = CentroCostoSeleccionado;
         return !centro->isEmpty();
     };
     buscarVehiculo = [](QWidget *parent, QString *placa, double *propietario) {
         PlacaSeleccionada.clear();
-        TFrmBuscarVehiculo dlg(parent);
-        dlg.exec();
+        protegerBd([&] {
+            TFrmBuscarVehiculo dlg(parent);
+            dlg.exec();
+        });
         *placa = PlacaSeleccionada;
         *propietario = PropietarioSeleccionado;
         return !placa->isEmpty();
