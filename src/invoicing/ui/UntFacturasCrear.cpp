@@ -277,6 +277,9 @@ void TFrmFacturasCrear::construir()
         e->setMaximumWidth(140);
         t->addRow(etiqueta, e);
     };
+    total(LbCsc, QStringLiteral("Csc"));
+    total(LbStatus, QStringLiteral("Status"));
+    total(LbValorFactura, QStringLiteral("Valor Factura"));
     total(LbSubTotal, QStringLiteral("SubTotal"));
     total(LbValorIva, QStringLiteral("Valor Iva"));
     deduccion(EdRetefuente, QStringLiteral("Retefuente"));
@@ -609,7 +612,7 @@ void TFrmFacturasCrear::limpiarFactura()
     for (QLineEdit *e : {EdNit, EdDireccionI, EdTelefonoI, EdDireccionF, EdTelefonoF, EdEmailF, EdTasa, EdPlazo, EdAnticipo, EdCree, EdRetefuente,
                          EdReteIva, EdReteIca, EdDescuento})
         e->clear();
-    for (QLabel *l : {LbSubTotal, LbValorIva, LbTotal, LbCliente, m_direccionCliente})
+    for (QLabel *l : {LbCsc, LbStatus, LbValorFactura, LbSubTotal, LbValorIva, LbTotal, LbCliente, m_direccionCliente})
         l->clear();
     EdObservaciones->clear();
     m_grid->setRowCount(0);
@@ -653,6 +656,9 @@ void TFrmFacturasCrear::mostrarFactura()
         EdReteIva->setText(enCaja(f->valorRetIva));
         EdReteIca->setText(enCaja(f->valorRetIca));
         EdDescuento->setText(enCaja(f->descuento));
+        LbCsc->setText(QString::number(f->consecutivo));
+        LbStatus->setText(f->status);
+        LbValorFactura->setText(importe(f->subtotal));
         LbSubTotal->setText(importe(f->subtotal));
         LbValorIva->setText(importe(f->valorIva));
         LbTotal->setText(importe(f->total));

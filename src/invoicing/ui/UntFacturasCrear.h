@@ -72,7 +72,7 @@ public:
     QLineEdit *EdNit, *EdDireccionI, *EdTelefonoI, *EdDireccionF, *EdTelefonoF, *EdEmailF, *EdTasa, *EdPlazo, *EdAnticipo, *EdCree;
     QLineEdit *EdPedido, *EdRemision, *EdRepresentante, *EdFactura;
     QLineEdit *EdRetefuente, *EdReteIva, *EdReteIca, *EdDescuento;
-    QLabel *LbSubTotal, *LbValorIva, *LbTotal, *LbCliente;
+    QLabel *LbCsc, *LbStatus, *LbValorFactura, *LbSubTotal, *LbValorIva, *LbTotal, *LbCliente;
     QComboBox *CbCompaniaTipo, *CbCiudadI, *CbCiudad, *CbMoneda;
     QDateEdit *EdFecha;
     QPlainTextEdit *EdObservaciones;
