@@ -55,7 +55,8 @@ Facturas::Resultado facturarCumplido(const QSqlDatabase &contabilidad, const QSq
                                      const QString &tipo, int numero, int planilla);
 
 // One line per item of the sheets that carry `planilla`'s invoice number and
-// customer: quantity the days, unit value the invoiced value per day.
+// customer: quantity the days, unit value the invoiced value per day; all
+// the lines in one transaction, or none.
 // Resultado::lineas: lines added.
 Facturas::Resultado facturarPorItem(const QSqlDatabase &contabilidad, const QSqlDatabase &vehiculos,
                                     int codigoUsuario, const QString &nombreUsuario, const QString &compania,
