@@ -1,6 +1,7 @@
 #include "FacturaLayouts.h"
 
 #include "Database.h"
+#include "Reintento.h"
 #include "Engine.h"
 #include "Facturas.h"
 #include "Format.h"
@@ -552,21 +553,35 @@ Resoluciones leerResoluciones(const QSqlDatabase &db, const QString &compania, c
     return r;
 }
 
+namespace {
+const QString kResolucionOcupada =
+    QStringLiteral("Otro usuario está cambiando esta resolución en este momento; intente de nuevo en un momento.");
+} // namespace
+
 void guardarResolucionCompania(const QSqlDatabase &db, const QString &compania, const QString &texto)
 {
-    Db::Transaction tr(db);
-    Db::exec(db, QStringLiteral("UPDATE COMPANIA SET RESOLUCIONFACTURACION = ? WHERE CODIGOCOMPANIA = ?"),
-             {texto, compania.trimmed()});
-    tr.commit();
+    Db::enTurno(
+        [&] {
+            Db::Transaction tr(db);
+            Db::exec(db, QStringLiteral("UPDATE COMPANIA SET RESOLUCIONFACTURACION = ? WHERE CODIGOCOMPANIA = ?"),
+                     {texto, compania.trimmed()});
+            tr.commit();
+        },
+        kResolucionOcupada);
 }
 
 void guardarResolucionTipo(const QSqlDatabase &db, const QString &compania, const QString &tipo, const QString &texto)
 {
-    Db::Transaction tr(db);
-    Db::exec(db, QStringLiteral("UPDATE FORMULARIOIMPUTACION SET RESOLUCIONFACTURACION = ? WHERE CODIGOCOMPANIA = ? "
-                                "AND TIPO = 'C' AND TIPOCOMPROBANTE = ?"),
-             {texto, compania.trimmed(), tipo.trimmed()});
-    tr.commit();
+    Db::enTurno(
+        [&] {
+            Db::Transaction tr(db);
+            Db::exec(db,
+                     QStringLiteral("UPDATE FORMULARIOIMPUTACION SET RESOLUCIONFACTURACION = ? WHERE CODIGOCOMPANIA = ? "
+                                    "AND TIPO = 'C' AND TIPOCOMPROBANTE = ?"),
+                     {texto, compania.trimmed(), tipo.trimmed()});
+            tr.commit();
+        },
+        kResolucionOcupada);
 }
 
 } // namespace FacturaLayouts

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Format.h"
+#include "Planillas.h"
 #include "Reintento.h"
 #include "UserMessage.h"
 #include "ValidaPeriodo.h"
@@ -21,6 +22,10 @@ const QString kTipoNoExiste = QStringLiteral("El tipo de factura no existe en la
 const QString kFacturaNoExiste = QStringLiteral("La factura no existe en la compañía y el tipo seleccionados");
 const QString kSinLineas = QStringLiteral("La factura no tiene líneas");
 const QString kClienteNoExiste = QStringLiteral("El cliente no existe en terceros");
+const QString kSinVehiculos = QStringLiteral(
+    "No hay conexión con la base de vehículos: sin ella no se pueden detallar los cumplidos de la factura.");
+const QString kCumplidosNoCuadran = QStringLiteral(
+    "Los cumplidos de la factura suman %1 y sus líneas con placa %2: no se pueden detallar en la contabilización.");
 const QString kTotalNoPositivo = QStringLiteral(
     "El total de la factura debe ser mayor que cero: retenciones, anticipo y descuento no pueden alcanzar su valor");
 
@@ -460,46 +465,57 @@ Resultado Facturador::asignarCliente(const QString &compania, const QString &tip
         QStringLiteral("No se grabó la factura: "));
 }
 
-Resultado Facturador::guardarLinea(const QString &compania, const QString &tipo_, int numero, const Linea &entrada,
-                                   const QString &nombreUsuario)
+Linea Facturador::preparar(const QString &compania, const QString &tipo, const Linea &entrada) const
 {
     Linea l = entrada;
     if (l.cuenta.trimmed().isEmpty())
-        if (const std::optional<TipoFactura> t = tipoFactura(m_db, compania, tipo_))
+        if (const std::optional<TipoFactura> t = tipoFactura(m_db, compania, tipo))
             l.cuenta = t->cuentaCr;
     l.valorTotal = totalLinea(l.cantidad, l.valorUnidad);
     l.valorIva = ivaLinea(l.iva, l.porcentajeIva, l.valorTotal);
+    return l;
+}
+
+int Facturador::escribirLinea(const QString &compania, const QString &tipo, int numero, const Linea &l)
+{
+    int item = l.item;
+    const QVariantList valores = {nulo(l.centroCosto.left(6)), nulo(l.cuenta.left(16)), l.cantidad, l.valorUnidad,
+                                  l.iva ? QStringLiteral("S") : QStringLiteral("N"), l.porcentajeIva, l.valorIva,
+                                  l.valorTotal, l.nit, nulo(l.placa.left(6)), l.detalle.left(300)};
+    QSqlQuery q;
+    if (item > 0)
+        q = Db::exec(m_db,
+                     QStringLiteral("UPDATE FACTURACIONFIJADIMP SET CENTROCOSTO = ?, CUENTA = ?, CANTIDAD = ?, "
+                                    "VALORUNIDAD = ?, IVA = ?, PORCENTAJEIVA = ?, VALORIVA = ?, VALORTOTAL = ?, "
+                                    "NIT = ?, PLACA = ?, DETALLE = ? WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND "
+                                    "CONSECUTIVO = ? AND ITEM = ?"),
+                     valores + QVariantList{compania, tipo, numero, item});
+    if (item <= 0 || q.numRowsAffected() <= 0) {
+        if (item <= 0)
+            item = Db::scalar(m_db,
+                              QStringLiteral("SELECT MAX(ITEM) FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? "
+                                             "AND TIPO = ? AND CONSECUTIVO = ?"),
+                              {compania, tipo, numero})
+                       .toInt()
+                   + 1;
+        Db::exec(m_db,
+                 QStringLiteral("INSERT INTO FACTURACIONFIJADIMP (CENTROCOSTO, CUENTA, CANTIDAD, VALORUNIDAD, IVA, "
+                                "PORCENTAJEIVA, VALORIVA, VALORTOTAL, NIT, PLACA, DETALLE, CODIGOCOMPANIA, TIPO, "
+                                "CONSECUTIVO, ITEM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 valores + QVariantList{compania, tipo, numero, item});
+    }
+    return item;
+}
+
+Resultado Facturador::guardarLinea(const QString &compania, const QString &tipo_, int numero, const Linea &entrada,
+                                   const QString &nombreUsuario)
+{
+    const Linea l = preparar(compania, tipo_, entrada);
     return unaTransaccion(
         [&] {
             Db::Transaction t(m_db);
             protegerCambio(compania, tipo_, numero, QDate(), nombreUsuario);
-            int item = l.item;
-            const QVariantList valores = {nulo(l.centroCosto.left(6)), nulo(l.cuenta.left(16)), l.cantidad,
-                                          l.valorUnidad, l.iva ? QStringLiteral("S") : QStringLiteral("N"),
-                                          l.porcentajeIva, l.valorIva, l.valorTotal, l.nit, nulo(l.placa.left(6)),
-                                          l.detalle.left(300)};
-            QSqlQuery q;
-            if (item > 0)
-                q = Db::exec(m_db,
-                             QStringLiteral("UPDATE FACTURACIONFIJADIMP SET CENTROCOSTO = ?, CUENTA = ?, CANTIDAD = ?, "
-                                            "VALORUNIDAD = ?, IVA = ?, PORCENTAJEIVA = ?, VALORIVA = ?, VALORTOTAL = ?, "
-                                            "NIT = ?, PLACA = ?, DETALLE = ? WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND "
-                                            "CONSECUTIVO = ? AND ITEM = ?"),
-                             valores + QVariantList{compania, tipo_, numero, item});
-            if (item <= 0 || q.numRowsAffected() <= 0) {
-                if (item <= 0)
-                    item = Db::scalar(m_db,
-                                      QStringLiteral("SELECT MAX(ITEM) FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? "
-                                                     "AND TIPO = ? AND CONSECUTIVO = ?"),
-                                      {compania, tipo_, numero})
-                               .toInt()
-                           + 1;
-                Db::exec(m_db,
-                         QStringLiteral("INSERT INTO FACTURACIONFIJADIMP (CENTROCOSTO, CUENTA, CANTIDAD, VALORUNIDAD, IVA, "
-                                        "PORCENTAJEIVA, VALORIVA, VALORTOTAL, NIT, PLACA, DETALLE, CODIGOCOMPANIA, TIPO, "
-                                        "CONSECUTIVO, ITEM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         valores + QVariantList{compania, tipo_, numero, item});
-            }
+            const int item = escribirLinea(compania, tipo_, numero, l);
             Resultado r;
             r.total = recalcular(compania, tipo_, numero);
             t.commit();
@@ -509,6 +525,31 @@ Resultado Facturador::guardarLinea(const QString &compania, const QString &tipo_
             return r;
         },
         QStringLiteral("No se grabó la línea: "));
+}
+
+Resultado Facturador::agregarLineas(const QString &compania, const QString &tipo, int numero,
+                                    const QVector<Linea> &lineas, const QString &nombreUsuario)
+{
+    QVector<Linea> nuevas;
+    for (const Linea &l : lineas) {
+        nuevas.append(preparar(compania, tipo, l));
+        nuevas.last().item = 0;
+    }
+    return unaTransaccion(
+        [&] {
+            Db::Transaction t(m_db);
+            protegerCambio(compania, tipo, numero, QDate(), nombreUsuario);
+            for (const Linea &l : nuevas)
+                escribirLinea(compania, tipo, numero, l);
+            Resultado r;
+            r.total = recalcular(compania, tipo, numero);
+            t.commit();
+            r.ok = true;
+            r.numero = numero;
+            r.lineas = int(nuevas.size());
+            return r;
+        },
+        QStringLiteral("No se grabaron las líneas: "));
 }
 
 Resultado Facturador::borrarLinea(const QString &compania, const QString &tipo, int numero, int item,
@@ -636,6 +677,13 @@ bool mismosDatos(const Factura &a, const Factura &b)
 
 Resultado Facturador::contabilizar(const QString &compania, const QString &tipo, int numero, bool causarCree)
 {
+    Opciones o;
+    o.causarCree = causarCree;
+    return contabilizar(compania, tipo, numero, o);
+}
+
+Resultado Facturador::contabilizar(const QString &compania, const QString &tipo, int numero, const Opciones &opciones)
+{
     // One attempt reads the invoice, builds the voucher and writes it; an
     // attempt that finds the invoice changed by another user when it locks
     // it starts again from the reading.
@@ -643,7 +691,7 @@ Resultado Facturador::contabilizar(const QString &compania, const QString &tipo,
         return Db::enTurno(
             [&] {
                 try {
-                    return contabilizarUnaVez(compania, tipo, numero, causarCree);
+                    return contabilizarUnaVez(compania, tipo, numero, opciones);
                 } catch (const Cambiada &) {
                     throw Db::DbError(QStringLiteral("La factura cambió mientras se contabilizaba"), -913);
                 }
@@ -657,8 +705,10 @@ Resultado Facturador::contabilizar(const QString &compania, const QString &tipo,
     }
 }
 
-Resultado Facturador::contabilizarUnaVez(const QString &compania_, const QString &tipo_, int numero, bool causarCree)
+Resultado Facturador::contabilizarUnaVez(const QString &compania_, const QString &tipo_, int numero,
+                                         const Opciones &opciones)
 {
+    const bool causarCree = opciones.causarCree;
     Resultado r;
     r.numero = numero;
     std::optional<Factura> leida = leer(compania_, tipo_, numero);
@@ -702,6 +752,30 @@ Resultado Facturador::contabilizarUnaVez(const QString &compania_, const QString
         return r;
     }
     const QString nombre = cliente.nombre;
+
+    // Detailed by trip sheet: the sheets of the invoice stand for its lines
+    // with a plate, and must add up to them.
+    QVector<Planillas::Planilla> cumplidos;
+    QString cuentaCumplidos;
+    if (opciones.detallarCumplidos) {
+        if (!opciones.vehiculos.isValid() || !opciones.vehiculos.isOpen()) {
+            r.mensaje = kSinVehiculos;
+            return r;
+        }
+        cumplidos = Planillas::listar(opciones.vehiculos, f.nit, Planillas::Vista::DeLaFactura, numero);
+        cuentaCumplidos = Planillas::cuentaAdministracion(opciones.vehiculos);
+        double conPlaca = 0, deCumplidos = 0;
+        for (const Linea &l : f.lineas)
+            if (!l.placa.trimmed().isEmpty())
+                conPlaca += l.valorTotal;
+        for (const Planillas::Planilla &p : cumplidos)
+            deCumplidos += p.valorFactura;
+        if (!Fmt::sameAmount(conPlaca, deCumplidos)) {
+            const QString mascara = QStringLiteral("#,##0.00");
+            r.mensaje = kCumplidosNoCuadran.arg(Fmt::formatFloat(mascara, deCumplidos), Fmt::formatFloat(mascara, conPlaca));
+            return r;
+        }
+    }
     const bool extranjera = f.tasa > 1;
     const QDateTime vence = dia(vencimiento(f.fecha, f.diaFactura));
     const QString doc = documento(numero);
@@ -735,7 +809,7 @@ Resultado Facturador::contabilizarUnaVez(const QString &compania_, const QString
     // Income, one row per line. The line's third party when it is a real one
     // other than the company, the customer otherwise.
     for (const Linea &l : f.lineas) {
-        if (l.valorTotal <= 0)
+        if (l.valorTotal <= 0 || (opciones.detallarCumplidos && !l.placa.trimmed().isEmpty()))
             continue;
         const bool propio = l.nit == cia->nit;
         QString cuenta;
@@ -747,6 +821,16 @@ Resultado Facturador::contabilizarUnaVez(const QString &compania_, const QString
                               (l.nit > 1 && !propio) ? l.nit : f.nit, QStringLiteral("ingreso"));
         v.placa = l.placa;
         v.centroCosto = l.centroCosto;
+    }
+    for (const Planillas::Planilla &p : cumplidos) {
+        if (p.valorFactura <= 0)
+            continue;
+        VoucherLine &v = fila(QLatin1Char('C'), cuentaCumplidos, p.valorFactura,
+                              Planillas::detalleContable(p.numero, nombre), f.nit,
+                              QStringLiteral("ingreso de los cumplidos"));
+        v.placa = p.placa;
+        v.centroCosto = p.placa;
+        v.documento = QString::number(p.numero);
     }
     if (f.anticipo > 0) {
         const QString detalle = QStringLiteral("Anticipo a ") + nombre;

@@ -28,6 +28,8 @@ extern const QString kFacturaNoExiste;     // no invoice of that company, type a
 extern const QString kSinLineas;           // an invoice without lines is not booked
 extern const QString kClienteNoExiste;     // the customer's NIT is not in TERCEROS
 extern const QString kTotalNoPositivo;     // deductions reach the invoice's value
+extern const QString kSinVehiculos;        // trip sheets to detail but no vehicles database
+extern const QString kCumplidosNoCuadran;  // %1 the sheets, %2 the lines with a plate
 
 // Advance rows of the booking: the advance received is applied to the customer.
 inline const QString kCuentaAnticipo = QStringLiteral("280505");
@@ -175,6 +177,10 @@ public:
                            const QString &nombreUsuario);
     Resultado borrarLinea(const QString &compania, const QString &tipo, int numero, int item,
                           const QString &nombreUsuario);
+    // New lines added together in one transaction: all of them or none.
+    // Resultado::lineas = the lines added.
+    Resultado agregarLineas(const QString &compania, const QString &tipo, int numero, const QVector<Linea> &lineas,
+                            const QString &nombreUsuario);
 
     // The stored invoice with its lines by ITEM.
     std::optional<Factura> leer(const QString &compania, const QString &tipo, int numero) const;
@@ -194,12 +200,31 @@ public:
     // CREE amount is worked out and its two rows written.
     Resultado contabilizar(const QString &compania, const QString &tipo, int numero, bool causarCree = false);
 
+    // How a booking is written, as the invoice window's boxes ask.
+    struct Opciones
+    {
+        bool causarCree = false;          // "Calcula Y Causar "
+        // "Detallar Cumplidos": the lines that carry a plate are booked as
+        // one income row per trip sheet of the invoice in `vehiculos` (the
+        // customer's sheets holding the invoice number, by sheet number) on
+        // the trip-revenue account of the vehicles database, each with the
+        // sheet number as its document and the plate as plate and cost
+        // centre. The sheets must add up to those lines.
+        bool detallarCumplidos = false;
+        QSqlDatabase vehiculos;
+    };
+    Resultado contabilizar(const QString &compania, const QString &tipo, int numero, const Opciones &opciones);
+
     // Between deleting the previous booking and writing the new one (tests).
     std::function<void()> antesDeEscribir;
 
 private:
-    Resultado contabilizarUnaVez(const QString &compania, const QString &tipo, int numero, bool causarCree);
+    Resultado contabilizarUnaVez(const QString &compania, const QString &tipo, int numero, const Opciones &opciones);
     int tomarNumero(const QString &compania, const QString &tipo);
+    // A line with its account, total and VAT worked out.
+    Linea preparar(const QString &compania, const QString &tipo, const Linea &l) const;
+    // Inside a transaction: the line rewritten (item > 0) or added; its item.
+    int escribirLinea(const QString &compania, const QString &tipo, int numero, const Linea &l);
     // Inside a transaction: the invoice row locked, the change protection
     // checked against `fecha` (null: the stored invoice date).
     void protegerCambio(const QString &compania, const QString &tipo, int numero, const QDate &fecha,

@@ -112,6 +112,23 @@ QString enUnaTransaccion(const QSqlDatabase &db, const QString &prefijo, F &&tra
     }
 }
 
+// Inside a transaction: the invoice's row locked, and a change of an
+// invoice dated on another day than it was recorded refused to all but the
+// privileged users.
+void protegerFactura(const QSqlDatabase &db, const QString &compania, const QString &tipo, int numero,
+                     const QString &nombreUsuario)
+{
+    QSqlQuery f = Db::exec(db,
+                           QStringLiteral("SELECT FECHAFACTURACION, FECHAGRABACION FROM FACTURACIONFIJAIMP WHERE "
+                                          "CODIGOCOMPANIA = ? AND TIPO = ? AND CONSECUTIVO = ? WITH LOCK"),
+                           {compania, tipo, numero});
+    if (!Db::next(f))
+        throw Db::DbError::forUser(Facturas::kFacturaNoExiste, 0);
+    const QString negado = Facturas::protegeCambio(f.value(0).toDate(), f.value(1).toDateTime(), nombreUsuario);
+    if (!negado.isEmpty())
+        throw Db::DbError::forUser(negado, 0);
+}
+
 } // namespace
 
 QString guardarCuentas(const QSqlDatabase &db, const QString &compania, const QString &tipo, const Cuentas &c)
@@ -152,9 +169,10 @@ DatosMas leerDatosMas(const QSqlDatabase &db, const QString &compania, const QSt
 }
 
 QString guardarDatosMas(const QSqlDatabase &db, const QString &compania, const QString &tipo, int numero,
-                        const DatosMas &d)
+                        const DatosMas &d, const QString &nombreUsuario)
 {
     return enUnaTransaccion(db, QStringLiteral("No se grabaron los datos de la factura: "), [&] {
+        protegerFactura(db, compania, tipo, numero, nombreUsuario);
         Db::exec(db,
                  QStringLiteral("UPDATE FACTURACIONFIJAIMP SET MARCA = ?, REFERENCIA = ?, PRESUPUESTO = ?, ESTIMADO = ?, "
                                 "ORDEN = ? WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND CONSECUTIVO = ?"),
@@ -176,16 +194,7 @@ QString guardarDetalle1(const QSqlDatabase &db, const QString &compania, const Q
                         const QString &texto, const QString &nombreUsuario)
 {
     return enUnaTransaccion(db, QStringLiteral("No se grabó el texto de la línea: "), [&] {
-        QSqlQuery f = Db::exec(db,
-                               QStringLiteral("SELECT FECHAFACTURACION, FECHAGRABACION FROM FACTURACIONFIJAIMP WHERE "
-                                              "CODIGOCOMPANIA = ? AND TIPO = ? AND CONSECUTIVO = ? WITH LOCK"),
-                               {compania, tipo, numero});
-        if (!Db::next(f))
-            throw Db::DbError::forUser(Facturas::kFacturaNoExiste, 0);
-        const QString negado =
-            Facturas::protegeCambio(f.value(0).toDate(), f.value(1).toDateTime(), nombreUsuario);
-        if (!negado.isEmpty())
-            throw Db::DbError::forUser(negado, 0);
+        protegerFactura(db, compania, tipo, numero, nombreUsuario);
         QSqlQuery u = Db::exec(db,
                                QStringLiteral("UPDATE FACTURACIONFIJADIMP SET DETALLE1 = ? WHERE CODIGOCOMPANIA = ? AND "
                                               "TIPO = ? AND CONSECUTIVO = ? AND ITEM = ?"),

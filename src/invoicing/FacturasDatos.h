@@ -54,8 +54,9 @@ struct DatosMas
     bool operator==(const DatosMas &) const = default;
 };
 DatosMas leerDatosMas(const QSqlDatabase &db, const QString &compania, const QString &tipo, int numero);
+// Under the invoice's change protection (Facturas::protegeCambio).
 QString guardarDatosMas(const QSqlDatabase &db, const QString &compania, const QString &tipo, int numero,
-                        const DatosMas &d);
+                        const DatosMas &d, const QString &nombreUsuario);
 
 // The second text of an invoice line (DETALLE1). Saving it follows the
 // invoice's change protection (Facturas::protegeCambio).

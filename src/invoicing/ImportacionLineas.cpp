@@ -3,6 +3,7 @@
 #include "CellValue.h"
 #include "Database.h"
 #include "Format.h"
+#include "SpreadsheetMessages.h"
 #include "Workbook.h"
 
 #include <optional>
@@ -41,13 +42,16 @@ Resultado importar(Facturas::Facturador &facturador, const QString &nombreUsuari
 {
     Resultado r;
     QString error;
-    std::optional<Xlsx::Workbook> wb = Xlsx::Workbook::load(archivo, &error);
+    Xlsx::Workbook::LoadFailure falla = Xlsx::Workbook::LoadFailure::None;
+    std::optional<Xlsx::Workbook> wb = Xlsx::Workbook::load(archivo, &error, &falla);
     if (!wb) {
-        r.mensaje = error;
+        r.mensaje = (falla == Xlsx::Workbook::LoadFailure::NotAWorkbook ? SpreadsheetMessages::NotASpreadsheet
+                                                                        : SpreadsheetMessages::CannotOpen)
+                    + QLatin1Char('\n') + error;
         return r;
     }
     if (wb->sheetCount() < 1) {
-        r.mensaje = QStringLiteral("El libro no tiene hojas.");
+        r.mensaje = SpreadsheetMessages::NotASpreadsheet + QStringLiteral("\nEl libro no tiene hojas.");
         return r;
     }
     Xlsx::Sheet &hoja = wb->sheet(1);
@@ -87,7 +91,7 @@ Resultado importar(Facturas::Facturador &facturador, const QString &nombreUsuari
     }
     if (r.rechazadas > 0 && !wb->save(archivo, &error)) {
         r.ok = false;
-        r.mensaje = error;
+        r.mensaje = SpreadsheetMessages::CannotOpen + QLatin1Char('\n') + error;
     }
     return r;
 }

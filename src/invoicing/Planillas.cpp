@@ -97,15 +97,26 @@ QString detalle(const Planilla &p)
              p.placa);
 }
 
+QString cuentaAdministracion(const QSqlDatabase &vehiculos)
+{
+    return Db::valueText(
+        Db::scalar(vehiculos, QStringLiteral("SELECT FIRST 1 CUENTAADMINISTRACIONDB FROM TARVOCUENTAS"))).trimmed();
+}
+
+QString detalleContable(int numero, const QString &cliente)
+{
+    return QStringLiteral("Planilla ") + QString::number(numero) + QStringLiteral("a ") + cliente;
+}
+
 Facturas::Resultado facturarCumplido(const QSqlDatabase &contabilidad, const QSqlDatabase &vehiculos,
                                      int codigoUsuario, const QString &nombreUsuario, const QString &compania,
                                      const QString &tipo, int numero, int planilla)
 {
     Facturas::Facturador facturador(contabilidad, codigoUsuario);
-    const std::optional<Facturas::Factura> f = facturador.leer(compania, tipo, numero);
-    if (!f)
-        return rechazo(Facturas::kFacturaNoExiste);
     try {
+        const std::optional<Facturas::Factura> f = facturador.leer(compania, tipo, numero);
+        if (!f)
+            return rechazo(Facturas::kFacturaNoExiste);
         const std::optional<Planilla> p = una(vehiculos, planilla);
         if (!p || p->nit != f->nit)
             return rechazo(kNoExiste.arg(planilla));
@@ -149,10 +160,10 @@ Facturas::Resultado facturarPorItem(const QSqlDatabase &contabilidad, const QSql
                                     const QString &tipo, int numero, int planilla)
 {
     Facturas::Facturador facturador(contabilidad, codigoUsuario);
-    const std::optional<Facturas::Factura> f = facturador.leer(compania, tipo, numero);
-    if (!f)
-        return rechazo(Facturas::kFacturaNoExiste);
     try {
+        const std::optional<Facturas::Factura> f = facturador.leer(compania, tipo, numero);
+        if (!f)
+            return rechazo(Facturas::kFacturaNoExiste);
         const std::optional<Planilla> p = una(vehiculos, planilla);
         if (!p || p->nit != f->nit)
             return rechazo(kNoExiste.arg(planilla));
@@ -171,10 +182,7 @@ Facturas::Resultado facturarPorItem(const QSqlDatabase &contabilidad, const QSql
             g.valor += x.valorFactura;
         }
         const QString cuenta = cuentaFletes(vehiculos);
-        Facturas::Resultado total;
-        total.ok = true;
-        QVector<int> agregadas;
-        total.numero = numero;
+        QVector<Facturas::Linea> lineas;
         for (const Grupo &g : grupos) {
             if (g.dias <= 0)
                 continue;
@@ -185,18 +193,10 @@ Facturas::Resultado facturarPorItem(const QSqlDatabase &contabilidad, const QSql
             l.cantidad = g.dias;
             l.valorUnidad = g.valor / g.dias;
             l.cuenta = cuenta;
-            const Facturas::Resultado r = facturador.guardarLinea(compania, tipo, numero, l, nombreUsuario);
-            if (!r) {
-                // All the items or none: the lines already added go again.
-                for (int item : agregadas)
-                    facturador.borrarLinea(compania, tipo, numero, item, nombreUsuario);
-                return rechazo(r.mensaje);
-            }
-            agregadas.append(r.lineas);
-            ++total.lineas;
-            total.total = r.total;
+            lineas.append(l);
         }
-        return total;
+        // All the items or none.
+        return facturador.agregarLineas(compania, tipo, numero, lineas, nombreUsuario);
     } catch (const Db::DbError &e) {
         return rechazo(QStringLiteral("No se facturó la planilla %1: %2").arg(planilla).arg(Db::userMessage(e)));
     }

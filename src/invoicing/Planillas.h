@@ -40,6 +40,12 @@ QVector<Planilla> listar(const QSqlDatabase &vehiculos, double cliente, Vista vi
 // "Planilla 50001 Fecha 03/Feb/2026 Hora 06:15 Origen ... Destino ... Detalle ... Vehiculo ABC123"
 QString detalle(const Planilla &p);
 
+// The trip-revenue account of the vehicles database (its parameter row),
+// on which a booking that details the trip sheets credits each sheet.
+QString cuentaAdministracion(const QSqlDatabase &vehiculos);
+// The text of a sheet's row in such a booking: "Planilla 50001a " + customer.
+QString detalleContable(int numero, const QString &cliente);
+
 // Adds the line of one sheet to the invoice and writes the invoice number
 // into the sheet. A sheet already invoiced is refused; when the line cannot
 // be written the sheet stays unbilled, and when the sheet cannot be marked
@@ -49,7 +55,8 @@ Facturas::Resultado facturarCumplido(const QSqlDatabase &contabilidad, const QSq
                                      const QString &tipo, int numero, int planilla);
 
 // One line per item of the sheets that carry `planilla`'s invoice number and
-// customer: quantity the days, unit value the invoiced value per day.
+// customer: quantity the days, unit value the invoiced value per day; all
+// the lines in one transaction, or none.
 // Resultado::lineas: lines added.
 Facturas::Resultado facturarPorItem(const QSqlDatabase &contabilidad, const QSqlDatabase &vehiculos,
                                     int codigoUsuario, const QString &nombreUsuario, const QString &compania,

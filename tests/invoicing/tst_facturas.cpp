@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "FallaInyectada.h"
 #include "Facturas.h"
+#include "Planillas.h"
 #include "TestDb.h"
 #include "VoucherWriter.h"
 
@@ -56,6 +57,9 @@ private slots:
     void otroUsuarioCambiaLaFactura();
     void comoLaVentana();
     void causaElCree();
+    void agregarLineasTodasONinguna();
+    void detallaCumplidos_data();
+    void detallaCumplidos();
     void lineaDeComandos();
     void dosProcesosALaVez();
 
@@ -570,6 +574,168 @@ void TstFacturas::causaElCree()
                    {kCia, n})
                  .toDouble(),
              2000.0);
+}
+
+// Lines added together (the items of a trip sheet's invoice) go in one
+// transaction: a refusal of the last leaves the invoice as it was.
+void TstFacturas::agregarLineasTodasONinguna()
+{
+    const QString fb = QStringLiteral("FB");
+    const int n = crear(fb, {{QStringLiteral("Flete"), 1, 50000, 0}});
+    Facturas::Facturador facturador(db(), kAdministrador);
+    QVector<Facturas::Linea> nuevas(2);
+    nuevas[0].detalle = QStringLiteral("Item 1");
+    nuevas[0].cantidad = 3;
+    nuevas[0].valorUnidad = 120000;
+    nuevas[1].detalle = QStringLiteral("Item 2");
+    nuevas[1].cantidad = 2;
+    nuevas[1].valorUnidad = 90000;
+    auto lineas = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? AND TIPO = ? "
+                                    "AND CONSECUTIVO = ?"),
+                     {kCia, fb, n})
+            .toInt();
+    };
+    auto total = [&] {
+        return valor(QStringLiteral("SELECT TOTAL FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND "
+                                    "CONSECUTIVO = ?"),
+                     {kCia, fb, n})
+            .toDouble();
+    };
+    {
+        FallaInyectada falla(db(), QStringLiteral("FACTURACIONFIJADIMP"), QStringLiteral("INSERT"),
+                             QStringLiteral("NEW.ITEM = 3"));
+        const Facturas::Resultado r = facturador.agregarLineas(kCia, fb, n, nuevas, QStringLiteral("Administrador"));
+        QVERIFY(!r.ok);
+        QVERIFY2(r.mensaje.startsWith(QStringLiteral("No se grabaron las líneas: ")), qPrintable(r.mensaje));
+    }
+    QCOMPARE(lineas(), 1);
+    QCOMPARE(total(), 50000.0);
+    const Facturas::Resultado r = facturador.agregarLineas(kCia, fb, n, nuevas, QStringLiteral("Administrador"));
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.lineas, 2);
+    QCOMPARE(lineas(), 3);
+    QCOMPARE(total(), 590000.0);
+}
+
+// "Detallar Cumplidos": the lines with a plate are booked as one income row
+// per trip sheet of the invoice, on the trip-revenue account of the
+// vehicles database, with the sheet number as document.
+void TstFacturas::detallaCumplidos_data()
+{
+    QTest::addColumn<bool>("detallar");
+    QTest::addColumn<bool>("conVehiculos");
+    QTest::addColumn<double>("segundaPlanilla");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<int>("lineas");
+    QTest::addColumn<double>("porCumplidos");   // credits on the trip-revenue account
+    QTest::newRow("sin detallar") << false << true << 200000.0 << QString() << 4 << 0.0;
+    QTest::newRow("detallados") << true << true << 200000.0 << QString() << 4 << 500000.0;
+    QTest::newRow("no suman lo de las lineas")
+        << true << true << 150000.0
+        << QStringLiteral("Los cumplidos de la factura suman 450.000,00 y sus líneas con placa 500.000,00: no se pueden "
+                          "detallar en la contabilización.")
+        << 0 << 0.0;
+    QTest::newRow("sin base de vehiculos")
+        << true << false << 200000.0
+        << QStringLiteral("No hay conexión con la base de vehículos: sin ella no se pueden detallar los cumplidos de la "
+                          "factura.")
+        << 0 << 0.0;
+}
+
+void TstFacturas::detallaCumplidos()
+{
+    QFETCH(bool, detallar);
+    QFETCH(bool, conVehiculos);
+    QFETCH(double, segundaPlanilla);
+    QFETCH(QString, mensaje);
+    QFETCH(int, lineas);
+    QFETCH(double, porCumplidos);
+    static const QString base = [] {
+        const QString path = TestDb::newVehicles(QStringLiteral("facturascumplidos.fdb"));
+        TestDb::Connection v(path);
+        Db::exec(v.db(), QStringLiteral("INSERT INTO TARVOCUENTAS (CTASFLETES, CUENTAADMINISTRACIONDB) VALUES "
+                                        "('41450501', '41459505')"));
+        return path;
+    }();
+    static bool tipo = false;
+    const QString fd = QStringLiteral("FD");
+    if (!tipo) {
+        nuevoTipo(fd, 915);
+        tipo = true;
+    }
+    // Two freight lines with their plates and one without.
+    Facturas::Factura f;
+    f.compania = kCia;
+    f.tipo = fd;
+    f.nit = kCliente;
+    f.fecha = QDate(m_ano, 3, 10);
+    const struct { const char *detalle; double valor; const char *placa; } ls[] = {
+        {"Flete Cali", 300000, "ABC123"}, {"Flete Buga", 200000, "XYZ789"}, {"Seguro", 50000, ""}};
+    for (const auto &x : ls) {
+        Facturas::Linea l;
+        l.detalle = QString::fromLatin1(x.detalle);
+        l.cantidad = 1;
+        l.valorUnidad = x.valor;
+        l.placa = QString::fromLatin1(x.placa);
+        f.lineas.append(l);
+    }
+    const Facturas::Resultado creada = Facturas::Facturador(db(), kAdministrador).crear(f);
+    QVERIFY2(creada.ok, qPrintable(creada.mensaje));
+    const int n = creada.numero;
+    TestDb::Connection v(base);
+    const int planilla = 7000 + n * 10;   // the sheets of this invoice
+    Db::exec(v.db(), QStringLiteral("INSERT INTO PLANILLAS (NUMERO, PLACA, NIT, VALORFACTURA, FACTURA) VALUES (?, "
+                                    "'ABC123', ?, 300000, ?)"),
+             {planilla + 1, kCliente, n});
+    Db::exec(v.db(), QStringLiteral("INSERT INTO PLANILLAS (NUMERO, PLACA, NIT, VALORFACTURA, FACTURA) VALUES (?, "
+                                    "'XYZ789', ?, ?, ?)"),
+             {planilla + 2, kCliente, segundaPlanilla, n});
+
+    Facturas::Facturador::Opciones o;
+    o.detallarCumplidos = detallar;
+    if (conVehiculos)
+        o.vehiculos = v.db();
+    const Facturas::Resultado r = Facturas::Facturador(db(), kAdministrador).contabilizar(kCia, fd, n, o);
+    QCOMPARE(r.mensaje, mensaje);
+    QCOMPARE(r.ok, mensaje.isEmpty());
+    QCOMPARE(lineasComprobante(fd, n), lineas);
+    QCOMPARE(cxcs(fd, n), r.ok ? 1 : 0);
+    if (!r.ok)
+        return;
+    QCOMPARE(sumas(fd, n), std::make_pair(550000.0, 550000.0));
+    QCOMPARE(cxcValor(fd, n), 550000.0);
+    QCOMPARE(valor(QStringLiteral("SELECT COALESCE(SUM(VALORCREDITO), 0) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
+                                  "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND CUENTA = '41459505'"),
+                   {kCia, fd, n})
+                 .toDouble(),
+             porCumplidos);
+    if (!detallar)
+        return;
+    // One row per sheet, by sheet number; the line without a plate as always.
+    QSqlQuery q = Db::exec(db(),
+                           QStringLiteral("SELECT CUENTA, VALORCREDITO, DETALLE, DOCUMENTO, PLACA, CODIGOCENTROCOSTO, NIT "
+                                          "FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? "
+                                          "AND NUMEROCOMPROBANTE = ? AND TIPO = 'C' ORDER BY ITEM"),
+                           {kCia, fd, n});
+    QVERIFY(Db::next(q));
+    QCOMPARE(Db::text(q, 0).trimmed(), QStringLiteral("41450501"));
+    QCOMPARE(Db::number(q, 1), 50000.0);
+    QCOMPARE(Db::text(q, 2).trimmed(), QStringLiteral("Seguro"));
+    const char *placas[] = {"ABC123", "XYZ789"};
+    const double valores[] = {300000, 200000};
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(Db::next(q));
+        QCOMPARE(Db::text(q, 0).trimmed(), QStringLiteral("41459505"));
+        QCOMPARE(Db::number(q, 1), valores[i]);
+        QCOMPARE(Db::text(q, 2).trimmed(),
+                 QStringLiteral("Planilla %1a COMERCIALIZADORA DEL VALLE S.A.S.").arg(planilla + 1 + i));
+        QCOMPARE(Db::text(q, 3).trimmed(), QString::number(planilla + 1 + i));
+        QCOMPARE(Db::text(q, 4).trimmed(), QString::fromLatin1(placas[i]));
+        QCOMPARE(Db::text(q, 5).trimmed(), QString::fromLatin1(placas[i]));
+        QCOMPARE(Db::number(q, 6), kCliente);
+    }
+    QVERIFY(!Db::next(q));
 }
 
 void TstFacturas::lineaDeComandos()

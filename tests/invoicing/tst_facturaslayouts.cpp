@@ -473,6 +473,20 @@ void TstFacturasLayouts::importacionRechazadaYDetenida()
     QCOMPARE(d.agregadas, 2);
     QVERIFY2(d.mensaje.startsWith(QStringLiteral("Fila 5, columna B")), qPrintable(d.mensaje));
     QCOMPARE(fac.leer(kCia, kTipo, nueva.numero)->lineas.size(), 2);
+
+    // A file that is no workbook: the spreadsheet's own message, nothing added.
+    const QString texto = dir.filePath(QStringLiteral("notas.xlsx"));
+    {
+        QFile f(texto);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Factura\tValor\n1\t2\n");
+    }
+    const ImportacionLineas::Resultado m =
+        ImportacionLineas::importar(fac, QStringLiteral("Administrador"), kCia, kTipo, nueva.numero, texto, 3, 4);
+    QVERIFY(!m.ok);
+    QVERIFY2(m.mensaje.startsWith(QStringLiteral("Error intentando abrir con OLE el Excel\n")), qPrintable(m.mensaje));
+    QCOMPARE(m.agregadas, 0);
+    QCOMPARE(fac.leer(kCia, kTipo, nueva.numero)->lineas.size(), 2);
 }
 
 namespace {

@@ -73,6 +73,10 @@ private slots:
     void abrirSinTablas();
     void facturaPorItem();
     void cumplidosDesdeLaVentana();
+    void planillaSinContabilidad();
+    void totalDeLineaEnPesos();
+    void detallarCumplidosDesdeLaVentana();
+    void segundaDireccionYLetraDelDetalle();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -506,6 +510,25 @@ void TstFacturasWindows::masDatosFactura()
     QVERIFY(Db::next(q));
     QCOMPARE(Db::text(q, 0), QStringLiteral("RENAULT"));
     QCOMPARE(Db::text(q, 1), QStringLiteral("OC-778"));
+
+    // The invoice is dated before the day it was recorded: another user's
+    // change is refused and the window stays open.
+    NombreUsuarioActual = QStringLiteral("PEDRO");
+    TFrmFacturasDatosMas otra(nullptr, m_dm->DbTarvo(), kCia, QStringLiteral("FB"), n);
+    QStringList mensajes;
+    otra.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    otra.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&otra));
+    otra.EdMarca->setText(QStringLiteral("CHEVROLET"));
+    otra.close();
+    QVERIFY(otra.isVisible());
+    QCOMPARE(mensajes, QStringList{QStringLiteral("Para Cambiar La Factura debe ser Administrador")});
+    QCOMPARE(valor(QStringLiteral("SELECT MARCA FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND TIPO = 'FB' AND "
+                                  "CONSECUTIVO = ?"),
+                   {kCia, n})
+                 .toString()
+                 .trimmed(),
+             QStringLiteral("RENAULT"));
 }
 
 // The demo vehicles database shares its customers with the accounting demo.
@@ -653,6 +676,121 @@ void TstFacturasWindows::cumplidosDesdeLaVentana()
     QVERIFY(filas > 0);
     QCOMPARE(f.grid()->rowCount(), 1);
     QVERIFY(f.grid()->item(0, TFrmFacturasCrear::cDetalle)->text().startsWith(QStringLiteral("Planilla ")));
+}
+
+// The grid shows a line's total in whole pesos; the line keeps its cents
+// and the invoice's totals add them.
+// Trip sheets billed with an accounting connection that cannot be read:
+// a refusal the window shows, never an exception out of the click.
+void TstFacturasWindows::planillaSinContabilidad()
+{
+    TestDb::Connection v(vehiculosDemo());
+    const QSqlDatabase sinAbrir;
+    const Facturas::Resultado uno =
+        Planillas::facturarCumplido(sinAbrir, v.db(), 1, QStringLiteral("Administrador"), kCia, QStringLiteral("FB"), 1, 1);
+    QVERIFY(!uno.ok);
+    QVERIFY2(uno.mensaje.startsWith(QStringLiteral("No se facturó la planilla 1: ")), qPrintable(uno.mensaje));
+    const Facturas::Resultado porItem =
+        Planillas::facturarPorItem(sinAbrir, v.db(), 1, QStringLiteral("Administrador"), kCia, QStringLiteral("FB"), 1, 1);
+    QVERIFY(!porItem.ok);
+    QVERIFY2(porItem.mensaje.startsWith(QStringLiteral("No se facturó la planilla 1: ")), qPrintable(porItem.mensaje));
+}
+
+void TstFacturasWindows::totalDeLineaEnPesos()
+{
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    QStringList mensajes;
+    f.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.seleccionarTipo(QStringLiteral("FA")));
+    f.nuevaFactura();
+    const int n = f.numero();
+    QVERIFY(n > 0);
+    f.nuevaLinea();
+    QCOMPARE(f.grid()->rowCount(), 1);
+    f.grid()->item(0, TFrmFacturasCrear::cCantidad)->setText(QStringLiteral("3"));
+    f.grid()->item(0, TFrmFacturasCrear::cValorUnidad)->setText(QStringLiteral("333,3367"));
+    QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(QLatin1Char('\n'))));
+    QCOMPARE(valor(QStringLiteral("SELECT VALORTOTAL FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? AND TIPO = 'FA' AND "
+                                  "CONSECUTIVO = ? AND ITEM = 1"),
+                   {kCia, n})
+                 .toDouble(),
+             1000.01);
+    QCOMPARE(f.grid()->item(0, TFrmFacturasCrear::cTotal)->text(), QStringLiteral("1.000"));
+    QCOMPARE(f.LbSubTotal->text(), QStringLiteral("1.000,01"));
+}
+
+// "Detallar Cumplidos" can be checked, and the booking it asks for needs the
+// vehicles database.
+void TstFacturasWindows::detallarCumplidosDesdeLaVentana()
+{
+    const int n = facturaConLinea(QStringLiteral("FA"));
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    QStringList mensajes;
+    f.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    f.vehiculos = [] { return QSqlDatabase(); };
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.seleccionarTipo(QStringLiteral("FA")));
+    QVERIFY(f.irAFactura(n));
+    QVERIFY(f.ChkDetallarCumplidos->isEnabled());
+    f.ChkDetallarCumplidos->setChecked(true);
+    f.ChkContabilizar->setChecked(true);
+    QVERIFY(!f.contabilizar());
+    QCOMPARE(mensajes.size(), 1);
+    QVERIFY2(mensajes.first().endsWith(Facturas::kSinVehiculos), qPrintable(mensajes.first()));
+    // Unchecked, the same invoice is booked line by line.
+    f.ChkDetallarCumplidos->setChecked(false);
+    QVERIFY(f.contabilizar());
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                  "CODIGOTIPOCOMPROBANTE = 'FA' AND NUMEROCOMPROBANTE = ?"),
+                   {kCia, n})
+                 .toInt(),
+             2);
+}
+
+// The property's address boxes are saved with the header, and the font
+// chosen with "Letra Del Detalle" goes to the print.
+void TstFacturasWindows::segundaDireccionYLetraDelDetalle()
+{
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    QStringList mensajes;
+    f.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    FacturasHerramientas::OpcionesImpresion impresa;
+    int impresas = 0;
+    f.imprimirFactura = [&](QWidget *, const QSqlDatabase &, const QString &, const QString &, int,
+                            FacturasHerramientas::Formato, const FacturasHerramientas::OpcionesImpresion &o) {
+        impresa = o;
+        ++impresas;
+    };
+    f.elegirLetra = [](QWidget *, QFont *letra) {
+        *letra = QFont(QStringLiteral("DejaVu Serif"), 9);
+        return true;
+    };
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.seleccionarTipo(QStringLiteral("FA")));
+    f.nuevaFactura();
+    const int n = f.numero();
+    QVERIFY(n > 0);
+    escribir(f.EdDireccionI, QStringLiteral("Carrera 4 # 12-30 Bodega 2"));
+    escribir(f.EdTelefonoI, QStringLiteral("6024445566"));
+    QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(QLatin1Char('\n'))));
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT DIRECCIONI, TELEFONOI FROM FACTURACIONFIJAIMP WHERE "
+                                                "CODIGOCOMPANIA = ? AND TIPO = 'FA' AND CONSECUTIVO = ?"),
+                           {kCia, n});
+    QVERIFY(Db::next(q));
+    QCOMPARE(Db::text(q, 0).trimmed(), QStringLiteral("Carrera 4 # 12-30 Bodega 2"));
+    QCOMPARE(Db::text(q, 1).trimmed(), QStringLiteral("6024445566"));
+    QCOMPARE(f.EdDireccionI->text(), QStringLiteral("Carrera 4 # 12-30 Bodega 2"));
+
+    f.ChkContabilizar->setChecked(false);
+    f.imprimir(FacturasHerramientas::Formato::ConLogo);
+    QCOMPARE(impresas, 1);
+    QCOMPARE(impresa.letraDetalle, QFont());   // the default font until one is chosen
+    QTest::mouseClick(f.BtnLetra, Qt::LeftButton);
+    f.imprimir(FacturasHerramientas::Formato::ConLogo);
+    QCOMPARE(impresas, 2);
+    QCOMPARE(impresa.letraDetalle.family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(impresa.letraDetalle.pointSize(), 9);
 }
 
 QTEST_MAIN(TstFacturasWindows)

@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 #include "CliOptions.h"
 
+#include "DigitoVerificacion.h"
 #include "Facturas.h"
 #include "Format.h"
 
@@ -79,10 +80,9 @@ int facturaCrear(const QStringList &args, CliContext &ctx)
     Facturas::Factura f;
     f.compania = o.value(QStringLiteral("--compania")).trimmed();
     f.tipo = o.value(QStringLiteral("--tipo")).trimmed().toUpper();
-    const Fmt::Parsed nit = Fmt::parseInteger(o.value(QStringLiteral("--nit")), 1, 999999999999999LL);
-    if (!nit.ok)
-        throw CliError(QStringLiteral("--nit: %1").arg(nit.error));
-    f.nit = nit.value;
+    QString errorNit;
+    if (!validarNit(o.value(QStringLiteral("--nit")), &errorNit, &f.nit))
+        throw CliError(QStringLiteral("--nit: %1").arg(errorNit));
     f.fecha = QDate::fromString(o.value(QStringLiteral("--fecha")), QStringLiteral("yyyy-MM-dd"));
     if (!f.fecha.isValid())
         throw CliError(QStringLiteral("--fecha debe ser una fecha AAAA-MM-DD: %1").arg(o.value(QStringLiteral("--fecha"))));

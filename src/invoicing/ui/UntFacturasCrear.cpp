@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,6 +39,10 @@
 namespace {
 
 QString importe(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00"), v); }
+
+// A line total as the grid shows it: whole pesos (the stored total keeps
+// its cents; the invoice's totals add the stored ones).
+QString enPesos(double v) { return Fmt::formatFloat(QStringLiteral("#,##0"), v); }
 
 // An amount as the box shows it (nothing for zero, so a new invoice reads clean).
 QString enCaja(double v) { return v == 0 ? QString() : importe(v); }
@@ -76,25 +81,38 @@ TFrmFacturasCrear::TFrmFacturasCrear(QWidget *parent, QSqlDatabase db)
     mostrar = [](QWidget *w, const QString &m) { QMessageBox::information(w, QStringLiteral("Facturas P"), m); };
     buscarTercero = [](QWidget *parent, double *nit) {
         NitSeleccionado = 0;
-        TFrmBuscarTercero dlg(parent);
-        dlg.exec();
+        protegerBd([&] {
+            TFrmBuscarTercero dlg(parent);
+            dlg.exec();
+        });
         *nit = NitSeleccionado;
         return NitSeleccionado != 0;
     };
     buscarCentroCosto = [](QWidget *parent, QString *centro) {
         CentroCostoSeleccionado.clear();
-        TFrmBuscarCentroCosto dlg(parent);
-        dlg.exec();
+        protegerBd([&] {
+            TFrmBuscarCentroCosto dlg(parent);
+            dlg.exec();
+        });
         *centro = CentroCostoSeleccionado;
         return !centro->isEmpty();
     };
     buscarVehiculo = [](QWidget *parent, QString *placa, double *propietario) {
         PlacaSeleccionada.clear();
-        TFrmBuscarVehiculo dlg(parent);
-        dlg.exec();
+        protegerBd([&] {
+            TFrmBuscarVehiculo dlg(parent);
+            dlg.exec();
+        });
         *placa = PlacaSeleccionada;
         *propietario = PropietarioSeleccionado;
         return !placa->isEmpty();
+    };
+    elegirLetra = [](QWidget *parent, QFont *letra) {
+        bool ok = false;
+        const QFont elegida = QFontDialog::getFont(&ok, *letra, parent, QStringLiteral("Letra Del Detalle"));
+        if (ok)
+            *letra = elegida;
+        return ok;
     };
     elegirImagen = [](QWidget *parent) {
         return QFileDialog::getOpenFileName(parent, QStringLiteral("Cargar Logo"), QString(),
@@ -108,6 +126,16 @@ TFrmFacturasCrear::TFrmFacturasCrear(QWidget *parent, QSqlDatabase db)
 }
 
 Facturas::Facturador TFrmFacturasCrear::facturador() const { return Facturas::Facturador(m_db, UsuarioActual); }
+
+Facturas::Facturador::Opciones TFrmFacturasCrear::opcionesContables() const
+{
+    Facturas::Facturador::Opciones o;
+    o.causarCree = ChkCree->isChecked();
+    o.detallarCumplidos = ChkDetallarCumplidos->isChecked();
+    if (o.detallarCumplidos)
+        o.vehiculos = vehiculos ? vehiculos() : Db::database(Db::kVehicles);
+    return o;
+}
 
 void TFrmFacturasCrear::construir()
 {
@@ -197,37 +225,43 @@ void TFrmFacturasCrear::construir()
     g->addWidget(LbCliente, 0, 2, 1, 4);
     m_direccionCliente = new QLabel(m_datos);
     g->addWidget(m_direccionCliente, 1, 0, 1, 6);
-    caja(EdDireccionF, QStringLiteral("Dirección Factura"), 2, 0);
-    caja(EdTelefonoF, QStringLiteral("Teléfono Factura"), 2, 2);
-    g->addWidget(new QLabel(QStringLiteral("Ciudad"), m_datos), 2, 4);
+    // The second address of the invoice (the property's).
+    caja(EdDireccionI, QStringLiteral("Dirección Inmueble"), 2, 0);
+    caja(EdTelefonoI, QStringLiteral("Teléfono Inmueble"), 2, 2);
+    g->addWidget(new QLabel(QStringLiteral("Ciudad Inmueble"), m_datos), 2, 4);
+    CbCiudadI = new QComboBox(m_datos);
+    g->addWidget(CbCiudadI, 2, 5);
+    caja(EdDireccionF, QStringLiteral("Dirección Factura"), 3, 0);
+    caja(EdTelefonoF, QStringLiteral("Teléfono Factura"), 3, 2);
+    g->addWidget(new QLabel(QStringLiteral("Ciudad"), m_datos), 3, 4);
     CbCiudad = new QComboBox(m_datos);
-    g->addWidget(CbCiudad, 2, 5);
-    caja(EdEmailF, QStringLiteral("EMail Factura"), 3, 0);
-    g->addWidget(new QLabel(QStringLiteral("Moneda"), m_datos), 3, 2);
+    g->addWidget(CbCiudad, 3, 5);
+    caja(EdEmailF, QStringLiteral("EMail Factura"), 4, 0);
+    g->addWidget(new QLabel(QStringLiteral("Moneda"), m_datos), 4, 2);
     CbMoneda = new QComboBox(m_datos);
-    g->addWidget(CbMoneda, 3, 3);
-    caja(EdTasa, QStringLiteral("Tasa"), 3, 4);
-    g->addWidget(new QLabel(QStringLiteral("Fecha"), m_datos), 4, 0);
+    g->addWidget(CbMoneda, 4, 3);
+    caja(EdTasa, QStringLiteral("Tasa"), 4, 4);
+    g->addWidget(new QLabel(QStringLiteral("Fecha"), m_datos), 5, 0);
     EdFecha = new QDateEdit(m_datos);
     EdFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     EdFecha->setCalendarPopup(true);
-    g->addWidget(EdFecha, 4, 1);
-    caja(EdPlazo, QStringLiteral("Plazo"), 4, 2);
-    caja(EdAnticipo, QStringLiteral("Anticipo"), 4, 4);
-    caja(EdCree, QStringLiteral("Cree"), 5, 0);
+    g->addWidget(EdFecha, 5, 1);
+    caja(EdPlazo, QStringLiteral("Plazo"), 5, 2);
+    caja(EdAnticipo, QStringLiteral("Anticipo"), 5, 4);
+    caja(EdCree, QStringLiteral("Cree"), 6, 0);
     EdCree->setReadOnly(true);
-    caja(EdPedido, QStringLiteral("Pedido"), 5, 2);
-    caja(EdRemision, QStringLiteral("Remision"), 5, 4);
-    caja(EdRepresentante, QStringLiteral("Representante de Ventas"), 6, 0);
+    caja(EdPedido, QStringLiteral("Pedido"), 6, 2);
+    caja(EdRemision, QStringLiteral("Remision"), 6, 4);
+    caja(EdRepresentante, QStringLiteral("Representante de Ventas"), 7, 0);
     ChkCree = new QCheckBox(QStringLiteral("Calcula Y Causar "), m_datos);
-    g->addWidget(ChkCree, 6, 2, 1, 2);
+    g->addWidget(ChkCree, 7, 2, 1, 2);
     ChkContabilizar = new QCheckBox(QStringLiteral("Contabilizar"), m_datos);
     ChkContabilizar->setChecked(true);
-    g->addWidget(ChkContabilizar, 6, 4, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Observaciones:"), m_datos), 7, 0);
+    g->addWidget(ChkContabilizar, 7, 4, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Observaciones:"), m_datos), 8, 0);
     EdObservaciones = new QPlainTextEdit(m_datos);
     EdObservaciones->setMaximumHeight(52);
-    g->addWidget(EdObservaciones, 7, 1, 1, 5);
+    g->addWidget(EdObservaciones, 8, 1, 1, 5);
 
     auto *totales = new QGroupBox(QStringLiteral("Factura"), m_datos);
     auto *t = new QFormLayout(totales);
@@ -243,6 +277,9 @@ void TFrmFacturasCrear::construir()
         e->setMaximumWidth(140);
         t->addRow(etiqueta, e);
     };
+    total(LbCsc, QStringLiteral("Csc"));
+    total(LbStatus, QStringLiteral("Status"));
+    total(LbValorFactura, QStringLiteral("Valor Factura"));
     total(LbSubTotal, QStringLiteral("SubTotal"));
     total(LbValorIva, QStringLiteral("Valor Iva"));
     deduccion(EdRetefuente, QStringLiteral("Retefuente"));
@@ -253,10 +290,10 @@ void TFrmFacturasCrear::construir()
     QFont negrilla = LbTotal->font();
     negrilla.setBold(true);
     LbTotal->setFont(negrilla);
-    g->addWidget(totales, 0, 6, 8, 1);
+    g->addWidget(totales, 0, 6, 9, 1);
 
     // The header is saved as each box is left.
-    for (QLineEdit *e : {EdDireccionF, EdTelefonoF, EdEmailF, EdTasa, EdPlazo, EdAnticipo, EdRetefuente, EdReteIva,
+    for (QLineEdit *e : {EdDireccionI, EdTelefonoI, EdDireccionF, EdTelefonoF, EdEmailF, EdTasa, EdPlazo, EdAnticipo, EdRetefuente, EdReteIva,
                          EdReteIca, EdDescuento})
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
             if (e->isModified()) {
@@ -264,7 +301,7 @@ void TFrmFacturasCrear::construir()
                 guardarEncabezado();
             }
         });
-    for (QComboBox *c : {CbCiudad, CbMoneda})
+    for (QComboBox *c : {CbCiudadI, CbCiudad, CbMoneda})
         connect(c, &QComboBox::activated, this, [this] { guardarEncabezado(); });
     connect(EdFecha, &QDateEdit::editingFinished, this, [this] { guardarEncabezado(); });
     connect(EdNit, &QLineEdit::editingFinished, this, [this] {
@@ -331,8 +368,8 @@ void TFrmFacturasCrear::construir()
     botones->addWidget(menos);
     ChkCopiaCliente = new QCheckBox(QStringLiteral("Copia Cliente"), m_panelLineas);
     ChkDetallarCumplidos = new QCheckBox(QStringLiteral("Detallar Cumplidos"), m_panelLineas);
-    ChkDetallarCumplidos->setEnabled(false);
-    ChkDetallarCumplidos->setToolTip(QStringLiteral("La contabilización detallada por planilla no está disponible."));
+    ChkDetallarCumplidos->setToolTip(
+        QStringLiteral("Al contabilizar, las líneas con placa van como un ingreso por cada planilla de la factura."));
     botones->addWidget(ChkCopiaCliente);
     botones->addWidget(ChkDetallarCumplidos);
     BtnConLogo = boton(QStringLiteral("Facturar Con Logo"), m_panelLineas);
@@ -342,8 +379,9 @@ void TFrmFacturasCrear::construir()
     BtnCumplidos = boton(QStringLiteral("Cumplidos"), m_panelLineas);
     BtnCumplidosExternos = boton(QStringLiteral("Cumplidos Externos"), m_panelLineas);
     BtnContabilizar = boton(QStringLiteral("Contabilizar"), m_panelLineas);
-    for (QPushButton *b : {BtnConLogo, BtnSinLogo, BtnCliente, BtnRelacion, BtnCumplidos, BtnCumplidosExternos,
-                           BtnContabilizar})
+    BtnLetra = boton(QStringLiteral("Letra Del Detalle"), m_panelLineas);
+    for (QPushButton *b : {BtnLetra, BtnConLogo, BtnSinLogo, BtnCliente, BtnRelacion, BtnCumplidos,
+                           BtnCumplidosExternos, BtnContabilizar})
         botones->addWidget(b);
     botones->addStretch();
     pl->addLayout(botones);
@@ -351,6 +389,11 @@ void TFrmFacturasCrear::construir()
     connect(BtnSinLogo, &QPushButton::clicked, this, [this] { imprimir(FacturasHerramientas::Formato::SinLogo); });
     connect(BtnCliente, &QPushButton::clicked, this, [this] { imprimir(FacturasHerramientas::Formato::Cliente); });
     connect(BtnRelacion, &QPushButton::clicked, this, [this] { relacion(); });
+    connect(BtnLetra, &QPushButton::clicked, this, [this] {
+        QFont letra = m_letraDetalle;
+        if (elegirLetra(this, &letra))
+            m_letraDetalle = letra;
+    });
     connect(BtnContabilizar, &QPushButton::clicked, this, [this] { contabilizar(); });
     connect(BtnCumplidos, &QPushButton::clicked, this, [this] { cumplidos(false); });
     connect(BtnCumplidosExternos, &QPushButton::clicked, this, [this] { cumplidos(true); });
@@ -420,8 +463,11 @@ void TFrmFacturasCrear::cargarCompanias()
     abrir(QStringLiteral("Error al Abrir Ciudad"), [&] {
         const auto ciudades = FacturasDatos::ciudades(m_db);
         CbCiudad->clear();
-        for (const auto &c : ciudades)
+        CbCiudadI->clear();
+        for (const auto &c : ciudades) {
             CbCiudad->addItem(c.second, c.first);
+            CbCiudadI->addItem(c.second, c.first);
+        }
     });
     protegerBd([&] {
         CbMoneda->clear();
@@ -563,10 +609,10 @@ void TFrmFacturasCrear::nuevaFactura()
 
 void TFrmFacturasCrear::limpiarFactura()
 {
-    for (QLineEdit *e : {EdNit, EdDireccionF, EdTelefonoF, EdEmailF, EdTasa, EdPlazo, EdAnticipo, EdCree, EdRetefuente,
+    for (QLineEdit *e : {EdNit, EdDireccionI, EdTelefonoI, EdDireccionF, EdTelefonoF, EdEmailF, EdTasa, EdPlazo, EdAnticipo, EdCree, EdRetefuente,
                          EdReteIva, EdReteIca, EdDescuento})
         e->clear();
-    for (QLabel *l : {LbSubTotal, LbValorIva, LbTotal, LbCliente, m_direccionCliente})
+    for (QLabel *l : {LbCsc, LbStatus, LbValorFactura, LbSubTotal, LbValorIva, LbTotal, LbCliente, m_direccionCliente})
         l->clear();
     EdObservaciones->clear();
     m_grid->setRowCount(0);
@@ -591,6 +637,9 @@ void TFrmFacturasCrear::mostrarFactura()
         const FacturasDatos::Cliente c = FacturasDatos::cliente(m_db, f->nit);
         LbCliente->setText(c.existe ? c.nombre : (f->nit > 1 ? Facturas::kNoAsignado : QString()));
         m_direccionCliente->setText(c.existe ? c.direccion + QStringLiteral("   Tel. ") + c.telefono : QString());
+        EdDireccionI->setText(f->direccionI);
+        EdTelefonoI->setText(f->telefonoI);
+        CbCiudadI->setCurrentIndex(CbCiudadI->findData(f->codigoCiudadI));
         EdDireccionF->setText(f->direccionF);
         EdTelefonoF->setText(f->telefonoF);
         EdEmailF->setText(f->emailF);
@@ -607,6 +656,9 @@ void TFrmFacturasCrear::mostrarFactura()
         EdReteIva->setText(enCaja(f->valorRetIva));
         EdReteIca->setText(enCaja(f->valorRetIca));
         EdDescuento->setText(enCaja(f->descuento));
+        LbCsc->setText(QString::number(f->consecutivo));
+        LbStatus->setText(f->status);
+        LbValorFactura->setText(importe(f->subtotal));
         LbSubTotal->setText(importe(f->subtotal));
         LbValorIva->setText(importe(f->valorIva));
         LbTotal->setText(importe(f->total));
@@ -635,7 +687,7 @@ void TFrmFacturasCrear::cargarLineas(const Facturas::Factura &f)
                                            l.iva ? QStringLiteral("S") : QStringLiteral("N"),
                                            QString::number(l.porcentajeIva),
                                            importe(l.valorIva),
-                                           importe(l.valorTotal),
+                                           enPesos(Facturas::totalEnPantalla(l.cantidad, l.valorUnidad)),
                                            l.nit > 0 ? QString::number(l.nit, 'f', 0) : QString(),
                                            l.placa,
                                            l.detalle};
@@ -701,6 +753,10 @@ bool TFrmFacturasCrear::guardarEncabezado()
         if (EdTasa->text().trimmed().isEmpty())
             f->tasa = 1;
         f->diaFactura = int(plazo);
+        f->direccionI = EdDireccionI->text().trimmed();
+        f->telefonoI = EdTelefonoI->text().trimmed();
+        if (CbCiudadI->currentIndex() >= 0)
+            f->codigoCiudadI = CbCiudadI->currentData().toString();
         f->direccionF = EdDireccionF->text().trimmed();
         f->telefonoF = EdTelefonoF->text().trimmed();
         f->emailF = EdEmailF->text().trimmed();
@@ -909,7 +965,7 @@ bool TFrmFacturasCrear::contabilizar()
     }
     bool hecho = false;
     protegerBd([&] {
-        const Facturas::Resultado r = facturador().contabilizar(compania(), tipo(), m_numero, ChkCree->isChecked());
+        const Facturas::Resultado r = facturador().contabilizar(compania(), tipo(), m_numero, opcionesContables());
         if (!r) {
             mostrar(this, QStringLiteral("La factura %1 no se contabilizó: %2").arg(m_numero).arg(r.mensaje));
             return;
@@ -931,7 +987,7 @@ void TFrmFacturasCrear::imprimir(FacturasHerramientas::Formato formato)
     if (ChkContabilizar->isChecked()) {
         bool hecho = false;
         protegerBd([&] {
-            const Facturas::Resultado r = facturador().contabilizar(compania(), tipo(), m_numero, ChkCree->isChecked());
+            const Facturas::Resultado r = facturador().contabilizar(compania(), tipo(), m_numero, opcionesContables());
             if (!r)
                 mostrar(this, QStringLiteral("La factura %1 no se contabilizó y no se imprime: %2").arg(m_numero).arg(r.mensaje));
             hecho = r.ok;
@@ -941,7 +997,7 @@ void TFrmFacturasCrear::imprimir(FacturasHerramientas::Formato formato)
     }
     FacturasHerramientas::OpcionesImpresion o;
     o.copiaCliente = ChkCopiaCliente->isChecked();
-    o.letraDetalle = font();
+    o.letraDetalle = m_letraDetalle;
     o.pedido = EdPedido->text().trimmed();
     o.remision = EdRemision->text().trimmed();
     o.representante = EdRepresentante->text().trimmed();

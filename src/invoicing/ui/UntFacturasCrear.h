@@ -5,6 +5,7 @@
 #include "FacturasHerramientas.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QSqlDatabase>
 #include <functional>
 
@@ -68,17 +69,17 @@ public:
     void cargarLogo();
 
     // Boxes (tests fill them as a user does).
-    QLineEdit *EdNit, *EdDireccionF, *EdTelefonoF, *EdEmailF, *EdTasa, *EdPlazo, *EdAnticipo, *EdCree;
+    QLineEdit *EdNit, *EdDireccionI, *EdTelefonoI, *EdDireccionF, *EdTelefonoF, *EdEmailF, *EdTasa, *EdPlazo, *EdAnticipo, *EdCree;
     QLineEdit *EdPedido, *EdRemision, *EdRepresentante, *EdFactura;
     QLineEdit *EdRetefuente, *EdReteIva, *EdReteIca, *EdDescuento;
-    QLabel *LbSubTotal, *LbValorIva, *LbTotal, *LbCliente;
-    QComboBox *CbCompaniaTipo, *CbCiudad, *CbMoneda;
+    QLabel *LbCsc, *LbStatus, *LbValorFactura, *LbSubTotal, *LbValorIva, *LbTotal, *LbCliente;
+    QComboBox *CbCompaniaTipo, *CbCiudadI, *CbCiudad, *CbMoneda;
     QDateEdit *EdFecha;
     QPlainTextEdit *EdObservaciones;
     QPlainTextEdit *EdDetalle1;                   // the current line's second text
     QCheckBox *ChkCree, *ChkContabilizar, *ChkCopiaCliente, *ChkDetallarCumplidos;
     QPushButton *BtnConLogo, *BtnSinLogo, *BtnCliente, *BtnRelacion, *BtnCumplidos, *BtnCumplidosExternos,
-        *BtnContabilizar, *BtnNueva;
+        *BtnContabilizar, *BtnNueva, *BtnLetra;
 
     // Messages and look-ups (tests replace them).
     std::function<void(QWidget *, const QString &)> mostrar;
@@ -86,6 +87,12 @@ public:
     std::function<bool(QWidget *, QString *)> buscarCentroCosto;
     std::function<bool(QWidget *, QString *, double *)> buscarVehiculo;
     std::function<QString(QWidget *)> elegirImagen;
+    // "Letra Del Detalle": the font of the line descriptions of the two
+    // general layouts (the default font until one is chosen).
+    std::function<bool(QWidget *, QFont *)> elegirLetra;
+    // The vehicles database whose trip sheets "Detallar Cumplidos" books
+    // (the program's vehicles connection unless replaced).
+    std::function<QSqlDatabase()> vehiculos;
     std::function<void(QWidget *, const QSqlDatabase &, const QString &, const QString &, int,
                        FacturasHerramientas::Formato, const FacturasHerramientas::OpcionesImpresion &)>
         imprimirFactura = FacturasHerramientas::imprimir;
@@ -109,6 +116,7 @@ private:
     bool leerFila(int fila, Facturas::Linea *l, QString *error) const;
     void revisarFormatoPropio();
     Facturas::Facturador facturador() const;
+    Facturas::Facturador::Opciones opcionesContables() const;
 
     QSqlDatabase m_db;
     QVector<FacturasDatos::Compania> m_companias;
@@ -118,6 +126,7 @@ private:
     int m_numero = 0;
     bool m_cargando = false;
     double m_subtotal = 0;
+    QFont m_letraDetalle;
 
     QLabel *m_nombreCompania = nullptr;
     QLabel *m_datosTipo = nullptr;

@@ -64,8 +64,8 @@ TFrmFacturasCrearPlanillas::TFrmFacturasCrearPlanillas(QWidget *parent, QSqlData
 
     connect(todos, &QPushButton::clicked, this, [this] { mostrarVista(Planillas::Vista::Todos); });
     connect(deFactura, &QPushButton::clicked, this, [this] { mostrarVista(Planillas::Vista::DeLaFactura); });
-    connect(uno, &QPushButton::clicked, this, [this] { facturarCumplido(); });
-    connect(porItem, &QPushButton::clicked, this, [this] { facturarPorItem(); });
+    connect(uno, &QPushButton::clicked, this, [this] { protegerBd([this] { facturarCumplido(); }); });
+    connect(porItem, &QPushButton::clicked, this, [this] { protegerBd([this] { facturarPorItem(); }); });
     connect(EdNumero, &QLineEdit::textEdited, this, [this](const QString &t) {
         const Fmt::Parsed p = Fmt::parseInteger(t);
         if (p.ok)

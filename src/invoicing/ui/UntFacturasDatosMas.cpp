@@ -1,6 +1,7 @@
 #include "UntFacturasDatosMas.h"
 
 #include "ProtegerBd.h"
+#include "Session.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -44,7 +45,8 @@ void TFrmFacturasDatosMas::done(int result)
                                     EdOrden->text().trimmed()};
     if (!(d == m_leidos)) {
         QString error;
-        if (!protegerBd([&] { error = FacturasDatos::guardarDatosMas(m_db, m_compania, m_tipo, m_numero, d); }))
+        if (!protegerBd([&] { error = FacturasDatos::guardarDatosMas(m_db, m_compania, m_tipo, m_numero, d,
+                                                                             NombreUsuarioActual); }))
             return;
         if (!error.isEmpty()) {
             mostrar(this, error);

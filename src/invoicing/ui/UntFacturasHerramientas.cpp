@@ -8,6 +8,7 @@
 #include "ProtegerBd.h"
 #include "SeleccionTerceros.h"
 #include "Session.h"
+#include "SpreadsheetMessages.h"
 #include "UntBuscarTercero.h"
 
 #include <QCheckBox>
@@ -185,7 +186,7 @@ void TFrmFormato1647::generar()
     const Formato1647::Resultado r = Formato1647::filas(m_db, m_de->date(), m_a->date(), vehiculos, externos);
     QString error;
     if (!Formato1647::escribir(r, archivo, &error)) {
-        mostrar(this, error);
+        mostrar(this, SpreadsheetMessages::CannotOpen + QLatin1Char('\n') + error);
         return;
     }
     QStringList texto = r.avisos;
