@@ -22,29 +22,8 @@ constexpr double kItem = 0, kCuenta = 9, kNombre = 28, kDebito = 100, kCredito =
 
 QDateTime inicioDia(const QDate &d) { return QDateTime(d, QTime(0, 0)); }
 
-struct Empresa
-{
-    QString nombre;
-    QString nit;
-    QString tipoDescripcion;
-};
-
-Empresa leerEmpresa(const QSqlDatabase &db, const QString &compania, const QString &tipo)
-{
-    Empresa e;
-    QSqlQuery q = Db::exec(db, QStringLiteral("SELECT NOMBRE, NIT, DV FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {compania});
-    if (Db::next(q)) {
-        e.nombre = Db::text(q, 0);
-        const double nit = q.value(1).toDouble();
-        if (nit > 0)
-            e.nit = QStringLiteral("NIT ") + Fmt::formatFloat(QStringLiteral("###,###."), nit) + QLatin1Char('-')
-                + Db::text(q, 2);
-    }
-    e.tipoDescripcion = Db::valueText(Db::scalar(
-        db, QStringLiteral("SELECT DESCRIPCION FROM TIPOCOMPROBANTE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ?"),
-        {compania, tipo}));
-    return e;
-}
+using VoucherReport::Empresa;
+using VoucherReport::leerEmpresa;
 
 // An amount only where there is one.
 ValueFn siHay(const QString &campo)

@@ -29,13 +29,24 @@ constexpr double kItem = 0, kCuenta = 10, kNombre = 29, kTercero = 88, kPlaca = 
                  kDebito = 143, kCredito = 170, kFin = 195.9, kHueco = 1.5;
 constexpr double kAnchoCredito = kFin - kCredito - kHueco;
 
-struct Empresa
+QString enLetras(double valor)
 {
-    QString nombre;
-    QString nit;
-    QString tipoDescripcion;
-    QImage logo;
-};
+    try {
+        return MontoEscrito(valor);
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+// A label and its value one after the other.
+void rotulo(Band &b, double x, double y, double w, const QString &label, double wv, ValueFn value,
+            const QString &mask = {})
+{
+    b.label(x, y, w, 5, label).bold();
+    b.expr(x + w, y, wv, 5, std::move(value), mask);
+}
+
+} // namespace
 
 Empresa leerEmpresa(const QSqlDatabase &db, const QString &compania, const QString &tipo)
 {
@@ -60,25 +71,6 @@ Empresa leerEmpresa(const QSqlDatabase &db, const QString &compania, const QStri
     }
     return e;
 }
-
-QString enLetras(double valor)
-{
-    try {
-        return MontoEscrito(valor);
-    } catch (const std::exception &) {
-        return {};
-    }
-}
-
-// A label and its value one after the other.
-void rotulo(Band &b, double x, double y, double w, const QString &label, double wv, ValueFn value,
-            const QString &mask = {})
-{
-    b.label(x, y, w, 5, label).bold();
-    b.expr(x + w, y, wv, 5, std::move(value), mask);
-}
-
-} // namespace
 
 QString periodo(const QDate &fecha)
 {

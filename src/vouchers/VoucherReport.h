@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include "RecordSource.h"
 #include "Report.h"
 
@@ -13,6 +14,17 @@
 // list of the numbers used in the company's working year. The windows show
 // these in the preview; corvela-cli writes them to files.
 namespace VoucherReport {
+
+// The heading of a printed voucher or receipt: the company's name and NIT,
+// the voucher type's description and the installation's logo.
+struct Empresa
+{
+    QString nombre;
+    QString nit;
+    QString tipoDescripcion;
+    QImage logo;
+};
+Empresa leerEmpresa(const QSqlDatabase &db, const QString &compania, const QString &tipo);
 
 struct Seleccion
 {
