@@ -265,6 +265,7 @@ void TstRecibosWindows::amountsTypedAreChecked()
     QFETCH(QString, mensaje);
     QFETCH(QString, queda);
     TFrmTesRcPaso1 w(kCia, kBox, kTipo);
+    w.fecha()->setDate(dia(6, 30));
     w.setNit(kN2);
     QCOMPARE(w.pendientes()->rowCount(), 2);
     w.pendientes()->item(0, columna)->setText(texto);
@@ -682,6 +683,7 @@ void TstRecibosWindows::screenshots()
     }
     {
         TFrmTesRcPaso1 w(kCia, kBox, kTipo);
+        w.fecha()->setDate(dia(6, 30));
         w.setNit(kN2);
         w.pendientes()->setCurrentCell(0, TFrmTesRcPaso1::CDocumento);
         w.asignar();
