@@ -1,3 +1,5 @@
+#include "CliRecibos.h"
+
 #include "CliCommands.h"
 #include "CliInformes.h"
 #include "CliOptions.h"
@@ -9,28 +11,9 @@
 
 #include <QDate>
 
-namespace {
-
-// The command line posts as the administrator (USUARIOS code 1).
-constexpr int kUsuarioCli = 1;
-
-const QString kUso = QStringLiteral(
-    "recibo BASE --compania C --caja CAJA --tipo T --nit NIT [--documento DOC [--valor V]]... [--fecha AAAA-MM-DD]");
-
-QString valor(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00"), v); }
-
-struct Pago
+QVector<PagoCli> separarPagos(const QStringList &args, QStringList *resto)
 {
-    QString documento;
-    bool conValor = false;
-    double valor = 0;
-};
-
-int recibo(const QStringList &args, CliContext &ctx)
-{
-    // The documents paid repeat: "--documento DOC [--valor V]" pairs are taken out first.
-    QStringList resto;
-    QVector<Pago> pagos;
+    QVector<PagoCli> pagos;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         if (a == QLatin1String("--documento") || a == QLatin1String("--valor")) {
@@ -51,9 +34,26 @@ int recibo(const QStringList &args, CliContext &ctx)
                 pagos.last().valor = p.value;
             }
         } else {
-            resto << a;
+            resto->append(a);
         }
     }
+    return pagos;
+}
+
+namespace {
+
+// The command line posts as the administrator (USUARIOS code 1).
+constexpr int kUsuarioCli = 1;
+
+const QString kUso = QStringLiteral(
+    "recibo BASE --compania C --caja CAJA --tipo T --nit NIT [--documento DOC [--valor V]]... [--fecha AAAA-MM-DD]");
+
+QString valor(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00"), v); }
+
+int recibo(const QStringList &args, CliContext &ctx)
+{
+    QStringList resto;
+    const QVector<PagoCli> pagos = separarPagos(args, &resto);
     const CliOptions o(resto,
                        {QStringLiteral("--compania"), QStringLiteral("--caja"), QStringLiteral("--tipo"),
                         QStringLiteral("--nit")},
@@ -76,7 +76,7 @@ int recibo(const QStringList &args, CliContext &ctx)
     if (pagos.isEmpty()) {
         r.items = pendientes;
     } else {
-        for (const Pago &p : pagos) {
+        for (const PagoCli &p : pagos) {
             auto it = std::find_if(pendientes.cbegin(), pendientes.cend(),
                                    [&](const Recibos::Item &i) { return i.documento == p.documento; });
             if (it == pendientes.cend()) {

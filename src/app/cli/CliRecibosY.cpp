@@ -1,4 +1,5 @@
 #include "CliCommands.h"
+#include "CliRecibos.h"
 #include "CliOptions.h"
 
 #include "DigitoVerificacion.h"
@@ -28,36 +29,10 @@ double monto(const QString &opcion, const QString &texto)
     return p.value;
 }
 
-struct Pago
-{
-    QString documento;
-    bool conValor = false;
-    double valor = 0;
-};
-
 int reciboCxc(const QStringList &args, CliContext &ctx)
 {
-    // "--documento DOC [--valor V]" pairs repeat: they are taken out first.
     QStringList resto;
-    QVector<Pago> pagos;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--documento") || a == QLatin1String("--valor")) {
-            if (i + 1 >= args.size())
-                throw CliError(QStringLiteral("Falta el valor de %1").arg(a));
-            const QString v = args.at(++i);
-            if (a == QLatin1String("--documento")) {
-                pagos.append({v.trimmed(), false, 0});
-            } else {
-                if (pagos.isEmpty() || pagos.last().conValor)
-                    throw CliError(QStringLiteral("--valor debe seguir a un --documento"));
-                pagos.last().conValor = true;
-                pagos.last().valor = monto(a, v);
-            }
-        } else {
-            resto << a;
-        }
-    }
+    const QVector<PagoCli> pagos = separarPagos(args, &resto);
     const CliOptions o(resto, {QStringLiteral("--compania"), QStringLiteral("--caja"), QStringLiteral("--nit")},
                        {QStringLiteral("--intereses")}, 1,
                        {QStringLiteral("--fecha"), QStringLiteral("--tipo"), QStringLiteral("--tasa"),
@@ -88,7 +63,7 @@ int reciboCxc(const QStringList &args, CliContext &ctx)
     if (pagos.isEmpty()) {
         r.documentos = pendientes;
     } else {
-        for (const Pago &p : pagos) {
+        for (const PagoCli &p : pagos) {
             auto it = std::find_if(pendientes.cbegin(), pendientes.cend(), [&](const RecibosY::Documento &d) {
                 return d.documento.trimmed() == p.documento;
             });
