@@ -7,6 +7,7 @@
 #include "ProtegerBd.h"
 #include "RecibosY.h"
 #include "UntBuscaCuentas.h"
+#include "UntPagosComun.h"
 #include "UntTesRcYCuentas.h"
 #include "UntTesRcYPaso1.h"
 #include "UntTesReciboCajaY.h"
@@ -98,21 +99,9 @@ TFrmTesRcY::TFrmTesRcY(QWidget *parent) : QDialog(parent), m_db(TesRcY::db())
     setWindowTitle(QStringLiteral("Recibos de Caja"));
     auto *layout = new QVBoxLayout(this);
 
-    auto *navegador = new QHBoxLayout;
-    navegador->addWidget(new QLabel(QStringLiteral("Compañía:"), this));
-    const QList<QPair<QString, int>> pasos = {{QStringLiteral("|<"), -2}, {QStringLiteral("<"), -1},
-                                              {QStringLiteral(">"), 1},   {QStringLiteral(">|"), 2}};
-    for (const auto &p : pasos) {
-        auto *b = new QPushButton(p.first, this);
-        b->setAutoDefault(false);
-        b->setFixedWidth(32);
-        connect(b, &QPushButton::clicked, this, [this, paso = p.second] { moverCompania(paso); });
-        navegador->addWidget(b);
-    }
-    m_nombreCompania = new QLabel(this);
-    m_nombreCompania->setMinimumWidth(320);
-    navegador->addWidget(m_nombreCompania, 1);
-    layout->addLayout(navegador);
+    m_navegador = new NavegadorCompania(this);
+    connect(m_navegador, &NavegadorCompania::cambio, this, [this] { protegerBd([this] { leer(); }); });
+    layout->addWidget(m_navegador);
 
     auto *datos = new QGridLayout;
     datos->addWidget(new QLabel(QStringLiteral("Caja"), this), 0, 0);
@@ -157,42 +146,31 @@ TFrmTesRcY::TFrmTesRcY(QWidget *parent) : QDialog(parent), m_db(TesRcY::db())
     connect(terminar, &QPushButton::clicked, this, &QDialog::accept);
 
     protegerBd([this] {
-        QSqlQuery q = Db::exec(m_db, QStringLiteral("SELECT CODIGOCOMPANIA FROM COMPANIA ORDER BY CODIGOCOMPANIA"));
-        while (Db::next(q))
-            m_companias << Db::text(q, 0).trimmed();
-        q.finish();
         QSqlQuery c = Db::exec(m_db, QStringLiteral("SELECT CODIGOCAJA, DESCRIPCION FROM CAJAS ORDER BY CODIGOCAJA"));
         while (Db::next(c))
             m_cajas->addItem(Db::text(c, 0).trimmed() + QStringLiteral("  ") + Db::text(c, 1).trimmed(),
                              Db::text(c, 0).trimmed());
-        QString inicial = DmContabilidad ? DmContabilidad->companiaActual() : QString();
-        if (inicial.isEmpty() && !m_companias.isEmpty())
-            inicial = m_companias.first();
-        seleccionarCompania(inicial);
+        leer();
     });
-    if (DmContabilidad)
-        connect(DmContabilidad, &TDmContabilidad::companiaCambiada, this,
-                [this](const QString &codigo) { seleccionarCompania(codigo); });
     resize(720, 260);
 }
 
 QString TFrmTesRcY::compania() const
 {
-    return m_compania >= 0 ? m_companias.at(m_compania) : QString();
+    return m_navegador->compania();
 }
 
 void TFrmTesRcY::seleccionarCompania(const QString &codigo)
 {
-    m_compania = m_companias.isEmpty() ? -1 : qMax(0, int(m_companias.indexOf(codigo.trimmed())));
-    protegerBd([this] { leer(); });
+    if (codigo.trimmed() == compania())
+        protegerBd([this] { leer(); });
+    else
+        m_navegador->seleccionar(codigo);   // its signal reads the company's receipt data
 }
 
 void TFrmTesRcY::moverCompania(int paso)
 {
-    if (m_companias.isEmpty())
-        return;
-    const int ultima = int(m_companias.size()) - 1;
-    seleccionarCompania(m_companias.at(paso == -2 ? 0 : paso == 2 ? ultima : qBound(0, m_compania + paso, ultima)));
+    m_navegador->mover(paso);
 }
 
 QString TFrmTesRcY::caja() const
@@ -207,11 +185,6 @@ void TFrmTesRcY::elegirCaja(const QString &codigo)
 
 void TFrmTesRcY::leer()
 {
-    m_nombreCompania->setText(compania() + QStringLiteral("  ")
-                              + Db::valueText(Db::scalar(m_db, QStringLiteral("SELECT NOMBRE FROM COMPANIA WHERE "
-                                                                              "CODIGOCOMPANIA = ?"),
-                                                         {compania()}))
-                                    .trimmed());
     m_tipo->setText(RecibosY::tipoRecibo(m_db, compania()));
     m_consecutivo->setText(QString::number(RecibosY::consecutivo(m_db, compania())));
 }

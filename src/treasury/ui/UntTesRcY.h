@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class NavegadorCompania;
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -55,9 +57,7 @@ public:
 
 private:
     QSqlDatabase m_db;
-    QStringList m_companias;
-    int m_compania = -1;
-    QLabel *m_nombreCompania = nullptr;
+    NavegadorCompania *m_navegador = nullptr;
     QLabel *m_tipo = nullptr;
     QComboBox *m_cajas = nullptr;
     QLineEdit *m_consecutivo = nullptr;
