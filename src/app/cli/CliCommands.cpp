@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DatabaseFactory.h"
 #include "StartupRepair.h"
+#include "UserMessage.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -101,6 +102,20 @@ int reparar(const QStringList &args, CliContext &ctx)
     return 0;
 }
 
+// What the command line says of a database refusal: our own Spanish texts
+// and the sentences of the refusals a user meets daily as they are; an
+// engine refusal that no sentence covers is named by its code, never by the
+// engine's English text (the SQL console shows that text: it is what its
+// user asked for).
+QString mensajeDeBase(const Db::DbError &e)
+{
+    const QString m = Db::userMessage(e);
+    if (e.isForUser() || e.sqlCode() == 0 || m != e.message())
+        return QStringLiteral("Error: %1").arg(m.simplified());
+    return QStringLiteral("Error: la base de datos rechazó la operación (código %1); no se guardó ningún cambio")
+        .arg(e.sqlCode());
+}
+
 QString cell(const QVariant &v)
 {
     QString s = Db::valueText(v);
@@ -114,8 +129,15 @@ int sql(const QStringList &args, CliContext &ctx)
 {
     const Parsed p = parse(args, {}, 2);
     CliConnection c(p.positional.first());
-    QSqlQuery q = Db::exec(c.db(), p.positional.at(1));
-    if (q.isSelect()) {
+    QSqlQuery q;
+    try {
+        q = Db::exec(c.db(), p.positional.at(1));
+    } catch (const Db::DbError &e) {
+        throw CliError(QStringLiteral("La sentencia fue rechazada: %1").arg(e.message().simplified()));
+    }
+    // A statement that returns nothing (EXECUTE BLOCK without RETURNS, a
+    // procedure without outputs) is never fetched.
+    if (q.isSelect() && q.record().count() > 0) {
         const QSqlRecord r = q.record();
         QStringList header;
         for (int i = 0; i < r.count(); ++i)
@@ -170,9 +192,15 @@ int runCli(const QStringList &arguments, CliContext &ctx)
             ctx.err << QStringLiteral("Error: %1. Uso: corvela-cli %2\n").arg(e.message, c.usage);
             return 2;
         } catch (const Db::DbError &e) {
-            QString m = e.message();
-            m.replace(QLatin1Char('\n'), QStringLiteral(" "));
-            ctx.err << QStringLiteral("Error de base de datos: %1\n").arg(m);
+            ctx.err << mensajeDeBase(e) << '\n';
+            return 1;
+        } catch (const std::exception &e) {
+            // Anything else a command lets escape (a value out of range deep
+            // in a routine) still ends as one line and exit 1, never an abort.
+            ctx.err << QStringLiteral("Error: %1\n").arg(QString::fromUtf8(e.what()).simplified());
+            return 1;
+        } catch (...) {
+            ctx.err << QStringLiteral("Error: el comando no pudo terminar\n");
             return 1;
         }
     }

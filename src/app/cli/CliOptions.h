@@ -2,7 +2,10 @@
 #include "CliCommands.h"
 
 #include "Database.h"
+#include "DigitoVerificacion.h"
+#include "Format.h"
 
+#include <QDate>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
@@ -40,6 +43,67 @@ public:
     bool has(const QString &name) const { return m_flags.contains(name) || m_values.contains(name); }
     QString positional(int i) const { return m_positional.at(i); }
 
+    // Typed reads: every command reads its dates, amounts, NITs, numbers and
+    // texts through these, so one form is accepted everywhere and anything
+    // else is refused with the option's name (never read as 0 or cut).
+    QDate fecha(const QString &name) const { return leerFecha(name, value(name)); }
+    QDate fecha(const QString &name, const QDate &siFalta) const { return has(name) ? fecha(name) : siFalta; }
+    double monto(const QString &name, bool negativo = false) const { return leerMonto(name, value(name), negativo); }
+    double nit(const QString &name) const { return leerNit(name, value(name)); }
+    qint64 entero(const QString &name, qint64 min = 0, qint64 max = 2147483647) const
+    {
+        return leerEntero(name, value(name), min, max);
+    }
+    QString texto(const QString &name, int largo) const { return leerTexto(name, value(name), largo); }
+
+    // "AAAA-MM-DD" and nothing else (no time of day, no other order).
+    static QDate leerFecha(const QString &name, const QString &texto)
+    {
+        const QString t = texto.trimmed();
+        const QDate d = t.size() == 10 ? QDate::fromString(t, QStringLiteral("yyyy-MM-dd")) : QDate();
+        if (!d.isValid())
+            throw CliError(QStringLiteral("%1 debe ser una fecha AAAA-MM-DD: %2").arg(name, texto));
+        return d;
+    }
+    static double leerMonto(const QString &name, const QString &texto, bool negativo = false)
+    {
+        const Fmt::Parsed p = Fmt::parseAmount(texto, negativo);
+        if (!p.ok)
+            throw CliError(QStringLiteral("%1: %2").arg(name, p.error));
+        return p.value;
+    }
+    static double leerNit(const QString &name, const QString &texto)
+    {
+        QString error;
+        double n = 0;
+        if (!validarNit(texto, &error, &n))
+            throw CliError(QStringLiteral("%1: %2").arg(name, error));
+        return n;
+    }
+    static qint64 leerEntero(const QString &name, const QString &texto, qint64 min = 0, qint64 max = 2147483647)
+    {
+        const Fmt::Parsed p = Fmt::parseInteger(texto.trimmed(), min, max);
+        if (!p.ok)
+            throw CliError(QStringLiteral("%1: %2").arg(name, p.error));
+        return qint64(p.value);
+    }
+    // A code or text that a column of `largo` characters holds; a longer one
+    // is refused rather than cut.
+    static QString leerTexto(const QString &name, const QString &texto, int largo)
+    {
+        const QString t = texto.trimmed();
+        if (t.size() > largo)
+            throw CliError(QStringLiteral("%1 admite hasta %2 caracteres: %3").arg(name).arg(largo).arg(t));
+        return t;
+    }
+    // A period whose start is not after its end.
+    static void exigirRango(const QDate &desde, const QDate &hasta)
+    {
+        if (desde > hasta)
+            throw CliError(QStringLiteral("La fecha inicial %1 es posterior a la final %2")
+                               .arg(desde.toString(QStringLiteral("yyyy-MM-dd")), hasta.toString(QStringLiteral("yyyy-MM-dd"))));
+    }
+
 private:
     QHash<QString, QString> m_values;
     QStringList m_flags;
@@ -58,6 +122,14 @@ public:
     }
     ~CliDatabase() { Db::close(m_name); }
     QSqlDatabase db() const { return Db::database(m_name); }
+
+    // Refuses a company code that is not in COMPANIA ("No existe la compañía 99").
+    void exigirCompania(const QString &codigo) const
+    {
+        if (!Db::scalar(db(), QStringLiteral("SELECT FIRST 1 1 FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {codigo.trimmed()})
+                 .isValid())
+            throw CliError(QStringLiteral("No existe la compañía %1").arg(codigo.trimmed()));
+    }
 
 private:
     QString m_name;

@@ -418,6 +418,10 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &v
 
 bool next(QSqlQuery &q)
 {
+    // A statement without result columns (EXECUTE BLOCK without RETURNS) has
+    // nothing to fetch; asking the driver to fetch it crashes.
+    if (q.at() == QSql::BeforeFirstRow && q.record().isEmpty())
+        return false;
     if (q.next())
         return true;
     const QSqlError e = q.lastError();
