@@ -1,6 +1,7 @@
 #include "Auxiliares.h"
 
 #include "Database.h"
+#include "DigitoVerificacion.h"
 #include "Format.h"
 #include "Reintento.h"
 #include "UserMessage.h"
@@ -11,6 +12,17 @@
 namespace Auxiliares {
 
 namespace {
+
+// A third-party bound of a ledger's selection, read as a NIT ("80.000.000"
+// is 80000000, never 0); anything else is refused.
+double cotaNit(const QString &texto)
+{
+    QString mensaje;
+    double nit = 0;
+    if (!validarNit(texto, &mensaje, &nit))
+        throw AuxiliarError(QStringLiteral("La referencia debe ser un Nit: %1 (%2)").arg(texto.trimmed(), mensaje));
+    return nit;
+}
 
 // The lines a ledger reads: the fiscal ones, or every line with IFRS.
 QString origen(const Opciones &o)
@@ -340,11 +352,11 @@ int construirPorDocumento(const QSqlDatabase &db, const Opciones &o, const Const
             }
             if (!o.seleccionDesde.trimmed().isEmpty()) {
                 filtro += QStringLiteral(" AND COALESCE(M.NIT, 0) >= ?");
-                valores << o.seleccionDesde.trimmed().toDouble();
+                valores << cotaNit(o.seleccionDesde);
             }
             if (!o.seleccionHasta.trimmed().isEmpty()) {
                 filtro += QStringLiteral(" AND COALESCE(M.NIT, 0) <= ?");
-                valores << o.seleccionHasta.trimmed().toDouble();
+                valores << cotaNit(o.seleccionHasta);
             }
             filtro += QStringLiteral(" AND P.RECIBETERCERO = 'S'");
             if (c.soloTerceros)
@@ -574,12 +586,8 @@ bool FuenteCentros::rewind()
                                 : porPlaca ? QStringLiteral("COALESCE(M.PLACA, '')")
                                            : QStringLiteral("COALESCE(M.CODIGOCENTROCOSTO, '')");
         auto cota = [&](const QString &v) -> QVariant {
-            if (porNit) {
-                const Fmt::Parsed n = Fmt::parseAmount(v);
-                if (!n.ok)
-                    throw AuxiliarError(QStringLiteral("La referencia debe ser un Nit: %1").arg(v));
-                return n.value;
-            }
+            if (porNit)
+                return cotaNit(v);
             return v.trimmed().left(porPlaca ? 10 : 6);
         };
         if (!m_op.seleccionDesde.trimmed().isEmpty()) {

@@ -3,10 +3,12 @@
 #include "Database.h"
 #include "Reintento.h"
 #include "UserMessage.h"
+#include "ValidaPeriodo.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSqlError>
 #include <QThread>
 
@@ -72,6 +74,66 @@ auto VoucherWriter::enTurno(F &&trabajo) -> decltype(trabajo())
 VoucherWriter::VoucherWriter(QSqlDatabase db, int codigoUsuario)
     : m_db(std::move(db)), m_usuario(codigoUsuario)
 {
+}
+
+QString VoucherWriter::motivoRechazo(const QString &compania, const QDate &fecha,
+                                    const QVector<VoucherLine> &lineas) const
+{
+    const PeriodoCompania periodo = leerPeriodoCompania(m_db, compania);
+    if (!Db::scalar(m_db, QStringLiteral("SELECT FIRST 1 1 FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {compania})
+             .isValid())
+        return QStringLiteral("No existe la compañía %1").arg(compania.trimmed());
+    const QString abierto = ValidaPeriodo(fecha, periodo);
+    if (abierto != kPeriodoOk)
+        return abierto;
+    if (lineas.size() > kMaxItem)
+        return QStringLiteral("Un comprobante admite hasta %1 líneas; este tiene %2").arg(kMaxItem).arg(lineas.size());
+    QSet<QString> cuentas, centros;
+    for (const VoucherLine &raw : lineas) {
+        const VoucherLine l = normalizada(raw);
+        cuentas.insert(l.cuenta);
+        if (!l.centroCosto.trimmed().isEmpty())
+            centros.insert(l.centroCosto.trimmed());
+    }
+    for (const QString &cuenta : std::as_const(cuentas)) {
+        if (cuenta.isEmpty())
+            return QStringLiteral("Falta la cuenta de una línea del comprobante");
+        const QVariant movimiento =
+            Db::scalar(m_db, QStringLiteral("SELECT COALESCE(MOVIMIENTO, '') FROM PLANUNICOCUENTAS WHERE CUENTA = ?"),
+                       {cuenta});
+        if (!movimiento.isValid())
+            return QStringLiteral("La cuenta %1 no existe en el plan de cuentas").arg(cuenta);
+        if (movimiento.toString().trimmed() != QLatin1String("S"))
+            return QStringLiteral("La cuenta %1 no es de movimiento (es una cuenta de resumen)").arg(cuenta);
+    }
+    for (const QString &centro : std::as_const(centros)) {
+        if (!Db::scalar(m_db, QStringLiteral("SELECT FIRST 1 1 FROM CENTROCOSTO WHERE CODIGOCENTROCOSTO = ?"), {centro})
+                 .isValid())
+            return QStringLiteral("El centro de costo %1 no existe").arg(centro);
+    }
+    return {};
+}
+
+void VoucherWriter::exigirAsentable(const QString &compania, const QDateTime &fecha,
+                                    const QVector<VoucherLine> &lineas) const
+{
+    const QString motivo = motivoRechazo(compania, fecha.date(), lineas);
+    if (!motivo.isEmpty())
+        throw Db::DbError::forUser(motivo, 0);
+}
+
+void VoucherWriter::exigirPeriodoDelGuardado(const QString &compania, const QString &tipo, int numero) const
+{
+    const QVariant fecha = Db::scalar(m_db,
+                                      QStringLiteral("SELECT FIRST 1 FECHA FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? "
+                                                     "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                                      {compania, tipo, numero});
+    if (!fecha.isValid() || fecha.isNull())
+        return;
+    const QString abierto = ValidaPeriodo(m_db, compania, fecha.toDate());
+    if (abierto != kPeriodoOk)
+        throw Db::DbError::forUser(
+            QStringLiteral("El comprobante %1 %2 es de un periodo cerrado: %3").arg(tipo).arg(numero).arg(abierto), 0);
 }
 
 VoucherLine VoucherWriter::normalizada(VoucherLine l)
@@ -163,6 +225,14 @@ void VoucherWriter::escribirLineas(const QString &compania, const QString &tipo,
         const VoucherLine l = normalizada(raw);
         const bool debito = l.tipo == QLatin1Char('D');
         const int esteItem = l.item > 0 ? l.item : item;
+        if (esteItem > kMaxItem)
+            throw Db::DbError::forUser(
+                QStringLiteral("El comprobante %1 %2 llegaría a la línea %3; un comprobante admite hasta %4 líneas")
+                    .arg(tipo)
+                    .arg(numero)
+                    .arg(esteItem)
+                    .arg(kMaxItem),
+                0);
         item = esteItem + 1;
         const QVariantList values = {compania, tipo, numero, fecha, esteItem, l.cuenta, orNull(l.detalle),
                                      QString(l.tipo), l.valor, debito ? l.valor : 0.0, debito ? 0.0 : l.valor,
@@ -205,6 +275,7 @@ int VoucherWriter::crear(const Voucher &v)
         try {
             Db::Transaction t(m_db);
             lockType(v.compania, v.tipo);
+            exigirAsentable(v.compania, v.fecha, v.lineas);
             int numero = v.numero;
             if (numero <= 0)
                 numero = maxNumero(v.compania, v.tipo) + 1;
@@ -238,6 +309,8 @@ void VoucherWriter::reemplazar(const Voucher &v)
     enTurno([&] {
         Db::Transaction t(m_db);
         lockType(v.compania, v.tipo);
+        exigirPeriodoDelGuardado(v.compania, v.tipo, v.numero);
+        exigirAsentable(v.compania, v.fecha, v.lineas);
         borrar(v.compania, v.tipo, v.numero);
         if (antesDeEscribir)
             antesDeEscribir();
@@ -255,6 +328,8 @@ void VoucherWriter::agregarLineas(const QString &compania, const QString &tipo, 
     enTurno([&] {
         Db::Transaction t(m_db);
         lockType(compania, tipo);
+        exigirPeriodoDelGuardado(compania, tipo, numero);
+        exigirAsentable(compania, fecha, lineas);
         escribirLineas(compania, tipo, numero, fecha, lineas, maxItem(compania, tipo, numero) + 1);
         escribirTotales(compania, tipo, numero);
         if (tambien)
@@ -268,6 +343,7 @@ int VoucherWriter::eliminar(const QString &compania, const QString &tipo, int nu
     return enTurno([&] {
         Db::Transaction t(m_db);
         lockType(compania, tipo);
+        exigirPeriodoDelGuardado(compania, tipo, numero);
         const int lines = Db::scalar(m_db,
                                      QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
                                                     "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
@@ -368,6 +444,7 @@ int VoucherWriter::anular(const QString &compania, const QString &tipo, int nume
     return enTurno([&] {
         Db::Transaction t(m_db);
         lockType(compania, tipo);
+        exigirPeriodoDelGuardado(compania, tipo, numero);
         const Voucher v = leer(compania, tipo, numero);
         QVector<VoucherLine> reversas;
         for (VoucherLine l : v.lineas) {
@@ -393,6 +470,7 @@ int VoucherWriter::anularACero(const QString &compania, const QString &tipo, int
     return enTurno([&] {
         Db::Transaction t(m_db);
         lockType(compania, tipo);
+        exigirPeriodoDelGuardado(compania, tipo, numero);
         QSqlQuery q = Db::exec(m_db,
                                QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET VALOR = 0, VALORDEBITO = 0, VALORCREDITO = 0 "
                                               "WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
@@ -441,6 +519,8 @@ void VoucherWriter::copiar(const QString &compania, const QString &tipo, int ori
             c.detalle = detalle.isNull() ? l.detalle : detalle;
             copia.lineas.append(c);
         }
+        exigirPeriodoDelGuardado(compania, tipo, destino);
+        exigirAsentable(compania, fecha, copia.lineas);
         borrar(compania, tipo, destino);
         escribirCabecera(copia, destino);
         escribirLineas(compania, tipo, destino, fecha, copia.lineas, 1);
@@ -453,6 +533,8 @@ void VoucherWriter::cambiarFecha(const QString &compania, const QString &tipo, i
     enTurno([&] {
         Db::Transaction t(m_db);
         lockType(compania, tipo);
+        exigirPeriodoDelGuardado(compania, tipo, numero);
+        exigirAsentable(compania, fecha, {});
         const QVariantList values = {fecha, compania, tipo, numero};
         Db::exec(m_db,
                  QStringLiteral("UPDATE COMPROBANTECONTABLE SET FECHA = ? WHERE CODIGOCOMPANIA = ? AND "
@@ -474,6 +556,7 @@ int VoucherWriter::crearCabeceraNueva(const QString &compania, const QString &ti
     return enTurno([&] {
         Db::Transaction t(m_db);
         lockType(compania, tipo);
+        exigirAsentable(compania, fecha, {});
         int n = numero;
         if (n <= 0 || existe(compania, tipo, n)) {
             if (!siguienteLibre)
@@ -514,6 +597,8 @@ int VoucherWriter::guardarLinea(const QString &compania, const QString &tipo, in
     return enTurno([&] {
         Db::Transaction t(m_db);
         lockType(compania, tipo);
+        exigirPeriodoDelGuardado(compania, tipo, numero);
+        exigirAsentable(compania, fecha, {linea});
         VoucherLine l = linea;
         // A new line is stamped with the one who saves it and now; a line
         // edited later keeps who recorded it and when.
@@ -550,6 +635,7 @@ bool VoucherWriter::eliminarLinea(const QString &compania, const QString &tipo, 
     return enTurno([&] {
         Db::Transaction t(m_db);
         lockType(compania, tipo);
+        exigirPeriodoDelGuardado(compania, tipo, numero);
         QSqlQuery q = Db::exec(m_db,
                                QStringLiteral("DELETE FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
                                               "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND ITEM = ?"),
@@ -567,6 +653,7 @@ int VoucherWriter::asignarTerceroYPlaca(const QString &compania, const QString &
     return enTurno([&] {
         Db::Transaction t(m_db);
         lockType(compania, tipo);
+        exigirPeriodoDelGuardado(compania, tipo, numero);
         QSqlQuery q = Db::exec(m_db,
                                QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET NIT = ?, PLACA = ? WHERE CODIGOCOMPANIA = ? "
                                               "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),

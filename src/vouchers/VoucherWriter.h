@@ -58,11 +58,24 @@ struct Voucher
 // Writers of one company and type take turns on the type's row; a writer
 // that loses its turn to another user's commit starts again a few times and
 // then gives up with kOcupado (never the engine's text).
+//
+// The writer is also the last guard of the ledger: inside the transaction
+// that writes, it refuses (Db::DbError for the user, nothing written) a line
+// on an account that is not a posting account of the chart, a cost centre
+// that is not in CENTROCOSTO, a date outside the company's open period (the
+// new voucher's and, when one is replaced, deleted or moved, the old one's),
+// a company that does not exist, and a voucher with more lines than ITEM holds.
 class VoucherWriter
 {
 public:
     // "Otro usuario está modificando este tipo de comprobante; ..."
     static const QString kOcupado;
+    // The most lines one voucher holds (ITEM is a SMALLINT).
+    static constexpr int kMaxItem = 32767;
+
+    // Why these lines cannot be written on `fecha` for the company, or an
+    // empty text when they can (the checks the writer makes before writing).
+    QString motivoRechazo(const QString &compania, const QDate &fecha, const QVector<VoucherLine> &lineas) const;
 
     VoucherWriter(QSqlDatabase db, int codigoUsuario);
 
@@ -155,6 +168,10 @@ private:
     template <typename F>
     auto enTurno(F &&trabajo) -> decltype(trabajo());
     static Db::DbError ocupado(const Db::DbError &e);
+    // Throws the refusal of motivoRechazo(), if any.
+    void exigirAsentable(const QString &compania, const QDateTime &fecha, const QVector<VoucherLine> &lineas) const;
+    // Refuses when the stored voucher (if any) lies in a closed period.
+    void exigirPeriodoDelGuardado(const QString &compania, const QString &tipo, int numero) const;
     void lockType(const QString &compania, const QString &tipo);
     int maxNumero(const QString &compania, const QString &tipo) const;
     void escribirCabecera(const Voucher &v, int numero);

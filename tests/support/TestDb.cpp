@@ -182,6 +182,29 @@ QString newEmpty(const QString &fileName)
     return path;
 }
 
+void cuentasDeMovimiento(const QSqlDatabase &db, const QStringList &cuentas)
+{
+    for (const QString &c : cuentas) {
+        if (Db::scalar(db, QStringLiteral("SELECT FIRST 1 1 FROM PLANUNICOCUENTAS WHERE CUENTA = ?"), {c}).isValid())
+            continue;
+        Db::exec(db,
+                 QStringLiteral("INSERT INTO PLANUNICOCUENTAS (CUENTA, CUENTANIIF, NIVEL, NIVELNIIF, DESCRIPCION, "
+                                "MOVIMIENTO) VALUES (?, ?, '5', '5', ?, 'S')"),
+                 {c, c, QStringLiteral("CUENTA ") + c});
+    }
+}
+
+void centrosDeCosto(const QSqlDatabase &db, const QStringList &centros)
+{
+    for (const QString &c : centros) {
+        if (Db::scalar(db, QStringLiteral("SELECT FIRST 1 1 FROM CENTROCOSTO WHERE CODIGOCENTROCOSTO = ?"), {c}).isValid())
+            continue;
+        Db::exec(db,
+                 QStringLiteral("INSERT INTO CENTROCOSTO (CODIGOCENTROCOSTO, DESCRIPCION) VALUES (?, ?)"),
+                 {c, QStringLiteral("CENTRO ") + c});
+    }
+}
+
 Connection::Connection(const QString &path)
     : m_name(QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::Id128))
 {

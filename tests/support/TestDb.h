@@ -23,6 +23,12 @@ QString newVehicles(const QString &fileName, bool demo = false);
 // An empty database (no tables).
 QString newEmpty(const QString &fileName);
 
+// The chart accounts and cost centres a test posts to, added as posting
+// accounts (MOVIMIENTO 'S') and active cost centres when they are missing:
+// the voucher writer refuses any other.
+void cuentasDeMovimiento(const QSqlDatabase &db, const QStringList &cuentas);
+void centrosDeCosto(const QSqlDatabase &db, const QStringList &centros);
+
 // Opens path under a unique connection name, closed again by the destructor.
 class Connection
 {

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Reintento.h"
 #include "TestDb.h"
+#include "UserMessage.h"
 #include "VoucherWriter.h"
 
 #include <QtTest>
@@ -51,6 +52,10 @@ private slots:
     void oneHeaderPerNumberWhateverTheDate();
     void repairListsTwinsAndLeavesThem();
     void periodCountersAreNeverShared();
+    void refusesWhatMustNotBePosted_data();
+    void refusesWhatMustNotBePosted();
+    void refusesChangesToAClosedPeriod();
+    void refusesMoreLinesThanItemHolds();
 
 private:
     QString m_path;
@@ -68,6 +73,9 @@ void TstVoucherWriter::initTestCase()
         Db::exec(m_c->db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, "
                                            "DESCRIPCION, TIPO) VALUES (?, ?, ?, ?)"),
                  {kCompania, QString::fromLatin1(t), QString::fromLatin1(t), QStringLiteral("0")});
+    TestDb::cuentasDeMovimiento(m_c->db(), {QStringLiteral("11050501"), QStringLiteral("13050501"),
+                                            QStringLiteral("41450501"), QStringLiteral("51050501")});
+    TestDb::centrosDeCosto(m_c->db(), {QStringLiteral("ADM000")});
 }
 
 void TstVoucherWriter::numbering()
@@ -341,6 +349,98 @@ void TstVoucherWriter::periodCountersAreNeverShared()
                                                   "AND CODIGOTIPOCOMPROBANTE = 'ZZ' AND VIGENCIA = '072031'"))
                  .toInt(),
              2 * kEach);
+}
+
+void TstVoucherWriter::refusesWhatMustNotBePosted_data()
+{
+    QTest::addColumn<QString>("cuenta");
+    QTest::addColumn<QString>("centro");
+    QTest::addColumn<QString>("compania");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("cuenta de resumen") << "4145" << "" << "01" << 5 << "La cuenta 4145 no es de movimiento (es una cuenta de resumen)";
+    QTest::newRow("cuenta fuera del plan") << "99999999" << "" << "01" << 5
+                                           << "La cuenta 99999999 no existe en el plan de cuentas";
+    QTest::newRow("centro desconocido") << "41450501" << "ZZZZZZ" << "01" << 5 << "El centro de costo ZZZZZZ no existe";
+    QTest::newRow("mes cerrado") << "41450501" << "" << "01" << 6 << "Junio Ya Cerrado ..........";
+    QTest::newRow("año cerrado") << "41450501" << "" << "01" << 13 << "Año Ya Cerrado ..........";
+    QTest::newRow("compañía desconocida") << "41450501" << "" << "99" << 5 << "No existe la compañía 99";
+}
+
+void TstVoucherWriter::refusesWhatMustNotBePosted()
+{
+    QFETCH(QString, cuenta);
+    QFETCH(QString, centro);
+    QFETCH(QString, compania);
+    QFETCH(int, mes);
+    QFETCH(QString, motivo);
+    Db::exec(m_c->db(), QStringLiteral("INSERT INTO PLANUNICOCUENTAS (CUENTA, CUENTANIIF, NIVEL, DESCRIPCION, MOVIMIENTO) "
+                                       "SELECT '4145', '4145', '3', 'TITULO', 'N' FROM RDB$DATABASE WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM PLANUNICOCUENTAS WHERE CUENTA = '4145')"));
+    Db::exec(m_c->db(), QStringLiteral("UPDATE COMPANIA SET CIERREJUNIO = 'S' WHERE CODIGOCOMPANIA = ?"), {kCompania});
+    VoucherWriter w(m_c->db(), 1);
+    const QDateTime fecha = mes == 13 ? QDateTime(QDate(2025, 12, 31), QTime(0, 0)) : day(mes, 3);
+    Voucher v = sample(QStringLiteral("CG"), fecha);
+    v.compania = compania;
+    v.lineas[1].cuenta = cuenta;
+    v.lineas[1].centroCosto = centro;
+    const QString total = QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE");
+    const int antes = Db::scalar(m_c->db(), total).toInt();
+    const int cabeceras = Db::scalar(m_c->db(), QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE")).toInt();
+    QString visto;
+    try {
+        w.crear(v);
+    } catch (const Db::DbError &e) {
+        visto = Db::userMessage(e);
+    }
+    QCOMPARE(visto, motivo);
+    QCOMPARE(Db::scalar(m_c->db(), total).toInt(), antes);
+    QCOMPARE(Db::scalar(m_c->db(), QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE")).toInt(), cabeceras);
+    // The same lines through the line-by-line editor are refused alike.
+    if (compania == kCompania && mes != 13) {
+        const int n = w.crear(sample(QStringLiteral("CG"), day(5, 4)));
+        VoucherLine l = v.lineas[1];
+        QVERIFY_THROWS_EXCEPTION(Db::DbError, w.guardarLinea(kCompania, QStringLiteral("CG"), n, fecha, l));
+        QCOMPARE(lineCount(m_c->db(), QStringLiteral("CG"), n), 2);
+    }
+    Db::exec(m_c->db(), QStringLiteral("UPDATE COMPANIA SET CIERREJUNIO = NULL WHERE CODIGOCOMPANIA = ?"), {kCompania});
+}
+
+void TstVoucherWriter::refusesChangesToAClosedPeriod()
+{
+    // A voucher of July stays as it is once July is closed: not replaced, voided, deleted or moved.
+    VoucherWriter w(m_c->db(), 1);
+    const int n = w.crear(sample(QStringLiteral("CG"), day(7, 8), 300));
+    Db::exec(m_c->db(), QStringLiteral("UPDATE COMPANIA SET CIERREJULIO = 'S' WHERE CODIGOCOMPANIA = ?"), {kCompania});
+    Voucher otro = sample(QStringLiteral("CG"), day(8, 1), 999);
+    otro.numero = n;
+    QVERIFY_THROWS_EXCEPTION(Db::DbError, w.reemplazar(otro));
+    QVERIFY_THROWS_EXCEPTION(Db::DbError, w.anular(kCompania, QStringLiteral("CG"), n));
+    QVERIFY_THROWS_EXCEPTION(Db::DbError, w.eliminar(kCompania, QStringLiteral("CG"), n));
+    QVERIFY_THROWS_EXCEPTION(Db::DbError, w.cambiarFecha(kCompania, QStringLiteral("CG"), n, day(8, 2)));
+    Db::exec(m_c->db(), QStringLiteral("UPDATE COMPANIA SET CIERREJULIO = NULL WHERE CODIGOCOMPANIA = ?"), {kCompania});
+    const Voucher guardado = w.leer(kCompania, QStringLiteral("CG"), n);
+    QCOMPARE(guardado.fecha, day(7, 8));
+    QCOMPARE(guardado.lineas.size(), 2);
+    QCOMPARE(guardado.lineas[0].valor, 300.0);
+}
+
+void TstVoucherWriter::refusesMoreLinesThanItemHolds()
+{
+    VoucherWriter w(m_c->db(), 1);
+    Voucher v = sample(QStringLiteral("CG"), day(9, 1), 1);
+    v.lineas.clear();
+    for (int i = 0; i < 32768; ++i)
+        v.lineas.append(VoucherLine::debito(QStringLiteral("11050501"), 1));
+    v.lineas.last() = VoucherLine::credito(QStringLiteral("41450501"), 32767);
+    QString visto;
+    try {
+        w.crear(v);
+    } catch (const Db::DbError &e) {
+        visto = e.message();
+    }
+    QCOMPARE(visto, QStringLiteral("Un comprobante admite hasta 32767 líneas; este tiene 32768"));
+    QCOMPARE(Db::scalar(m_c->db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE ITEM < 0")).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstVoucherWriter)

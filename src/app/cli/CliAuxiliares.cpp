@@ -11,10 +11,7 @@ namespace {
 
 QDate fecha(const CliOptions &o, const QString &opcion)
 {
-    const QDate d = QDate::fromString(o.value(opcion), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        throw CliError(QStringLiteral("%1 debe ser una fecha AAAA-MM-DD: %2").arg(opcion, o.value(opcion)));
-    return d;
+    return o.fecha(opcion);
 }
 
 // informe auxiliar BASE --compania C --desde AAAA-MM-DD --hasta AAAA-MM-DD [--cuenta PREFIJO]
@@ -36,6 +33,7 @@ int auxiliar(const QStringList &args, CliContext &ctx)
     op.compania = o.value(QStringLiteral("--compania")).trimmed();
     op.desde = fecha(o, QStringLiteral("--desde"));
     op.hasta = fecha(o, QStringLiteral("--hasta"));
+    CliOptions::exigirRango(op.desde, op.hasta);
     if (o.has(QStringLiteral("--cuenta"))) {
         const QString c = o.value(QStringLiteral("--cuenta")).trimmed();
         if (c.isEmpty() || c.size() > 15)
@@ -68,7 +66,7 @@ int auxiliar(const QStringList &args, CliContext &ctx)
     const QString usuario = o.has(QStringLiteral("--usuario")) ? o.value(QStringLiteral("--usuario")).trimmed()
                                                                : QStringLiteral("CLI");
 
-    CliDatabase base(o.positional(0), QStringLiteral("cli-auxiliar"));
+    CliDatabase base(o, QStringLiteral("cli-auxiliar"));
     const QSqlDatabase db = base.db();
     try {
         Auxiliares::validar(db, op);

@@ -23,11 +23,7 @@ int mes(const CliOptions &o, const QString &name)
 
 QDate fecha(const CliOptions &o, const QString &name)
 {
-    const QString text = o.value(name);
-    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        throw CliError(QStringLiteral("%1 debe ser una fecha AAAA-MM-DD, no '%2'").arg(name, text));
-    return d;
+    return o.fecha(name);
 }
 
 // balance BASE --compania C --desde MM --hasta MM [--con-cierre] [--esfa]
@@ -35,7 +31,7 @@ int balance(const QStringList &args, CliContext &ctx)
 {
     const CliOptions o(args, {QStringLiteral("--compania"), QStringLiteral("--desde"), QStringLiteral("--hasta")},
                        {QStringLiteral("--con-cierre"), QStringLiteral("--esfa")}, 1);
-    CliDatabase c(o.positional(0));
+    CliDatabase c(o, QStringLiteral("cli-balance"));
     try {
         const PeriodoBalance p =
             PeriodoBalance::deCompania(c.db(), o.value(QStringLiteral("--compania")), mes(o, QStringLiteral("--desde")),
@@ -73,7 +69,7 @@ int exportarLedger(const QStringList &args, CliContext &ctx)
     const QDate hasta = fecha(o, QStringLiteral("--hasta"));
     if (hasta < desde)
         throw CliError(QStringLiteral("--hasta no puede ser anterior a --desde"));
-    CliDatabase c(o.positional(0));
+    CliDatabase c(o, QStringLiteral("cli-balance"));
     try {
         const ExportacionLedger::Resultado r = ExportacionLedger::exportar(
             c.db(), o.value(QStringLiteral("--compania")), desde, hasta, o.value(QStringLiteral("--salida")));

@@ -65,7 +65,7 @@ int ejecutar(const QStringList &args, CliContext &ctx, const QString &nombre)
     if (!op.niif && (ext == QLatin1String("pdf") || ext == QLatin1String("png")) && !o.has(QStringLiteral("--sin-grafico")))
         op.grafico = Rpt::chartPainter;
 
-    CliDatabase base(o.positional(0), QStringLiteral("cli-informe-balance"));
+    CliDatabase base(o, QStringLiteral("cli-informe-balance"));
     const QSqlDatabase db = base.db();
     if (Db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {op.compania}).toInt() == 0)
         throw CliError(QStringLiteral("No existe la compañía %1").arg(op.compania));

@@ -10,22 +10,14 @@ namespace {
 
 QDate fecha(const CliOptions &o, const QString &opcion)
 {
-    const QString texto = o.value(opcion).trimmed();
-    const QDate d = QDate::fromString(texto, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        throw CliError(QStringLiteral("%1: fecha no válida (AAAA-MM-DD): %2").arg(opcion, texto));
-    return d;
+    return o.fecha(opcion);
 }
 
 double nit(const CliOptions &o, const QString &opcion, double porDefecto)
 {
     if (!o.has(opcion))
         return porDefecto;
-    QString mensaje;
-    double n = 0;
-    if (!validarNit(o.value(opcion).trimmed(), &mensaje, &n))
-        throw CliError(QStringLiteral("%1: %2").arg(opcion, mensaje));
-    return n;
+    return o.nit(opcion);
 }
 
 // informe cartera BASE --compania C --lado cxc|cxp --corte AAAA-MM-DD [--nit-desde N --nit-hasta N]
@@ -73,7 +65,7 @@ int informeCartera(const QStringList &args, CliContext &ctx)
         s.lado != Cartera::Lado::PorCobrar)
         throw CliError(QStringLiteral("Ese informe es de cuentas por cobrar (--lado cxc)"));
 
-    CliDatabase base(o.positional(0), QStringLiteral("cli-cartera"));
+    CliDatabase base(o, QStringLiteral("cli-cartera"));
     if (Db::scalar(base.db(), QStringLiteral("SELECT COUNT(*) FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {s.compania})
             .toInt() == 0)
         throw CliError(QStringLiteral("No existe la compañía %1").arg(s.compania));

@@ -73,7 +73,7 @@ int comparativo(const QStringList &args, CliContext &ctx)
         op.nivel = entero(o, QStringLiteral("--nivel"), 1, 9);
     op.movimiento = o.has(QStringLiteral("--movimiento"));
     const QString archivo = salida(o);
-    CliDatabase base(o.positional(0), QStringLiteral("cli-informe-comparativo"));
+    CliDatabase base(o, QStringLiteral("cli-informe-comparativo"));
     const QSqlDatabase db = base.db();
     return escribir(
         ctx, archivo, QStringLiteral("Comparativos"), [&] { return Comparativos::informe(db, op); },
@@ -97,7 +97,7 @@ int porMeses(const QStringList &args, CliContext &ctx, bool semestral)
         op.nivel = entero(o, QStringLiteral("--nivel"), 1, 9);
     op.movimiento = o.has(QStringLiteral("--movimiento"));
     const QString archivo = salida(o);
-    CliDatabase base(o.positional(0), QStringLiteral("cli-informe-meses"));
+    CliDatabase base(o, QStringLiteral("cli-informe-meses"));
     const QSqlDatabase db = base.db();
     const QString titulo = Comparativos::titulo(op.tramo).simplified();
     return escribir(

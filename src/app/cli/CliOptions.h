@@ -120,6 +120,14 @@ public:
             throw CliError(QStringLiteral("No existe la base de datos: %1").arg(base));
         Db::open(m_name, base);
     }
+    // Opens the command's BASE (its first positional argument) and, when the
+    // command names a company, refuses one that does not exist before
+    // anything is read or written.
+    CliDatabase(const CliOptions &o, const QString &name) : CliDatabase(o.positional(0), name)
+    {
+        if (o.has(QStringLiteral("--compania")))
+            exigirCompania(o.value(QStringLiteral("--compania")));
+    }
     ~CliDatabase() { Db::close(m_name); }
     QSqlDatabase db() const { return Db::database(m_name); }
 

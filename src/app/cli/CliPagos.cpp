@@ -17,26 +17,17 @@ constexpr int kUsuario = 1;   // the command line writes as the administrator
 
 double monto(const CliOptions &o, const QString &opcion)
 {
-    const Fmt::Parsed p = Fmt::parseAmount(o.value(opcion));
-    if (!p.ok)
-        throw CliError(QStringLiteral("%1: %2").arg(opcion, p.error));
-    return p.value;
+    return o.monto(opcion);
 }
 
 qint64 entero(const CliOptions &o, const QString &opcion, qint64 maximo = 2147483647)
 {
-    const Fmt::Parsed p = Fmt::parseInteger(o.value(opcion), 1, maximo);
-    if (!p.ok)
-        throw CliError(QStringLiteral("%1: %2").arg(opcion, p.error));
-    return qint64(p.value);
+    return o.entero(opcion, 1, maximo);
 }
 
 QDate fecha(const CliOptions &o)
 {
-    const QDate d = QDate::fromString(o.value(QStringLiteral("--fecha")), Qt::ISODate);
-    if (!d.isValid())
-        throw CliError(QStringLiteral("--fecha debe ser AAAA-MM-DD: %1").arg(o.value(QStringLiteral("--fecha"))));
-    return d;
+    return o.fecha(QStringLiteral("--fecha"));
 }
 
 // A refusal is one Spanish line and status 1, whatever refused.
@@ -82,7 +73,7 @@ int documentoPago(const QStringList &args, CliContext &ctx)
         d.centroCosto = o.value(QStringLiteral("--centro")).trimmed();
         d.detalle = o.has(QStringLiteral("--detalle")) ? o.value(QStringLiteral("--detalle"))
                                                        : QStringLiteral("Documento ") + d.numero;
-        CliDatabase base(o.positional(0), QStringLiteral("cli-pagos"));
+        CliDatabase base(o, QStringLiteral("cli-pagos"));
         Pagos::Causador c(base.db(), kUsuario);
         const Pagos::Resultado r = c.documento(d);
         for (const QString &a : r.avisos)
@@ -107,7 +98,7 @@ int causarPlanilla(const QStringList &args, CliContext &ctx)
     return unaLinea(ctx, [&] {
         const CliOptions o(args, {QStringLiteral("--compania"), QStringLiteral("--fecha")}, {}, 1);
         const QDate f = fecha(o);
-        CliDatabase base(o.positional(0), QStringLiteral("cli-pagos"));
+        CliDatabase base(o, QStringLiteral("cli-pagos"));
         Pagos::Causador c(base.db(), kUsuario);
         const Pagos::ResumenPlanilla r = c.causarPlanilla(o.value(QStringLiteral("--compania")).trimmed(), f);
         for (const QString &a : r.avisos)
@@ -136,7 +127,7 @@ int informe(const QStringList &args, CliContext &ctx, bool cobro)
         s.compania = o.value(QStringLiteral("--compania")).trimmed();
         s.cxp = int(entero(o, QStringLiteral("--cxp")));
         const QString salida = o.value(QStringLiteral("--salida"));
-        CliDatabase base(o.positional(0), QStringLiteral("cli-pagos"));
+        CliDatabase base(o, QStringLiteral("cli-pagos"));
         QString error;
         const bool ok = cobro ? PagosReport::imprimirCuentaCobro(base.db(), s, salida, &error)
                               : PagosReport::imprimirDocumentoEquivalente(base.db(), s, salida, &error);

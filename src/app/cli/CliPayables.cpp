@@ -55,7 +55,7 @@ int autorizar(const QStringList &args, CliContext &ctx)
         return rechazo(ctx, QStringLiteral("Falta la cuenta bancaria"));
     s.dispersion = o.has(QStringLiteral("--dispersion"));
 
-    CliDatabase base(o.positional(0), QStringLiteral("cli-autorizar"));
+    CliDatabase base(o, QStringLiteral("cli-autorizar"));
     CuentasPorPagar cxp(base.db(), kUsuarioCli);
     const ResultadoCxp r = cxp.autorizarDocumento(d, s);
     if (!r)

@@ -11,11 +11,7 @@ namespace {
 
 QDate fecha(const CliOptions &o, const QString &opcion)
 {
-    const QString texto = o.value(opcion).trimmed();
-    const QDate d = QDate::fromString(texto, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        throw CliError(QStringLiteral("%1: fecha no válida (AAAA-MM-DD): %2").arg(opcion, texto));
-    return d;
+    return o.fecha(opcion);
 }
 
 // informe relacion-egresos BASE --compania C --desde AAAA-MM-DD --hasta AAAA-MM-DD [--orden egresos|cuenta] --salida F
@@ -43,7 +39,7 @@ int informeRelacionEgresos(const QStringList &args, CliContext &ctx)
         s.orden = Egresos::Orden::Cuenta;
     else if (orden != QLatin1String("egresos"))
         throw CliError(QStringLiteral("--orden debe ser egresos o cuenta, no: %1").arg(orden));
-    CliDatabase base(o.positional(0), QStringLiteral("cli-relacion-egresos"));
+    CliDatabase base(o, QStringLiteral("cli-relacion-egresos"));
     const Egresos::Relacion r = Egresos::Generador(base.db(), 1).relacion(s.compania, s.desde, s.hasta, s.orden);
     std::unique_ptr<Rpt::RecordSource> fuente = EgresosReport::fuente(r);
     QString error;

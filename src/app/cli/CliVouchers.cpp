@@ -12,11 +12,7 @@ namespace {
 
 int positivo(const QString &texto, const QString &opcion)
 {
-    bool ok = false;
-    const int n = texto.trimmed().toInt(&ok);
-    if (!ok || n <= 0)
-        throw CliError(QStringLiteral("%1 debe ser un número mayor que cero: %2").arg(opcion, texto));
-    return n;
+    return int(CliOptions::leerEntero(opcion, texto, 1));
 }
 
 // informe comprobante BASE --compania C --tipo T --numero N [--hasta N] --salida FILE
@@ -40,7 +36,7 @@ int informeComprobante(const QStringList &args, CliContext &ctx)
                                                : s.desde;
     if (s.hasta < s.desde)
         throw CliError(QStringLiteral("--hasta (%1) es menor que --numero (%2)").arg(s.hasta).arg(s.desde));
-    CliDatabase base(o.positional(0), QStringLiteral("cli-comprobante"));
+    CliDatabase base(o, QStringLiteral("cli-comprobante"));
     QString error;
     if (!VoucherReport::imprimir(base.db(), s, salida, &error)) {
         ctx.err << QStringLiteral("Error: %1\n").arg(error);
@@ -73,9 +69,7 @@ int comprobanteCrear(const QStringList &args, CliContext &ctx)
                        {QStringLiteral("--compania"), QStringLiteral("--tipo"), QStringLiteral("--fecha"),
                         QStringLiteral("--lineas")},
                        {}, 1, {QStringLiteral("--descripcion")});
-    const QDate fecha = QDate::fromString(o.value(QStringLiteral("--fecha")), QStringLiteral("yyyy-MM-dd"));
-    if (!fecha.isValid())
-        throw CliError(QStringLiteral("--fecha debe ser una fecha AAAA-MM-DD: %1").arg(o.value(QStringLiteral("--fecha"))));
+    const QDate fecha = o.fecha(QStringLiteral("--fecha"));
     QVector<LineaEdicion> lineas;
     QString error;
     if (!VoucherPosting::leerLineas(leerTexto(o.value(QStringLiteral("--lineas"))), &lineas, &error)) {
@@ -83,7 +77,7 @@ int comprobanteCrear(const QStringList &args, CliContext &ctx)
         return 1;
     }
     const QString tipo = o.value(QStringLiteral("--tipo")).trimmed().toUpper();
-    CliDatabase base(o.positional(0), QStringLiteral("cli-comprobante"));
+    CliDatabase base(o, QStringLiteral("cli-comprobante"));
     const VoucherPosting::Resultado r = VoucherPosting(base.db(), kUsuarioCli)
                                             .crear(o.value(QStringLiteral("--compania")).trimmed(), tipo, fecha,
                                                    o.value(QStringLiteral("--descripcion")), lineas);
