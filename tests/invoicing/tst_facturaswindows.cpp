@@ -896,6 +896,7 @@ void TstFacturasWindows::cuadriculaConservaLoEscrito()
     QVERIFY(f.irAFactura(n));
     QCOMPARE(f.grid()->item(0, TFrmFacturasCrear::cCantidad)->text(), QStringLiteral("0,125"));
     QCOMPARE(f.grid()->item(0, TFrmFacturasCrear::cValorUnidad)->text(), QStringLiteral("4.370.000,5"));
+    mirar(&f, QStringLiteral("facturas-cuadricula"));
 }
 
 void TstFacturasWindows::tasaConCuatroDecimales()
