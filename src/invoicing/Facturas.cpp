@@ -26,6 +26,10 @@ const QString kSinVehiculos = QStringLiteral(
     "No hay conexión con la base de vehículos: sin ella no se pueden detallar los cumplidos de la factura.");
 const QString kCumplidosNoCuadran = QStringLiteral(
     "Los cumplidos de la factura suman %1 y sus líneas con placa %2: no se pueden detallar en la contabilización.");
+const QString kContabilizadaConAbonos = QStringLiteral(
+    "La factura %1 está contabilizada y su cuenta por cobrar ya tiene abonos: no se puede cambiar");
+const QString kContabilizadaNoSeCambia = QStringLiteral(
+    "La factura %1 está contabilizada y con este cambio no se podría contabilizar de nuevo: %2");
 const QString kTotalNoPositivo = QStringLiteral(
     "El total de la factura debe ser mayor que cero: retenciones, anticipo y descuento no pueden alcanzar su valor");
 
@@ -226,26 +230,17 @@ Resultado unaTransaccion(F &&trabajo, const QString &siFalla)
 
 } // namespace
 
-Resultado Facturador::crear(const Factura &entrada)
+QString Facturador::completar(Factura &f) const
 {
-    Factura f = entrada;
     const std::optional<TipoFactura> tipo = tipoFactura(m_db, f.compania, f.tipo);
-    if (!tipo) {
-        Resultado r;
-        r.mensaje = kTipoNoExiste;
-        return r;
-    }
+    if (!tipo)
+        return kTipoNoExiste;
     const std::optional<Compania> cia = compania(m_db, f.compania);
     const Tercero cliente = tercero(m_db, f.nit);
-    Resultado r;
-    if (!cliente.existe) {
-        r.mensaje = kClienteNoExiste;
-        return r;
-    }
-    if (f.lineas.isEmpty()) {
-        r.mensaje = kSinLineas;
-        return r;
-    }
+    if (!cliente.existe)
+        return kClienteNoExiste;
+    if (f.lineas.isEmpty())
+        return kSinLineas;
     f.cuentaCr = tipo->cuentaCr;
     f.cuentaDb = tipo->cuentaDb;
     f.cuentaIva = tipo->cuentaIva;
@@ -270,52 +265,21 @@ Resultado Facturador::crear(const Factura &entrada)
     if (!f.fechaGrabacion.isValid())
         f.fechaGrabacion = QDateTime::currentDateTime();
     calcularTotales(f);
+    return {};
+}
 
+Resultado Facturador::crear(const Factura &entrada)
+{
+    Factura f = entrada;
+    Resultado r;
+    r.mensaje = completar(f);
+    if (!r.mensaje.isEmpty())
+        return r;
     return unaTransaccion(
         [&] {
             Db::Transaction t(m_db);
             const int numero = tomarNumero(f.compania, f.tipo);
-            Db::exec(m_db,
-                     Db::insertSql(QStringLiteral("FACTURACIONFIJAIMP"),
-                                   {QStringLiteral("CODIGOCOMPANIA"), QStringLiteral("TIPO"), QStringLiteral("CONSECUTIVO"),
-                                    QStringLiteral("NIT"), QStringLiteral("DIRECCIONI"), QStringLiteral("TELEFONOI"),
-                                    QStringLiteral("CODIGOCIUDADI"), QStringLiteral("DIRECCIONF"),
-                                    QStringLiteral("TELEFONOF"), QStringLiteral("CODIGOCIUDADF"), QStringLiteral("EMAILF"),
-                                    QStringLiteral("DIAFACTURA"), QStringLiteral("VALOR"), QStringLiteral("SUBTOTAL"),
-                                    QStringLiteral("IVABASE"), QStringLiteral("IVAPORCENTAJE"), QStringLiteral("VALORIVA"),
-                                    QStringLiteral("VALORRETFTE"), QStringLiteral("VALORRETIVA"),
-                                    QStringLiteral("VALORRETICA"), QStringLiteral("VALOR6"), QStringLiteral("VALOR11"),
-                                    QStringLiteral("VALOR21"), QStringLiteral("TOTAL"), QStringLiteral("CUENTACR"),
-                                    QStringLiteral("CUENTADB"), QStringLiteral("CUENTAIVA"), QStringLiteral("STATUS"),
-                                    QStringLiteral("FECHAFACTURACION"), QStringLiteral("FECHAGRABACION"),
-                                    QStringLiteral("MONEDA"), QStringLiteral("TASA"), QStringLiteral("DETALLE")}),
-                     {f.compania, f.tipo, numero, f.nit, f.direccionI.left(60), f.telefonoI.left(20),
-                      nulo(f.codigoCiudadI.left(5)), f.direccionF.left(60), f.telefonoF.left(20),
-                      nulo(f.codigoCiudadF.left(5)), f.emailF.left(60), f.diaFactura, f.subtotal, f.subtotal,
-                      f.ivaBase, f.ivaPorcentaje, f.valorIva, f.valorRetFte, f.valorRetIva, f.valorRetIca, f.anticipo,
-                      f.cree, f.descuento, f.total, nulo(f.cuentaCr), nulo(f.cuentaDb), nulo(f.cuentaIva),
-                      nulo(f.status.left(1)), dia(f.fecha), f.fechaGrabacion, nulo(f.moneda.left(5)), f.tasa,
-                      f.detalle.left(300)});
-            Db::Statement linea(m_db,
-                                Db::insertSql(QStringLiteral("FACTURACIONFIJADIMP"),
-                                              {QStringLiteral("CODIGOCOMPANIA"), QStringLiteral("TIPO"),
-                                               QStringLiteral("CONSECUTIVO"), QStringLiteral("ITEM"),
-                                               QStringLiteral("CENTROCOSTO"), QStringLiteral("CUENTA"),
-                                               QStringLiteral("CANTIDAD"), QStringLiteral("VALORUNIDAD"),
-                                               QStringLiteral("IVA"), QStringLiteral("PORCENTAJEIVA"),
-                                               QStringLiteral("VALORIVA"), QStringLiteral("VALORTOTAL"),
-                                               QStringLiteral("NIT"), QStringLiteral("PLACA"),
-                                               QStringLiteral("DETALLE")}),
-                                QStringLiteral("FACTURACIONFIJADIMP"));
-            int item = 0;
-            for (const Linea &l : f.lineas) {
-                ++item;
-                linea.run({f.compania, f.tipo, numero, item, nulo(l.centroCosto.left(6)), nulo(l.cuenta.left(16)),
-                           l.cantidad, l.valorUnidad, l.iva ? QStringLiteral("S") : QStringLiteral("N"),
-                           l.porcentajeIva, l.valorIva, l.valorTotal, l.nit, nulo(l.placa.left(6)),
-                           l.detalle.left(300)});
-            }
-            linea.finish();
+            insertarFactura(f, numero);
             t.commit();
             Resultado hecho;
             hecho.ok = true;
@@ -326,9 +290,59 @@ Resultado Facturador::crear(const Factura &entrada)
         QStringLiteral("No se grabó la factura: "));
 }
 
+void Facturador::insertarFactura(const Factura &f, int numero)
+{
+    Db::exec(m_db,
+             Db::insertSql(QStringLiteral("FACTURACIONFIJAIMP"),
+                           {QStringLiteral("CODIGOCOMPANIA"), QStringLiteral("TIPO"), QStringLiteral("CONSECUTIVO"),
+                            QStringLiteral("NIT"), QStringLiteral("DIRECCIONI"), QStringLiteral("TELEFONOI"),
+                            QStringLiteral("CODIGOCIUDADI"), QStringLiteral("DIRECCIONF"),
+                            QStringLiteral("TELEFONOF"), QStringLiteral("CODIGOCIUDADF"), QStringLiteral("EMAILF"),
+                            QStringLiteral("DIAFACTURA"), QStringLiteral("VALOR"), QStringLiteral("SUBTOTAL"),
+                            QStringLiteral("IVABASE"), QStringLiteral("IVAPORCENTAJE"), QStringLiteral("VALORIVA"),
+                            QStringLiteral("VALORRETFTE"), QStringLiteral("VALORRETIVA"),
+                            QStringLiteral("VALORRETICA"), QStringLiteral("VALOR6"), QStringLiteral("VALOR11"),
+                            QStringLiteral("VALOR21"), QStringLiteral("TOTAL"), QStringLiteral("CUENTACR"),
+                            QStringLiteral("CUENTADB"), QStringLiteral("CUENTAIVA"), QStringLiteral("STATUS"),
+                            QStringLiteral("FECHAFACTURACION"), QStringLiteral("FECHAGRABACION"),
+                            QStringLiteral("MONEDA"), QStringLiteral("TASA"), QStringLiteral("DETALLE")}),
+             {f.compania, f.tipo, numero, f.nit, f.direccionI.left(60), f.telefonoI.left(20),
+              nulo(f.codigoCiudadI.left(5)), f.direccionF.left(60), f.telefonoF.left(20),
+              nulo(f.codigoCiudadF.left(5)), f.emailF.left(60), f.diaFactura, f.subtotal, f.subtotal,
+              f.ivaBase, f.ivaPorcentaje, f.valorIva, f.valorRetFte, f.valorRetIva, f.valorRetIca, f.anticipo,
+              f.cree, f.descuento, f.total, nulo(f.cuentaCr), nulo(f.cuentaDb), nulo(f.cuentaIva),
+              nulo(f.status.left(1)), dia(f.fecha), f.fechaGrabacion, nulo(f.moneda.left(5)), f.tasa,
+              f.detalle.left(300)});
+    Db::Statement linea(m_db,
+                        Db::insertSql(QStringLiteral("FACTURACIONFIJADIMP"),
+                                      {QStringLiteral("CODIGOCOMPANIA"), QStringLiteral("TIPO"),
+                                       QStringLiteral("CONSECUTIVO"), QStringLiteral("ITEM"),
+                                       QStringLiteral("CENTROCOSTO"), QStringLiteral("CUENTA"),
+                                       QStringLiteral("CANTIDAD"), QStringLiteral("VALORUNIDAD"),
+                                       QStringLiteral("IVA"), QStringLiteral("PORCENTAJEIVA"),
+                                       QStringLiteral("VALORIVA"), QStringLiteral("VALORTOTAL"),
+                                       QStringLiteral("NIT"), QStringLiteral("PLACA"),
+                                       QStringLiteral("DETALLE")}),
+                        QStringLiteral("FACTURACIONFIJADIMP"));
+    int item = 0;
+    for (const Linea &l : f.lineas) {
+        ++item;
+        linea.run({f.compania, f.tipo, numero, item, nulo(l.centroCosto.left(6)), nulo(l.cuenta.left(16)),
+                   l.cantidad, l.valorUnidad, l.iva ? QStringLiteral("S") : QStringLiteral("N"),
+                   l.porcentajeIva, l.valorIva, l.valorTotal, l.nit, nulo(l.placa.left(6)),
+                   l.detalle.left(300)});
+    }
+    linea.finish();
+}
+
 int Facturador::tomarNumero(const QString &compania, const QString &tipo)
 {
     tomarTurno(m_db, compania, tipo);
+    return tomarNumeroSinTurno(compania, tipo);
+}
+
+int Facturador::tomarNumeroSinTurno(const QString &compania, const QString &tipo) const
+{
     return Db::scalar(m_db,
                       QStringLiteral("SELECT MAX(CONSECUTIVO) FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND "
                                      "TIPO = ?"),
@@ -412,10 +426,9 @@ double Facturador::recalcular(const QString &compania, const QString &tipo, int 
 
 Resultado Facturador::guardarEncabezado(const Factura &f, const QString &nombreUsuario)
 {
-    return unaTransaccion(
+    return cambiar(
+        f.compania, f.tipo, f.consecutivo, f.fecha, nombreUsuario,
         [&] {
-            Db::Transaction t(m_db);
-            protegerCambio(f.compania, f.tipo, f.consecutivo, f.fecha, nombreUsuario);
             Db::exec(m_db,
                      QStringLiteral("UPDATE FACTURACIONFIJAIMP SET NIT = ?, DIRECCIONI = ?, TELEFONOI = ?, "
                                     "CODIGOCIUDADI = ?, DIRECCIONF = ?, TELEFONOF = ?, CODIGOCIUDADF = ?, EMAILF = ?, "
@@ -427,12 +440,7 @@ Resultado Facturador::guardarEncabezado(const Factura &f, const QString &nombreU
                       f.diaFactura, f.valorRetFte, f.valorRetIva, f.valorRetIca, f.anticipo, f.cree, f.descuento,
                       dia(f.fecha), nulo(f.moneda.left(5)), f.tasa, f.detalle.left(300), nulo(f.status.left(1)),
                       f.compania, f.tipo, f.consecutivo});
-            Resultado r;
-            r.total = recalcular(f.compania, f.tipo, f.consecutivo);
-            t.commit();
-            r.ok = true;
-            r.numero = f.consecutivo;
-            return r;
+            return 0;
         },
         QStringLiteral("No se grabó la factura: "));
 }
@@ -446,21 +454,16 @@ Resultado Facturador::asignarCliente(const QString &compania, const QString &tip
         r.mensaje = kClienteNoExiste;
         return r;
     }
-    return unaTransaccion(
+    return cambiar(
+        compania, tipo, numero, QDate(), nombreUsuario,
         [&] {
-            Db::Transaction t(m_db);
-            protegerCambio(compania, tipo, numero, QDate(), nombreUsuario);
             Db::exec(m_db,
                      QStringLiteral("UPDATE FACTURACIONFIJAIMP SET NIT = ?, DIRECCIONF = ?, DIRECCIONI = ?, "
                                     "TELEFONOF = ?, TELEFONOI = ?, EMAILF = ? WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND "
                                     "CONSECUTIVO = ?"),
                      {nit, c.direccion.left(60), c.direccion.left(60), c.telefono.left(20), c.telefono.left(20),
                       c.email.left(60), compania, tipo, numero});
-            t.commit();
-            Resultado r;
-            r.ok = true;
-            r.numero = numero;
-            return r;
+            return 0;
         },
         QStringLiteral("No se grabó la factura: "));
 }
@@ -507,23 +510,12 @@ int Facturador::escribirLinea(const QString &compania, const QString &tipo, int 
     return item;
 }
 
-Resultado Facturador::guardarLinea(const QString &compania, const QString &tipo_, int numero, const Linea &entrada,
+Resultado Facturador::guardarLinea(const QString &compania, const QString &tipo, int numero, const Linea &entrada,
                                    const QString &nombreUsuario)
 {
-    const Linea l = preparar(compania, tipo_, entrada);
-    return unaTransaccion(
-        [&] {
-            Db::Transaction t(m_db);
-            protegerCambio(compania, tipo_, numero, QDate(), nombreUsuario);
-            const int item = escribirLinea(compania, tipo_, numero, l);
-            Resultado r;
-            r.total = recalcular(compania, tipo_, numero);
-            t.commit();
-            r.ok = true;
-            r.numero = numero;
-            r.lineas = item;
-            return r;
-        },
+    const Linea l = preparar(compania, tipo, entrada);
+    return cambiar(
+        compania, tipo, numero, QDate(), nombreUsuario, [&] { return escribirLinea(compania, tipo, numero, l); },
         QStringLiteral("No se grabó la línea: "));
 }
 
@@ -535,19 +527,12 @@ Resultado Facturador::agregarLineas(const QString &compania, const QString &tipo
         nuevas.append(preparar(compania, tipo, l));
         nuevas.last().item = 0;
     }
-    return unaTransaccion(
+    return cambiar(
+        compania, tipo, numero, QDate(), nombreUsuario,
         [&] {
-            Db::Transaction t(m_db);
-            protegerCambio(compania, tipo, numero, QDate(), nombreUsuario);
             for (const Linea &l : nuevas)
                 escribirLinea(compania, tipo, numero, l);
-            Resultado r;
-            r.total = recalcular(compania, tipo, numero);
-            t.commit();
-            r.ok = true;
-            r.numero = numero;
-            r.lineas = int(nuevas.size());
-            return r;
+            return int(nuevas.size());
         },
         QStringLiteral("No se grabaron las líneas: "));
 }
@@ -555,20 +540,14 @@ Resultado Facturador::agregarLineas(const QString &compania, const QString &tipo
 Resultado Facturador::borrarLinea(const QString &compania, const QString &tipo, int numero, int item,
                                   const QString &nombreUsuario)
 {
-    return unaTransaccion(
+    return cambiar(
+        compania, tipo, numero, QDate(), nombreUsuario,
         [&] {
-            Db::Transaction t(m_db);
-            protegerCambio(compania, tipo, numero, QDate(), nombreUsuario);
             Db::exec(m_db,
                      QStringLiteral("DELETE FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND "
                                     "CONSECUTIVO = ? AND ITEM = ?"),
                      {compania, tipo, numero, item});
-            Resultado r;
-            r.total = recalcular(compania, tipo, numero);
-            t.commit();
-            r.ok = true;
-            r.numero = numero;
-            return r;
+            return 0;
         },
         QStringLiteral("No se borró la línea: "));
 }
@@ -661,7 +640,7 @@ bool mismosDatos(const Factura &a, const Factura &b)
     if (a.nit != b.nit || a.fecha != b.fecha || a.diaFactura != b.diaFactura || a.tasa != b.tasa
         || a.moneda != b.moneda || a.valorRetFte != b.valorRetFte || a.valorRetIva != b.valorRetIva
         || a.valorRetIca != b.valorRetIca || a.anticipo != b.anticipo || a.descuento != b.descuento
-        || a.lineas.size() != b.lineas.size())
+        || a.cree != b.cree || a.lineas.size() != b.lineas.size())
         return false;
     for (int i = 0; i < a.lineas.size(); ++i) {
         const Linea &x = a.lineas[i], &y = b.lineas[i];
@@ -673,66 +652,37 @@ bool mismosDatos(const Factura &a, const Factura &b)
     return true;
 }
 
-} // namespace
-
-Resultado Facturador::contabilizar(const QString &compania, const QString &tipo, int numero, bool causarCree)
+// The booking of an invoice as it is going to be written: every check made,
+// nothing written yet.
+struct Asiento
 {
-    Opciones o;
-    o.causarCree = causarCree;
-    return contabilizar(compania, tipo, numero, o);
-}
+    Factura f;              // with the totals, accounts and CREE it is booked with
+    Voucher v;
+    double cxcValor = 0;
+    QDateTime vence;
+    QString nombre;
+    bool extranjera = false;
+};
 
-Resultado Facturador::contabilizar(const QString &compania, const QString &tipo, int numero, const Opciones &opciones)
-{
-    // One attempt reads the invoice, builds the voucher and writes it; an
-    // attempt that finds the invoice changed by another user when it locks
-    // it starts again from the reading.
-    try {
-        return Db::enTurno(
-            [&] {
-                try {
-                    return contabilizarUnaVez(compania, tipo, numero, opciones);
-                } catch (const Cambiada &) {
-                    throw Db::DbError(QStringLiteral("La factura cambió mientras se contabilizaba"), -913);
-                }
-            },
-            kOcupado, 5, true);
-    } catch (const Db::DbError &e) {
-        Resultado r;
-        r.numero = numero;
-        r.mensaje = e.isForUser() ? e.message() : QStringLiteral("No se contabilizó la factura: ") + Db::userMessage(e);
-        return r;
-    }
-}
-
-Resultado Facturador::contabilizarUnaVez(const QString &compania_, const QString &tipo_, int numero,
-                                         const Opciones &opciones)
+// Builds the booking of invoice `f` as number `numero` and checks it: the
+// type, the lines, the open period, a total above zero, the customer, the
+// trip sheets, every account, the balance, and the voucher of the number
+// (for a new invoice it must be free; otherwise it may only be an earlier
+// booking of this invoice). Empty when it can be written, else the refusal.
+QString construirAsiento(const QSqlDatabase &db, const Factura &leida, int numero,
+                         const Facturador::Opciones &opciones, bool nueva, Asiento *asiento)
 {
     const bool causarCree = opciones.causarCree;
-    Resultado r;
-    r.numero = numero;
-    std::optional<Factura> leida = leer(compania_, tipo_, numero);
-    if (!leida) {
-        r.mensaje = kFacturaNoExiste;
-        return r;
-    }
-    const Factura original = *leida;
-    Factura f = *leida;
-    const std::optional<TipoFactura> tipo = tipoFactura(m_db, f.compania, f.tipo);
-    const std::optional<Compania> cia = compania(m_db, f.compania);
-    if (!tipo || !cia) {
-        r.mensaje = kTipoNoExiste;
-        return r;
-    }
-    if (f.lineas.isEmpty()) {
-        r.mensaje = kSinLineas;
-        return r;
-    }
-    const QString periodo = ValidaPeriodo(m_db, f.compania, f.fecha);
-    if (periodo != kPeriodoOk) {
-        r.mensaje = periodo;
-        return r;
-    }
+    Factura f = leida;
+    const std::optional<TipoFactura> tipo = tipoFactura(db, f.compania, f.tipo);
+    const std::optional<Compania> cia = compania(db, f.compania);
+    if (!tipo || !cia)
+        return kTipoNoExiste;
+    if (f.lineas.isEmpty())
+        return kSinLineas;
+    const QString periodo = ValidaPeriodo(db, f.compania, f.fecha);
+    if (periodo != kPeriodoOk)
+        return periodo;
     // The totals as the invoice shows them before it is printed, with the
     // type's accounts and rate copied again.
     calcularTotales(f);
@@ -741,16 +691,12 @@ Resultado Facturador::contabilizarUnaVez(const QString &compania_, const QString
     f.cuentaIva = tipo->cuentaIva;
     f.ivaPorcentaje = tipo->porcentajeIva;
     f.cree = causarCree ? valorCree(tipo->porcentajeCree, f.subtotal) : 0.0;
-    if (f.total <= 0) {
-        r.mensaje = kTotalNoPositivo;
-        return r;
-    }
+    if (f.total <= 0)
+        return kTotalNoPositivo;
 
-    const Tercero cliente = tercero(m_db, f.nit);
-    if (!cliente.existe) {
-        r.mensaje = kClienteNoExiste;
-        return r;
-    }
+    const Tercero cliente = tercero(db, f.nit);
+    if (!cliente.existe)
+        return kClienteNoExiste;
     const QString nombre = cliente.nombre;
 
     // Detailed by trip sheet: the sheets of the invoice stand for its lines
@@ -758,10 +704,8 @@ Resultado Facturador::contabilizarUnaVez(const QString &compania_, const QString
     QVector<Planillas::Planilla> cumplidos;
     QString cuentaCumplidos;
     if (opciones.detallarCumplidos) {
-        if (!opciones.vehiculos.isValid() || !opciones.vehiculos.isOpen()) {
-            r.mensaje = kSinVehiculos;
-            return r;
-        }
+        if (!opciones.vehiculos.isValid() || !opciones.vehiculos.isOpen())
+            return kSinVehiculos;
         cumplidos = Planillas::listar(opciones.vehiculos, f.nit, Planillas::Vista::DeLaFactura, numero);
         cuentaCumplidos = Planillas::cuentaAdministracion(opciones.vehiculos);
         double conPlaca = 0, deCumplidos = 0;
@@ -772,8 +716,7 @@ Resultado Facturador::contabilizarUnaVez(const QString &compania_, const QString
             deCumplidos += p.valorFactura;
         if (!Fmt::sameAmount(conPlaca, deCumplidos)) {
             const QString mascara = QStringLiteral("#,##0.00");
-            r.mensaje = kCumplidosNoCuadran.arg(Fmt::formatFloat(mascara, deCumplidos), Fmt::formatFloat(mascara, conPlaca));
-            return r;
+            return kCumplidosNoCuadran.arg(Fmt::formatFloat(mascara, deCumplidos), Fmt::formatFloat(mascara, conPlaca));
         }
     }
     const bool extranjera = f.tasa > 1;
@@ -786,7 +729,7 @@ Resultado Facturador::contabilizarUnaVez(const QString &compania_, const QString
     QStringList errores;
     auto fila = [&](QChar lado, const QString &cuenta, double valor, const QString &detalle, double nit,
                     const QString &uso) -> VoucherLine & {
-        const QString e = cuentaNoValida(m_db, cuenta, uso);
+        const QString e = cuentaNoValida(db, cuenta, uso);
         if (!e.isEmpty() && !errores.contains(e))
             errores << e;
         VoucherLine l = lado == QLatin1Char('D') ? VoucherLine::debito(cuenta, pesos(valor), detalle)
@@ -878,44 +821,192 @@ Resultado Facturador::contabilizarUnaVez(const QString &compania_, const QString
         fila(QLatin1Char('C'), cia->ctaCreeAsumida, f.cree, detalle, f.nit, QStringLiteral("CREE asumido"));
     }
     if (!errores.isEmpty()) {
-        r.mensaje = QStringLiteral("No se contabilizó la factura: ") + errores.join(QStringLiteral("; "));
-        return r;
+        return QStringLiteral("No se contabilizó la factura: ") + errores.join(QStringLiteral("; "));
     }
     {
         double debitos = 0, creditos = 0;
         for (const VoucherLine &l : lineas)
             (l.tipo == QLatin1Char('D') ? debitos : creditos) += l.valor;
         if (!Fmt::sameAmount(debitos, creditos)) {
-            r.mensaje = QStringLiteral("No se contabilizó la factura: el comprobante no cuadra en %1")
-                            .arg(Fmt::formatFloat(QStringLiteral("#,##0.00"), debitos - creditos));
-            return r;
+            return QStringLiteral("No se contabilizó la factura: el comprobante no cuadra en %1")
+                .arg(Fmt::formatFloat(QStringLiteral("#,##0.00"), debitos - creditos));
         }
     }
 
     // The voucher of this number must be this invoice's earlier booking (its
-    // rows carry the invoice's document), never a voucher posted otherwise.
-    if (VoucherWriter(m_db, m_usuario).existe(f.compania, f.tipo, numero)
-        && Db::scalar(m_db,
-                      QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
-                                     "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND DOCUMENTO = ?"),
-                      {f.compania, f.tipo, numero, doc})
-                   .toInt()
-               == 0) {
-        r.mensaje = QStringLiteral("El comprobante %1 %2 ya existe y no es de esta factura: no se reemplaza")
-                        .arg(f.tipo)
-                        .arg(numero);
+    // rows carry the invoice's document), never a voucher posted otherwise;
+    // a new invoice finds its number free.
+    if (VoucherWriter(db, 0).existe(f.compania, f.tipo, numero)
+        && (nueva
+            || Db::scalar(db,
+                          QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                         "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND DOCUMENTO = ?"),
+                          {f.compania, f.tipo, numero, doc})
+                       .toInt()
+                   == 0))
+        return QStringLiteral("El comprobante %1 %2 ya existe y no es de esta factura: no se reemplaza")
+            .arg(f.tipo)
+            .arg(numero);
+
+    asiento->f = f;
+    asiento->v.compania = f.compania;
+    asiento->v.tipo = f.tipo;
+    asiento->v.numero = numero;
+    asiento->v.fecha = dia(f.fecha);
+    asiento->v.descripcion = QStringLiteral("Factura ") + doc + QStringLiteral(" a ") + nombre;
+    asiento->v.lineas = lineas;
+    asiento->cxcValor = cxcValor;
+    asiento->vence = vence;
+    asiento->nombre = nombre;
+    asiento->extranjera = extranjera;
+    return {};
+}
+
+// Inside the booking's transaction, after the voucher: the invoice keeps the
+// totals it is booked with, and its receivable (the company's CXC row of
+// this type and document) is written again. A receivable with payments is
+// refused with `siAbonos`. Returns the receivable's number.
+int escribirContabilizacion(const QSqlDatabase &db, int usuario, const Asiento &a, int numero, const QString &siAbonos)
+{
+    const Factura &f = a.f;
+    const QString doc = documento(numero);
+    Db::exec(db,
+             QStringLiteral("UPDATE FACTURACIONFIJAIMP SET VALOR = ?, SUBTOTAL = ?, IVABASE = ?, VALORIVA = ?, "
+                            "TOTAL = ?, VALOR11 = ?, IVAPORCENTAJE = ?, CUENTACR = ?, CUENTADB = ?, CUENTAIVA = ? "
+                            "WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND CONSECUTIVO = ?"),
+             {f.subtotal, f.subtotal, f.ivaBase, f.valorIva, f.total, f.cree, f.ivaPorcentaje, nulo(f.cuentaCr),
+              nulo(f.cuentaDb), nulo(f.cuentaIva), f.compania, f.tipo, numero});
+    for (const Linea &l : f.lineas)
+        Db::exec(db,
+                 QStringLiteral("UPDATE FACTURACIONFIJADIMP SET VALORTOTAL = ?, VALORIVA = ? WHERE "
+                                "CODIGOCOMPANIA = ? AND TIPO = ? AND CONSECUTIVO = ? AND ITEM = ?"),
+                 {l.valorTotal, l.valorIva, f.compania, f.tipo, numero, l.item});
+
+    // The receivable of this invoice is the one of its company, type and
+    // document: invoices of two types with the same number each keep
+    // their own. A rebooking keeps the receivable's number.
+    int propio = 0;
+    {
+        QSqlQuery q = Db::exec(db,
+                               QStringLiteral("SELECT CONSECUTIVO, VALOR, APAGAR FROM CXC WHERE CODIGOCOMPANIA = ? "
+                                              "AND CODIGOTIPODOCUMENTO = ? AND NUMERODOCUMENTO = ? WITH LOCK"),
+                               {f.compania, f.tipo, doc});
+        while (Db::next(q)) {
+            if (!Fmt::sameAmount(Db::number(q, 1), Db::number(q, 2)))
+                throw rechazo(siAbonos);
+            if (propio == 0)
+                propio = q.value(0).toInt();
+        }
+    }
+    int cxcNumero = 0;
+    if (propio > 0) {
+        Db::exec(db,
+                 QStringLiteral("DELETE FROM CXC WHERE CODIGOCOMPANIA = ? AND CODIGOTIPODOCUMENTO = ? AND "
+                                "NUMERODOCUMENTO = ?"),
+                 {f.compania, f.tipo, doc});
+        cxcNumero = propio;
+    } else {
+        // A new receivable takes the invoice's number when no other
+        // receivable of the company holds it, else the highest plus one;
+        // a number another user takes meanwhile is a duplicate key, and
+        // the whole booking starts again.
+        const bool libre = !Db::scalar(db, QStringLiteral("SELECT 1 FROM CXC WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                                       {f.compania, numero})
+                                .isValid();
+        cxcNumero = libre ? numero
+                          : Db::scalar(db, QStringLiteral("SELECT MAX(CONSECUTIVO) FROM CXC WHERE CODIGOCOMPANIA = ?"),
+                                       {f.compania})
+                                    .toInt()
+                                + 1;
+    }
+    Db::exec(db,
+             Db::insertSql(QStringLiteral("CXC"),
+                           {QStringLiteral("CODIGOCOMPANIA"), QStringLiteral("CONSECUTIVO"),
+                            QStringLiteral("NUMERODOCUMENTO"), QStringLiteral("NITCLIENTE"),
+                            QStringLiteral("CODIGOMONEDA"), QStringLiteral("VALOR"), QStringLiteral("APAGAR"),
+                            QStringLiteral("FECHA"), QStringLiteral("FECHAVENCIMIENTO"),
+                            QStringLiteral("NUMEROCUOTAS"), QStringLiteral("CODIGOCENTROCOSTO"),
+                            QStringLiteral("CUENTACAUSADA"), QStringLiteral("DETALLE"), QStringLiteral("CAUSADO"),
+                            QStringLiteral("STATUS"), QStringLiteral("CODIGOTIPODOCUMENTO"),
+                            QStringLiteral("FECHAGRABACION"), QStringLiteral("TASACAMBIO")}),
+             {f.compania, cxcNumero, doc, f.nit, QStringLiteral("1"), a.cxcValor, a.cxcValor, dia(f.fecha), a.vence, 1,
+              a.extranjera ? QStringLiteral("01") : QString::number(usuario), nulo(f.cuentaDb),
+              (a.extranjera ? QStringLiteral("Venta a ") + a.nombre : a.nombre).left(60), QStringLiteral("S"),
+              QStringLiteral("G"), f.tipo, QDateTime::currentDateTime(), a.extranjera ? f.tasa : 1.0});
+    return cxcNumero;
+}
+
+} // namespace
+
+Facturador::Contabilizacion Facturador::contabilizacion(const QString &compania, const QString &tipo, int numero) const
+{
+    Contabilizacion c;
+    const QString doc = documento(numero);
+    c.comprobante = Db::scalar(m_db,
+                               QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                              "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND DOCUMENTO = ?"),
+                               {compania, tipo, numero, doc})
+                        .toInt()
+                    > 0;
+    QSqlQuery q = Db::exec(m_db,
+                           QStringLiteral("SELECT CONSECUTIVO, VALOR, APAGAR FROM CXC WHERE CODIGOCOMPANIA = ? AND "
+                                          "CODIGOTIPODOCUMENTO = ? AND NUMERODOCUMENTO = ?"),
+                           {compania, tipo, doc});
+    while (Db::next(q)) {
+        if (c.cxc == 0)
+            c.cxc = q.value(0).toInt();
+        c.cuentaPorCobrar = true;
+        if (!Fmt::sameAmount(Db::number(q, 1), Db::number(q, 2)))
+            c.abonada = true;
+    }
+    return c;
+}
+
+Resultado Facturador::contabilizar(const QString &compania, const QString &tipo, int numero, bool causarCree)
+{
+    Opciones o;
+    o.causarCree = causarCree;
+    return contabilizar(compania, tipo, numero, o);
+}
+
+Resultado Facturador::contabilizar(const QString &compania, const QString &tipo, int numero, const Opciones &opciones)
+{
+    // One attempt reads the invoice, builds the voucher and writes it; an
+    // attempt that finds the invoice changed by another user when it locks
+    // it starts again from the reading.
+    try {
+        return Db::enTurno(
+            [&] {
+                try {
+                    return contabilizarUnaVez(compania, tipo, numero, opciones);
+                } catch (const Cambiada &) {
+                    throw Db::DbError(QStringLiteral("La factura cambió mientras se contabilizaba"), -913);
+                }
+            },
+            kOcupado, 5, true);
+    } catch (const Db::DbError &e) {
+        Resultado r;
+        r.numero = numero;
+        r.mensaje = e.isForUser() ? e.message() : QStringLiteral("No se contabilizó la factura: ") + Db::userMessage(e);
         return r;
     }
+}
 
-    Voucher v;
-    v.compania = f.compania;
-    v.tipo = f.tipo;
-    v.numero = numero;
-    v.fecha = dia(f.fecha);
-    v.descripcion = QStringLiteral("Factura ") + doc + QStringLiteral(" a ") + nombre;
-    v.lineas = lineas;
+Resultado Facturador::contabilizarUnaVez(const QString &compania, const QString &tipo, int numero,
+                                         const Opciones &opciones)
+{
+    Resultado r;
+    r.numero = numero;
+    const std::optional<Factura> leida = leer(compania, tipo, numero);
+    if (!leida) {
+        r.mensaje = kFacturaNoExiste;
+        return r;
+    }
+    Asiento a;
+    r.mensaje = construirAsiento(m_db, *leida, numero, opciones, false, &a);
+    if (!r.mensaje.isEmpty())
+        return r;
 
-    int cxcNumero = 0;
     VoucherWriter w(m_db, m_usuario);
     w.antesDeEscribir = antesDeEscribir;
     w.tambien = [&](int) {
@@ -925,86 +1016,149 @@ Resultado Facturador::contabilizarUnaVez(const QString &compania_, const QString
         Db::exec(m_db,
                  QStringLiteral("SELECT CONSECUTIVO FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND "
                                 "CONSECUTIVO = ? WITH LOCK"),
-                 {f.compania, f.tipo, numero});
-        const std::optional<Factura> ahora = leer(f.compania, f.tipo, numero);
-        if (!ahora || !mismosDatos(*ahora, original))
+                 {compania, tipo, numero});
+        const std::optional<Factura> ahora = leer(compania, tipo, numero);
+        if (!ahora || !mismosDatos(*ahora, *leida))
             throw Cambiada{};
-        // The invoice keeps the totals it was booked with.
-        Db::exec(m_db,
-                 QStringLiteral("UPDATE FACTURACIONFIJAIMP SET VALOR = ?, SUBTOTAL = ?, IVABASE = ?, VALORIVA = ?, "
-                                "TOTAL = ?, VALOR11 = ?, IVAPORCENTAJE = ?, CUENTACR = ?, CUENTADB = ?, CUENTAIVA = ? "
-                                "WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND CONSECUTIVO = ?"),
-                 {f.subtotal, f.subtotal, f.ivaBase, f.valorIva, f.total, f.cree, f.ivaPorcentaje, nulo(f.cuentaCr),
-                  nulo(f.cuentaDb), nulo(f.cuentaIva), f.compania, f.tipo, numero});
-        for (int i = 0; i < f.lineas.size(); ++i)
-            Db::exec(m_db,
-                     QStringLiteral("UPDATE FACTURACIONFIJADIMP SET VALORTOTAL = ?, VALORIVA = ? WHERE "
-                                    "CODIGOCOMPANIA = ? AND TIPO = ? AND CONSECUTIVO = ? AND ITEM = ?"),
-                     {f.lineas[i].valorTotal, f.lineas[i].valorIva, f.compania, f.tipo, numero, f.lineas[i].item});
-
-        // The receivable of this invoice is the one of its company, type and
-        // document: invoices of two types with the same number each keep
-        // their own. A rebooking keeps the receivable's number.
-        int propio = 0;
-        {
-            QSqlQuery q = Db::exec(m_db,
-                                   QStringLiteral("SELECT CONSECUTIVO, VALOR, APAGAR FROM CXC WHERE CODIGOCOMPANIA = ? "
-                                                  "AND CODIGOTIPODOCUMENTO = ? AND NUMERODOCUMENTO = ? WITH LOCK"),
-                                   {f.compania, f.tipo, doc});
-            while (Db::next(q)) {
-                if (!Fmt::sameAmount(Db::number(q, 1), Db::number(q, 2)))
-                    throw rechazo(QStringLiteral("La cuenta por cobrar %1 ya tiene abonos: la factura no se "
-                                                 "contabiliza de nuevo")
-                                      .arg(doc));
-                if (propio == 0)
-                    propio = q.value(0).toInt();
-            }
-        }
-        if (propio > 0) {
-            Db::exec(m_db,
-                     QStringLiteral("DELETE FROM CXC WHERE CODIGOCOMPANIA = ? AND CODIGOTIPODOCUMENTO = ? AND "
-                                    "NUMERODOCUMENTO = ?"),
-                     {f.compania, f.tipo, doc});
-            cxcNumero = propio;
-        } else {
-            // A new receivable takes the invoice's number when no other
-            // receivable of the company holds it, else the highest plus one;
-            // a number another user takes meanwhile is a duplicate key, and
-            // the whole booking starts again.
-            const bool libre = !Db::scalar(m_db,
-                                           QStringLiteral("SELECT 1 FROM CXC WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
-                                           {f.compania, numero})
-                                    .isValid();
-            cxcNumero = libre ? numero
-                              : Db::scalar(m_db, QStringLiteral("SELECT MAX(CONSECUTIVO) FROM CXC WHERE CODIGOCOMPANIA = ?"),
-                                           {f.compania})
-                                        .toInt()
-                                    + 1;
-        }
-        Db::exec(m_db,
-                 Db::insertSql(QStringLiteral("CXC"),
-                               {QStringLiteral("CODIGOCOMPANIA"), QStringLiteral("CONSECUTIVO"),
-                                QStringLiteral("NUMERODOCUMENTO"), QStringLiteral("NITCLIENTE"),
-                                QStringLiteral("CODIGOMONEDA"), QStringLiteral("VALOR"), QStringLiteral("APAGAR"),
-                                QStringLiteral("FECHA"), QStringLiteral("FECHAVENCIMIENTO"),
-                                QStringLiteral("NUMEROCUOTAS"), QStringLiteral("CODIGOCENTROCOSTO"),
-                                QStringLiteral("CUENTACAUSADA"), QStringLiteral("DETALLE"), QStringLiteral("CAUSADO"),
-                                QStringLiteral("STATUS"), QStringLiteral("CODIGOTIPODOCUMENTO"),
-                                QStringLiteral("FECHAGRABACION"), QStringLiteral("TASACAMBIO")}),
-                 {f.compania, cxcNumero, doc, f.nit, QStringLiteral("1"), cxcValor, cxcValor, dia(f.fecha), vence, 1,
-                  extranjera ? QStringLiteral("01") : QString::number(m_usuario),
-                  nulo(tipo->cuentaDb),
-                  (extranjera ? QStringLiteral("Venta a ") + nombre : nombre).left(60), QStringLiteral("S"),
-                  QStringLiteral("G"), f.tipo, QDateTime::currentDateTime(), extranjera ? f.tasa : 1.0});
+        r.cxc = escribirContabilizacion(m_db, m_usuario, a, numero,
+                                        QStringLiteral("La cuenta por cobrar %1 ya tiene abonos: la factura no se "
+                                                       "contabiliza de nuevo")
+                                            .arg(documento(numero)));
     };
-    w.reemplazar(v);
-    Resultado hecho;
-    hecho.ok = true;
-    hecho.numero = numero;
-    hecho.total = f.total;
-    hecho.lineas = lineas.size();
-    hecho.cxc = cxcNumero;
-    return hecho;
+    w.reemplazar(a.v);
+    r.ok = true;
+    r.total = a.f.total;
+    r.lineas = int(a.v.lineas.size());
+    r.valorCxc = a.cxcValor;
+    return r;
+}
+
+Resultado Facturador::crearYContabilizar(const Factura &entrada, const Opciones &opciones)
+{
+    Factura f = entrada;
+    Resultado r;
+    r.mensaje = completar(f);
+    if (!r.mensaje.isEmpty())
+        return r;
+    for (int i = 0; i < f.lineas.size(); ++i)
+        f.lineas[i].item = i + 1;
+    // The number is guessed, the booking built and checked for it, and both
+    // are written in the voucher writer's one transaction; a number another
+    // user takes meanwhile makes the whole attempt start again.
+    struct NumeroTomado
+    {
+    };
+    return unaTransaccion(
+        [&] {
+            const int numero = tomarNumeroSinTurno(f.compania, f.tipo);
+            f.consecutivo = numero;
+            Asiento a;
+            const QString error = construirAsiento(m_db, f, numero, opciones, true, &a);
+            // Another user's invoice may have taken the number (and its
+            // voucher) while this one was being checked: start again.
+            if (!error.isEmpty() && tomarNumeroSinTurno(f.compania, f.tipo) != numero)
+                throw Db::DbError(QStringLiteral("Otro usuario tomó el número %1").arg(numero), -803);
+            if (!error.isEmpty())
+                throw rechazo(error);
+            Resultado hecho;
+            VoucherWriter w(m_db, m_usuario);
+            w.tambien = [&](int tomado) {
+                if (tomado != numero || tomarNumero(f.compania, f.tipo) != numero)
+                    throw NumeroTomado{};
+                insertarFactura(f, numero);
+                if (antesDeConfirmar)
+                    antesDeConfirmar();
+                hecho.cxc = escribirContabilizacion(m_db, m_usuario, a, numero,
+                                                    QStringLiteral("La cuenta por cobrar %1 ya tiene abonos")
+                                                        .arg(documento(numero)));
+            };
+            try {
+                w.crear(a.v);
+            } catch (const NumeroTomado &) {
+                throw Db::DbError(QStringLiteral("Otro usuario tomó el número %1").arg(numero), -803);
+            }
+            hecho.ok = true;
+            hecho.numero = numero;
+            hecho.total = a.f.total;
+            hecho.lineas = int(a.v.lineas.size());
+            hecho.valorCxc = a.cxcValor;
+            return hecho;
+        },
+        QStringLiteral("No se grabó la factura: "));
+}
+
+Resultado Facturador::cambiar(const QString &compania, const QString &tipo, int numero, const QDate &fecha,
+                              const QString &nombreUsuario, const std::function<int()> &escribir, const QString &siFalla)
+{
+    return unaTransaccion(
+        [&] {
+            const Contabilizacion c = contabilizacion(compania, tipo, numero);
+            Resultado r;
+            r.numero = numero;
+            if (!c.comprobante && !c.cuentaPorCobrar) {
+                Db::Transaction t(m_db);
+                protegerCambio(compania, tipo, numero, fecha, nombreUsuario);
+                // Booked by another user since it was looked at: start again.
+                const Contabilizacion ahora = contabilizacion(compania, tipo, numero);
+                if (ahora.comprobante || ahora.cuentaPorCobrar)
+                    throw Db::DbError(QStringLiteral("La factura se contabilizó mientras se grababa"), -913);
+                r.lineas = escribir();
+                r.total = recalcular(compania, tipo, numero);
+                t.commit();
+                r.ok = true;
+                return r;
+            }
+            // A booked invoice changes together with its voucher and its
+            // receivable, or not at all.
+            if (c.abonada)
+                throw rechazo(kContabilizadaConAbonos.arg(numero));
+            // What the invoice becomes: the change made and undone, to
+            // build the booking it will have.
+            std::optional<Factura> antes, despues;
+            {
+                Db::Transaction t(m_db);
+                protegerCambio(compania, tipo, numero, fecha, nombreUsuario);
+                antes = leer(compania, tipo, numero);
+                escribir();
+                recalcular(compania, tipo, numero);
+                despues = leer(compania, tipo, numero);
+                t.rollback();
+            }
+            if (!antes || !despues)
+                throw rechazo(kFacturaNoExiste);
+            const QString periodo = ValidaPeriodo(m_db, compania, antes->fecha);
+            if (periodo != kPeriodoOk)
+                throw rechazo(kContabilizadaNoSeCambia.arg(numero).arg(periodo));
+            Opciones o = opcionesAlCambiar;
+            o.causarCree = despues->cree > 0;
+            Asiento a;
+            const QString error = construirAsiento(m_db, *despues, numero, o, false, &a);
+            if (!error.isEmpty())
+                throw rechazo(kContabilizadaNoSeCambia.arg(numero).arg(error));
+            VoucherWriter w(m_db, m_usuario);
+            w.tambien = [&](int) {
+                protegerCambio(compania, tipo, numero, fecha, nombreUsuario);
+                const std::optional<Factura> ahora = leer(compania, tipo, numero);
+                if (!ahora || !mismosDatos(*ahora, *antes))
+                    throw Cambiada{};
+                r.lineas = escribir();
+                recalcular(compania, tipo, numero);
+                const std::optional<Factura> escrita = leer(compania, tipo, numero);
+                if (!escrita || !mismosDatos(*escrita, *despues))
+                    throw Cambiada{};
+                r.cxc = escribirContabilizacion(m_db, m_usuario, a, numero, kContabilizadaConAbonos.arg(numero));
+            };
+            try {
+                w.reemplazar(a.v);
+            } catch (const Cambiada &) {
+                throw Db::DbError(QStringLiteral("La factura cambió mientras se grababa"), -913);
+            }
+            r.ok = true;
+            r.total = a.f.total;
+            r.valorCxc = a.cxcValor;
+            return r;
+        },
+        siFalla);
 }
 
 } // namespace Facturas

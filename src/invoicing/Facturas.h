@@ -28,6 +28,10 @@ extern const QString kFacturaNoExiste;     // no invoice of that company, type a
 extern const QString kSinLineas;           // an invoice without lines is not booked
 extern const QString kClienteNoExiste;     // the customer's NIT is not in TERCEROS
 extern const QString kTotalNoPositivo;     // deductions reach the invoice's value
+// A booked invoice whose receivable has payments is not changed (%1 its number).
+extern const QString kContabilizadaConAbonos;
+// A booked invoice whose change could not be booked (%1 its number, %2 why).
+extern const QString kContabilizadaNoSeCambia;
 extern const QString kSinVehiculos;        // trip sheets to detail but no vehicles database
 extern const QString kCumplidosNoCuadran;  // %1 the sheets, %2 the lines with a plate
 
@@ -139,6 +143,7 @@ struct Resultado
     double total = 0;    // the invoice's TOTAL
     int lineas = 0;      // voucher lines written (booking)
     int cxc = 0;         // CXC.CONSECUTIVO of the receivable (booking)
+    double valorCxc = 0; // its VALOR (booking)
     explicit operator bool() const { return ok; }
 };
 
@@ -161,6 +166,12 @@ public:
 
     // Changes of an existing invoice as the invoice window makes them, each
     // in one transaction that also works the invoice's totals out again.
+    // A booked invoice (its voucher or its receivable exists) is booked
+    // again in that same transaction, as contabilizar() does, with
+    // `opcionesAlCambiar` and the CREE it carries; when its receivable has
+    // payments (kContabilizadaConAbonos), its period is closed or the
+    // changed invoice could not be booked (kContabilizadaNoSeCambia),
+    // nothing changes.
     // An invoice dated on another day than the one it was recorded on is
     // changed only by the privileged users (protegeCambio with the name of
     // the signed-in user): else kSoloAdministrador and nothing changes.
@@ -181,6 +192,17 @@ public:
     // Resultado::lineas = the lines added.
     Resultado agregarLineas(const QString &compania, const QString &tipo, int numero, const QVector<Linea> &lineas,
                             const QString &nombreUsuario);
+
+    // What the invoice's booking left in the database.
+    struct Contabilizacion
+    {
+        bool comprobante = false;       // its voucher (rows with document "FV-" + number)
+        bool cuentaPorCobrar = false;   // its receivable
+        bool abonada = false;           // the receivable has payments applied
+        int cxc = 0;                    // CXC.CONSECUTIVO of the receivable
+        bool completa() const { return comprobante && cuentaPorCobrar; }
+    };
+    Contabilizacion contabilizacion(const QString &compania, const QString &tipo, int numero) const;
 
     // The stored invoice with its lines by ITEM.
     std::optional<Factura> leer(const QString &compania, const QString &tipo, int numero) const;
@@ -215,12 +237,35 @@ public:
     };
     Resultado contabilizar(const QString &compania, const QString &tipo, int numero, const Opciones &opciones);
 
+    // A new invoice booked at once: invoice, lines, voucher and receivable
+    // in one transaction, or nothing. Everything contabilizar() checks
+    // (period, total above zero, accounts, customer, a free voucher number)
+    // is checked before the first write.
+    Resultado crearYContabilizar(const Factura &f, const Opciones &opciones);
+
+    // How changes of a booked invoice book it again (see above).
+    Opciones opcionesAlCambiar;
+
     // Between deleting the previous booking and writing the new one (tests).
     std::function<void()> antesDeEscribir;
+    // crearYContabilizar(): after the invoice and its lines, before the
+    // receivable and the commit (tests).
+    std::function<void()> antesDeConfirmar;
 
 private:
     Resultado contabilizarUnaVez(const QString &compania, const QString &tipo, int numero, const Opciones &opciones);
     int tomarNumero(const QString &compania, const QString &tipo);
+    // The highest invoice number of the company and type plus one, without the turn.
+    int tomarNumeroSinTurno(const QString &compania, const QString &tipo) const;
+    // A new invoice with the type's accounts, the customer's address and the
+    // company's defaults, its totals worked out; empty, or the refusal.
+    QString completar(Factura &f) const;
+    // Inside a transaction: the invoice and its lines (items 1, 2, ...) as number `numero`.
+    void insertarFactura(const Factura &f, int numero);
+    // One change of the invoice: `escribir` makes it inside the transaction
+    // and returns Resultado::lineas. See "Changes of an existing invoice".
+    Resultado cambiar(const QString &compania, const QString &tipo, int numero, const QDate &fecha,
+                      const QString &nombreUsuario, const std::function<int()> &escribir, const QString &siFalla);
     // A line with its account, total and VAT worked out.
     Linea preparar(const QString &compania, const QString &tipo, const Linea &l) const;
     // Inside a transaction: the line rewritten (item > 0) or added; its item.

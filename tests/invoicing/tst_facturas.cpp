@@ -62,6 +62,11 @@ private slots:
     void detallaCumplidos();
     void lineaDeComandos();
     void dosProcesosALaVez();
+    void crearYContabilizarTodoONada_data();
+    void crearYContabilizarTodoONada();
+    void contabilizarHuerfana();
+    void cambiarContabilizada_data();
+    void cambiarContabilizada();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -74,6 +79,8 @@ private:
     int lineasComprobante(const QString &tipo, int numero) const;
     int cxcs(const QString &tipo, int numero) const;
     double cxcValor(const QString &tipo, int numero) const;
+    // Rows of the type in the invoices, their lines, the vouchers' lines and the receivables.
+    QList<int> filasDelTipo(const QString &tipo) const;
 
     QString m_path;
     std::unique_ptr<TestDb::Connection> m_c;
@@ -165,6 +172,23 @@ double TstFacturas::cxcValor(const QString &tipo, int numero) const
                                 "NUMERODOCUMENTO = ?"),
                  {kCia, tipo, QStringLiteral("FV-%1").arg(numero)})
         .toDouble();
+}
+
+QList<int> TstFacturas::filasDelTipo(const QString &tipo) const
+{
+    return {valor(QStringLiteral("SELECT COUNT(*) FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND TIPO = ?"),
+                  {kCia, tipo})
+                .toInt(),
+            valor(QStringLiteral("SELECT COUNT(*) FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? AND TIPO = ?"),
+                  {kCia, tipo})
+                .toInt(),
+            valor(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                 "CODIGOTIPOCOMPROBANTE = ?"),
+                  {kCia, tipo})
+                .toInt(),
+            valor(QStringLiteral("SELECT COUNT(*) FROM CXC WHERE CODIGOCOMPANIA = ? AND CODIGOTIPODOCUMENTO = ?"),
+                  {kCia, tipo})
+                .toInt()};
 }
 
 void TstFacturas::lineas_data()
@@ -828,6 +852,219 @@ void TstFacturas::dosProcesosALaVez()
                    {kCia})
                  .toInt(),
              2 * kCada);
+}
+
+void TstFacturas::crearYContabilizarTodoONada_data()
+{
+    // What goes wrong, and the refusal. Every case leaves no invoice, no
+    // line, no voucher and no receivable of its type behind.
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<int>("caso");   // 0 amounts, 1 closed March, 2 voucher 1 taken, 3 failure before the commit, 4 failing receivable
+    QTest::addColumn<double>("retefuente");
+    QTest::addColumn<double>("descuento");
+    QTest::addColumn<QString>("mensaje");   // the start of the refusal
+    QTest::newRow("retención mayor que el total")
+        << QStringLiteral("GA") << 0 << 300000.0 << 0.0
+        << QStringLiteral("El total de la factura debe ser mayor que cero: retenciones, anticipo y descuento no pueden "
+                          "alcanzar su valor");
+    QTest::newRow("descuento mayor que el total")
+        << QStringLiteral("GB") << 0 << 0.0 << 250000.0
+        << QStringLiteral("El total de la factura debe ser mayor que cero: retenciones, anticipo y descuento no pueden "
+                          "alcanzar su valor");
+    QTest::newRow("periodo cerrado") << QStringLiteral("GC") << 1 << 0.0 << 0.0
+                                     << QStringLiteral("Marzo Ya Cerrado ..........");
+    QTest::newRow("número de comprobante tomado")
+        << QStringLiteral("GD") << 2 << 0.0 << 0.0
+        << QStringLiteral("El comprobante GD 1 ya existe y no es de esta factura: no se reemplaza");
+    QTest::newRow("falla tras las filas de la factura") << QStringLiteral("GE") << 3 << 0.0 << 0.0
+                                                        << QStringLiteral("No se grabó la factura: ");
+    QTest::newRow("falla al escribir la cuenta por cobrar") << QStringLiteral("GF") << 4 << 0.0 << 0.0
+                                                            << QStringLiteral("No se grabó la factura: ");
+}
+
+void TstFacturas::crearYContabilizarTodoONada()
+{
+    QFETCH(QString, tipo);
+    QFETCH(int, caso);
+    QFETCH(double, retefuente);
+    QFETCH(double, descuento);
+    QFETCH(QString, mensaje);
+    static int item = 930;
+    nuevoTipo(tipo, ++item);
+    int antes = 0;
+    if (caso == 2) {
+        Voucher v;
+        v.compania = kCia;
+        v.tipo = tipo;
+        v.fecha = QDateTime(QDate(m_ano, 2, 1), QTime(0, 0));
+        v.lineas = {VoucherLine::debito(QStringLiteral("130505"), 500),
+                    VoucherLine::credito(QStringLiteral("41450501"), 500)};
+        QCOMPARE(VoucherWriter(db(), kAdministrador).crear(v), 1);
+        antes = 2;
+    }
+    if (caso == 1)
+        Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREMARZO = 'S' WHERE CODIGOCOMPANIA = ?"), {kCia});
+    auto reabrir = qScopeGuard(
+        [this] { Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREMARZO = 'N' WHERE CODIGOCOMPANIA = ?"), {kCia}); });
+    std::unique_ptr<FallaInyectada> falla;
+    if (caso == 4)
+        falla = std::make_unique<FallaInyectada>(db(), QStringLiteral("CXC"), QStringLiteral("INSERT"));
+
+    Facturas::Factura f;
+    f.compania = kCia;
+    f.tipo = tipo;
+    f.nit = kCliente;
+    f.fecha = QDate(m_ano, 3, 10);
+    f.valorRetFte = retefuente;
+    f.descuento = descuento;
+    Facturas::Linea l;
+    l.detalle = QStringLiteral("Flete");
+    l.cantidad = 1;
+    l.valorUnidad = 100000;
+    f.lineas = {l, l};
+    Facturas::Facturador facturador(db(), kAdministrador);
+    if (caso == 3)
+        facturador.antesDeConfirmar = [] { throw Db::DbError(QStringLiteral("corte de la conexión")); };
+    const Facturas::Resultado r = facturador.crearYContabilizar(f, {});
+    QVERIFY(!r.ok);
+    QVERIFY2(r.mensaje.startsWith(mensaje), qPrintable(r.mensaje));
+    QCOMPARE(filasDelTipo(tipo), (QList<int>{0, 0, antes, 0}));
+
+    // Put right, the same invoice is written whole.
+    reabrir.dismiss();
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREMARZO = 'N' WHERE CODIGOCOMPANIA = ?"), {kCia});
+    falla.reset();
+    facturador.antesDeConfirmar = nullptr;
+    if (caso == 2)
+        VoucherWriter(db(), kAdministrador).eliminar(kCia, tipo, 1);
+    f.valorRetFte = f.descuento = 0;
+    const Facturas::Resultado bien = facturador.crearYContabilizar(f, {});
+    QVERIFY2(bien.ok, qPrintable(bien.mensaje));
+    QCOMPARE(bien.numero, 1);
+    QCOMPARE(bien.total, 200000.0);
+    QCOMPARE(filasDelTipo(tipo), (QList<int>{1, 2, 3, 1}));
+    QCOMPARE(cxcValor(tipo, 1), 200000.0);
+    QCOMPARE(sumas(tipo, 1), std::make_pair(200000.0, 200000.0));
+}
+
+void TstFacturas::contabilizarHuerfana()
+{
+    // An invoice written without its booking, as an earlier version could
+    // leave it, is booked by "factura contabilizar"; a booked one is left alone.
+    nuevoTipo(QStringLiteral("FH"), 940);
+    QCOMPARE(crear(QStringLiteral("FH"), {{QStringLiteral("Flete"), 2, 150000, 19}}), 1);
+    QCOMPARE(filasDelTipo(QStringLiteral("FH")), (QList<int>{1, 1, 0, 0}));
+    const QStringList args = {QStringLiteral("factura"), QStringLiteral("contabilizar"), m_path,
+                              QStringLiteral("--compania"), kCia, QStringLiteral("--tipo"), QStringLiteral("FH"),
+                              QStringLiteral("--numero"), QStringLiteral("1")};
+    const CliRun r = runCorvelaCli(args);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("Factura FH 1 contabilizada: comprobante FH 1 con 3 líneas, cuenta por cobrar %1 "
+                                   "(FV-1) por 357.000,00, total 357.000,00\n")
+                        .arg(valor(QStringLiteral("SELECT CONSECUTIVO FROM CXC WHERE CODIGOCOMPANIA = ? AND "
+                                                  "CODIGOTIPODOCUMENTO = 'FH'"),
+                                   {kCia})
+                                 .toInt()));
+    QCOMPARE(filasDelTipo(QStringLiteral("FH")), (QList<int>{1, 1, 3, 1}));
+    QCOMPARE(sumas(QStringLiteral("FH"), 1), std::make_pair(357000.0, 357000.0));
+    QCOMPARE(cxcValor(QStringLiteral("FH"), 1), 357000.0);
+
+    const CliRun otra = runCorvelaCli(args);
+    QCOMPARE(otra.status, 1);
+    QVERIFY2(otra.err.startsWith(QStringLiteral("Error: La factura FH 1 ya está contabilizada")), qPrintable(otra.err));
+    QCOMPARE(filasDelTipo(QStringLiteral("FH")), (QList<int>{1, 1, 3, 1}));
+
+    QStringList noHay = args;
+    noHay.last() = QStringLiteral("7");
+    const CliRun ninguna = runCorvelaCli(noHay);
+    QCOMPARE(ninguna.status, 1);
+    QCOMPARE(ninguna.err, QStringLiteral("Error: No existe la factura FH 7 en la compañía 01\n"));
+}
+
+void TstFacturas::cambiarContabilizada_data()
+{
+    // A booked invoice of Flete 1 x 4.270.000 and Seguro 1 x 100.000.
+    QTest::addColumn<int>("cambio");     // 0 unit price of line 1, 1 a line added, 2 line 2 deleted, 3 withholding
+    QTest::addColumn<bool>("abonada");   // its receivable has a payment
+    QTest::addColumn<double>("total");   // invoice TOTAL and receivable afterwards
+    QTest::addColumn<double>("debitos"); // voucher debits afterwards
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("valor unidad nuevo") << 0 << false << 4470000.0 << 4470000.0 << QString();
+    QTest::newRow("línea agregada") << 1 << false << 4470000.0 << 4470000.0 << QString();
+    QTest::newRow("línea borrada") << 2 << false << 4270000.0 << 4270000.0 << QString();
+    QTest::newRow("retención") << 3 << false << 4300000.0 << 4370000.0 << QString();
+    QTest::newRow("con abonos, valor unidad nuevo")
+        << 0 << true << 4370000.0 << 4370000.0
+        << QStringLiteral("La factura 1 está contabilizada y su cuenta por cobrar ya tiene abonos: no se puede cambiar");
+    QTest::newRow("con abonos, retención")
+        << 3 << true << 4370000.0 << 4370000.0
+        << QStringLiteral("La factura 1 está contabilizada y su cuenta por cobrar ya tiene abonos: no se puede cambiar");
+}
+
+void TstFacturas::cambiarContabilizada()
+{
+    QFETCH(int, cambio);
+    QFETCH(bool, abonada);
+    QFETCH(double, total);
+    QFETCH(double, debitos);
+    QFETCH(QString, mensaje);
+    static int item = 950;
+    const QString tipo = QStringLiteral("K%1").arg(++item);
+    nuevoTipo(tipo, item);
+    Facturas::Factura f;
+    f.compania = kCia;
+    f.tipo = tipo;
+    f.nit = kCliente;
+    f.fecha = QDate(m_ano, 3, 10);
+    f.fechaGrabacion = QDateTime(f.fecha, QTime(9, 0));
+    Facturas::Linea flete;
+    flete.detalle = QStringLiteral("Flete");
+    flete.cantidad = 1;
+    flete.valorUnidad = 4270000;
+    Facturas::Linea seguro = flete;
+    seguro.detalle = QStringLiteral("Seguro");
+    seguro.valorUnidad = 100000;
+    f.lineas = {flete, seguro};
+    Facturas::Facturador facturador(db(), kAdministrador);
+    const Facturas::Resultado creada = facturador.crearYContabilizar(f, {});
+    QVERIFY2(creada.ok, qPrintable(creada.mensaje));
+    const QString doc = QStringLiteral("FV-1");
+    if (abonada)
+        Db::exec(db(), QStringLiteral("UPDATE CXC SET APAGAR = 1000000 WHERE CODIGOCOMPANIA = ? AND "
+                                      "CODIGOTIPODOCUMENTO = ? AND NUMERODOCUMENTO = ?"),
+                 {kCia, tipo, doc});
+    const QString usuario = QStringLiteral("Administrador");
+    Facturas::Resultado r;
+    if (cambio == 0) {
+        Facturas::Linea l = flete;
+        l.item = 1;
+        l.valorUnidad = 4370000;
+        r = facturador.guardarLinea(kCia, tipo, 1, l, usuario);
+    } else if (cambio == 1) {
+        r = facturador.agregarLineas(kCia, tipo, 1, {seguro}, usuario);
+    } else if (cambio == 2) {
+        r = facturador.borrarLinea(kCia, tipo, 1, 2, usuario);
+    } else {
+        std::optional<Facturas::Factura> g = facturador.leer(kCia, tipo, 1);
+        QVERIFY(g);
+        g->valorRetFte = 70000;
+        r = facturador.guardarEncabezado(*g, usuario);
+    }
+    QCOMPARE(r.mensaje, mensaje);
+    QCOMPARE(r.ok, mensaje.isEmpty());
+    // Invoice, voucher and receivable agree.
+    QCOMPARE(valor(QStringLiteral("SELECT TOTAL FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND "
+                                  "CONSECUTIVO = 1"),
+                   {kCia, tipo})
+                 .toDouble(),
+             total);
+    QCOMPARE(cxcs(tipo, 1), 1);
+    QCOMPARE(cxcValor(tipo, 1), total);
+    QCOMPARE(sumas(tipo, 1), std::make_pair(debitos, debitos));
+    const Facturas::Facturador::Contabilizacion c = facturador.contabilizacion(kCia, tipo, 1);
+    QVERIFY(c.completa());
+    QCOMPARE(c.abonada, abonada);
 }
 
 QTEST_GUILESS_MAIN(TstFacturas)

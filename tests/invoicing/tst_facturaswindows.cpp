@@ -77,6 +77,11 @@ private slots:
     void totalDeLineaEnPesos();
     void detallarCumplidosDesdeLaVentana();
     void segundaDireccionYLetraDelDetalle();
+    void cuadriculaConservaLoEscrito();
+    void tasaConCuatroDecimales();
+    void contabilizadaSeCambiaConSuComprobante();
+    void reimprimirNoContabiliza_data();
+    void reimprimirNoContabiliza();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -84,6 +89,10 @@ private:
     void nuevoTipo(const QString &tipo, int item);
     QString archivoRutas(const QStringList &lineas);
     int facturaConLinea(const QString &tipo);
+    // A booked invoice of the type: one line of 4.370.000 dated today.
+    int facturaContabilizada(const QString &tipo);
+    // Invoice TOTAL, receivable VALOR and voucher debits of the invoice.
+    QList<double> importes(const QString &tipo, int numero) const;
 
     QString m_path;
     std::unique_ptr<TestDb::Connection> m_c;
@@ -148,6 +157,41 @@ int TstFacturasWindows::facturaConLinea(const QString &tipo)
     if (!r)
         qWarning("%s", qPrintable(r.mensaje));
     return r.numero;
+}
+
+int TstFacturasWindows::facturaContabilizada(const QString &tipo)
+{
+    Facturas::Factura f;
+    f.compania = kCia;
+    f.tipo = tipo;
+    f.nit = kCliente;
+    f.fecha = QDate(m_ano, 3, 10);
+    f.fechaGrabacion = QDateTime(f.fecha, QTime(9, 0));
+    Facturas::Linea l;
+    l.detalle = QStringLiteral("Flete");
+    l.cantidad = 1;
+    l.valorUnidad = 4370000;
+    f.lineas.append(l);
+    const Facturas::Resultado r = Facturas::Facturador(db(), 1).crearYContabilizar(f, {});
+    if (!r)
+        qWarning("%s", qPrintable(r.mensaje));
+    return r.numero;
+}
+
+QList<double> TstFacturasWindows::importes(const QString &tipo, int numero) const
+{
+    return {valor(QStringLiteral("SELECT TOTAL FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND TIPO = ? AND "
+                                 "CONSECUTIVO = ?"),
+                  {kCia, tipo, numero})
+                .toDouble(),
+            valor(QStringLiteral("SELECT VALOR FROM CXC WHERE CODIGOCOMPANIA = ? AND CODIGOTIPODOCUMENTO = ? AND "
+                                 "NUMERODOCUMENTO = ?"),
+                  {kCia, tipo, QStringLiteral("FV-%1").arg(numero)})
+                .toDouble(),
+            valor(QStringLiteral("SELECT SUM(VALORDEBITO) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                 "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                  {kCia, tipo, numero})
+                .toDouble()};
 }
 
 // Line 1 vehicles, line 2 external vehicles, line 5 accounting; a vehicles
@@ -791,6 +835,178 @@ void TstFacturasWindows::segundaDireccionYLetraDelDetalle()
     QCOMPARE(impresas, 2);
     QCOMPARE(impresa.letraDetalle.family(), QStringLiteral("DejaVu Serif"));
     QCOMPARE(impresa.letraDetalle.pointSize(), 9);
+}
+
+// A value typed in the grid is shown and read back in the Colombian form, and
+// Tab takes the user to the next cell with the text kept.
+void TstFacturasWindows::cuadriculaConservaLoEscrito()
+{
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    QStringList mensajes;
+    f.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.seleccionarTipo(QStringLiteral("FA")));
+    f.nuevaFactura();
+    const int n = f.numero();
+    QVERIFY(n > 0);
+    f.nuevaLinea();
+    QCOMPARE(f.grid()->rowCount(), 1);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    // Types into the cell's editor (Tab leaves the next cell's editor open).
+    auto teclear = [&](int columna, const QString &texto) {
+        const QModelIndex celda = f.grid()->model()->index(0, columna);
+        if (f.grid()->currentIndex() != celda)
+            f.grid()->setCurrentCell(0, columna);
+        if (!f.grid()->indexWidget(celda))
+            f.grid()->editItem(f.grid()->item(0, columna));
+        auto *editor = qobject_cast<QLineEdit *>(f.grid()->indexWidget(celda));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, texto);
+        QTest::keyClick(editor, Qt::Key_Tab);
+    };
+    auto cantidad = [&] {
+        return valor(QStringLiteral("SELECT CANTIDAD FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? AND TIPO = 'FA' "
+                                    "AND CONSECUTIVO = ? AND ITEM = 1"),
+                     {kCia, n})
+            .toDouble();
+    };
+    teclear(TFrmFacturasCrear::cCantidad, QStringLiteral("0,125"));
+    QCOMPARE(f.grid()->currentColumn(), int(TFrmFacturasCrear::cValorUnidad));
+    QCOMPARE(f.grid()->item(0, TFrmFacturasCrear::cCantidad)->text(), QStringLiteral("0,125"));
+    QCOMPARE(cantidad(), 0.125);
+    // Another cell of the row is changed: the quantity is read again as shown.
+    teclear(TFrmFacturasCrear::cValorUnidad, QStringLiteral("4370000,5"));
+    QCOMPARE(f.grid()->currentColumn(), int(TFrmFacturasCrear::cIva));
+    QCOMPARE(f.grid()->item(0, TFrmFacturasCrear::cValorUnidad)->text(), QStringLiteral("4.370.000,5"));
+    QCOMPARE(f.grid()->item(0, TFrmFacturasCrear::cCantidad)->text(), QStringLiteral("0,125"));
+    QCOMPARE(cantidad(), 0.125);
+    teclear(TFrmFacturasCrear::cDetalle, QStringLiteral("Flete"));
+    QCOMPARE(cantidad(), 0.125);
+    QCOMPARE(valor(QStringLiteral("SELECT VALORUNIDAD FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? AND TIPO = 'FA' "
+                                  "AND CONSECUTIVO = ? AND ITEM = 1"),
+                   {kCia, n})
+                 .toDouble(),
+             4370000.5);
+    QCOMPARE(f.grid()->item(0, TFrmFacturasCrear::cTotal)->text(), QStringLiteral("546.250"));
+    QCOMPARE(f.LbSubTotal->text(), QStringLiteral("546.250,06"));
+    QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(QLatin1Char('\n'))));
+    // Shown again from the database, the row reads the same.
+    QVERIFY(f.irAFactura(n));
+    QCOMPARE(f.grid()->item(0, TFrmFacturasCrear::cCantidad)->text(), QStringLiteral("0,125"));
+    QCOMPARE(f.grid()->item(0, TFrmFacturasCrear::cValorUnidad)->text(), QStringLiteral("4.370.000,5"));
+    mirar(&f, QStringLiteral("facturas-cuadricula"));
+}
+
+void TstFacturasWindows::tasaConCuatroDecimales()
+{
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    QStringList mensajes;
+    f.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.seleccionarTipo(QStringLiteral("FB")));
+    f.nuevaFactura();
+    const int n = f.numero();
+    QVERIFY(n > 0);
+    auto tasa = [&] {
+        return valor(QStringLiteral("SELECT TASA FROM FACTURACIONFIJAIMP WHERE CODIGOCOMPANIA = ? AND TIPO = 'FB' AND "
+                                    "CONSECUTIVO = ?"),
+                     {kCia, n})
+            .toDouble();
+    };
+    f.EdTasa->setText(QStringLiteral("3.800,1234"));
+    QVERIFY(f.guardarEncabezado());
+    QCOMPARE(tasa(), 3800.1234);
+    QCOMPARE(f.EdTasa->text(), QStringLiteral("3.800,1234"));
+    // Another box is saved: the rate as shown goes back unchanged.
+    f.EdPlazo->setText(QStringLiteral("30"));
+    QVERIFY(f.guardarEncabezado());
+    QCOMPARE(tasa(), 3800.1234);
+    QCOMPARE(f.EdTasa->text(), QStringLiteral("3.800,1234"));
+    QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(QLatin1Char('\n'))));
+}
+
+// A booked invoice changed in the window is booked again with the change;
+// with payments received it is not changed.
+void TstFacturasWindows::contabilizadaSeCambiaConSuComprobante()
+{
+    nuevoTipo(QStringLiteral("FK"), 911);
+    const int n = facturaContabilizada(QStringLiteral("FK"));
+    QCOMPARE(n, 1);
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    QStringList mensajes;
+    f.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.seleccionarTipo(QStringLiteral("FK")));
+    QVERIFY(f.irAFactura(n));
+    QCOMPARE(f.LbStatus->text(), QStringLiteral("Contabilizada"));
+    f.grid()->item(0, TFrmFacturasCrear::cValorUnidad)->setText(QStringLiteral("4.470.000"));
+    QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(QLatin1Char('\n'))));
+    QCOMPARE(importes(QStringLiteral("FK"), n), (QList<double>{4470000, 4470000, 4470000}));
+    QCOMPARE(f.LbTotal->text(), QStringLiteral("4.470.000,00"));
+    QCOMPARE(f.LbStatus->text(), QStringLiteral("Contabilizada"));
+
+    Db::exec(db(), QStringLiteral("UPDATE CXC SET APAGAR = 470000 WHERE CODIGOCOMPANIA = ? AND CODIGOTIPODOCUMENTO = 'FK' "
+                                  "AND NUMERODOCUMENTO = 'FV-1'"),
+             {kCia});
+    f.grid()->item(0, TFrmFacturasCrear::cValorUnidad)->setText(QStringLiteral("5.000.000"));
+    QCOMPARE(mensajes, QStringList{QStringLiteral(
+                           "La factura 1 está contabilizada y su cuenta por cobrar ya tiene abonos: no se puede cambiar")});
+    QCOMPARE(importes(QStringLiteral("FK"), n), (QList<double>{4470000, 4470000, 4470000}));
+    QCOMPARE(f.grid()->item(0, TFrmFacturasCrear::cValorUnidad)->text(), QStringLiteral("4.470.000"));
+}
+
+void TstFacturasWindows::reimprimirNoContabiliza_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<bool>("cerrado");   // March, the invoice's month, closed after the booking
+    QTest::newRow("pagada en parte") << QStringLiteral("FR") << false;
+    QTest::newRow("pagada en parte y periodo cerrado") << QStringLiteral("FS") << true;
+}
+
+void TstFacturasWindows::reimprimirNoContabiliza()
+{
+    QFETCH(QString, tipo);
+    QFETCH(bool, cerrado);
+    static int item = 920;
+    nuevoTipo(tipo, ++item);
+    const int n = facturaContabilizada(tipo);
+    QCOMPARE(n, 1);
+    Db::exec(db(), QStringLiteral("UPDATE CXC SET APAGAR = 370000 WHERE CODIGOCOMPANIA = ? AND CODIGOTIPODOCUMENTO = ? "
+                                  "AND NUMERODOCUMENTO = 'FV-1'"),
+             {kCia, tipo});
+    if (cerrado)
+        Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREMARZO = 'S' WHERE CODIGOCOMPANIA = ?"), {kCia});
+    auto reabrir = qScopeGuard(
+        [this] { Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREMARZO = 'N' WHERE CODIGOCOMPANIA = ?"), {kCia}); });
+    const QVariant grabado = valor(QStringLiteral("SELECT MAX(FECHAGRABACION) FROM MOVIMIENTOCONTABLE WHERE "
+                                                  "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ?"),
+                                   {kCia, tipo});
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    QStringList mensajes;
+    int impresas = 0;
+    f.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    f.imprimirFactura = [&](QWidget *, const QSqlDatabase &, const QString &, const QString &, int,
+                            FacturasHerramientas::Formato, const FacturasHerramientas::OpcionesImpresion &) { ++impresas; };
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.seleccionarTipo(tipo));
+    QVERIFY(f.irAFactura(n));
+    f.ChkContabilizar->setChecked(true);
+    f.imprimir(FacturasHerramientas::Formato::SinLogo);
+    f.imprimir(FacturasHerramientas::Formato::Cliente);
+    QCOMPARE(impresas, 2);
+    QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(QLatin1Char('\n'))));
+    QCOMPARE(importes(tipo, n), (QList<double>{4370000, 4370000, 4370000}));
+    QCOMPARE(valor(QStringLiteral("SELECT APAGAR FROM CXC WHERE CODIGOCOMPANIA = ? AND CODIGOTIPODOCUMENTO = ? AND "
+                                  "NUMERODOCUMENTO = 'FV-1'"),
+                   {kCia, tipo})
+                 .toDouble(),
+             370000.0);
+    QCOMPARE(valor(QStringLiteral("SELECT MAX(FECHAGRABACION) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                  "CODIGOTIPOCOMPROBANTE = ?"),
+                   {kCia, tipo}),
+             grabado);
 }
 
 QTEST_MAIN(TstFacturasWindows)

@@ -1,7 +1,6 @@
 #include "CliCommands.h"
 #include "CliOptions.h"
 
-#include "DigitoVerificacion.h"
 #include "Facturas.h"
 #include "Format.h"
 
@@ -70,6 +69,8 @@ QVector<Facturas::Linea> leerLineas(const QString &texto)
 }
 
 // factura crear BASE --compania C --tipo T --nit NIT --fecha AAAA-MM-DD [--dias-credito N] --lineas ARCHIVO|-
+// The invoice, its lines, its voucher and its receivable are written in one
+// transaction: a refusal or a stop half-way leaves nothing.
 int facturaCrear(const QStringList &args, CliContext &ctx)
 {
     const CliOptions o(args,
@@ -78,39 +79,24 @@ int facturaCrear(const QStringList &args, CliContext &ctx)
                        {}, 1,
                        {QStringLiteral("--dias-credito"), QStringLiteral("--retefuente"), QStringLiteral("--descuento")});
     Facturas::Factura f;
-    f.compania = o.value(QStringLiteral("--compania")).trimmed();
-    f.tipo = o.value(QStringLiteral("--tipo")).trimmed().toUpper();
-    QString errorNit;
-    if (!validarNit(o.value(QStringLiteral("--nit")), &errorNit, &f.nit))
-        throw CliError(QStringLiteral("--nit: %1").arg(errorNit));
-    f.fecha = QDate::fromString(o.value(QStringLiteral("--fecha")), QStringLiteral("yyyy-MM-dd"));
-    if (!f.fecha.isValid())
-        throw CliError(QStringLiteral("--fecha debe ser una fecha AAAA-MM-DD: %1").arg(o.value(QStringLiteral("--fecha"))));
-    if (o.has(QStringLiteral("--dias-credito"))) {
-        const Fmt::Parsed d = Fmt::parseInteger(o.value(QStringLiteral("--dias-credito")), 0, 3650);
-        if (!d.ok)
-            throw CliError(QStringLiteral("--dias-credito: %1").arg(d.error));
-        f.diaFactura = int(d.value);
-    }
+    f.compania = o.texto(QStringLiteral("--compania"), 5);
+    f.tipo = o.texto(QStringLiteral("--tipo"), 5).toUpper();
+    f.nit = o.nit(QStringLiteral("--nit"));
+    f.fecha = o.fecha(QStringLiteral("--fecha"));
+    if (o.has(QStringLiteral("--dias-credito")))
+        f.diaFactura = int(o.entero(QStringLiteral("--dias-credito"), 0, 3650));
     if (o.has(QStringLiteral("--retefuente")))
-        f.valorRetFte = monto(o.value(QStringLiteral("--retefuente")), QStringLiteral("--retefuente"));
+        f.valorRetFte = o.monto(QStringLiteral("--retefuente"));
     if (o.has(QStringLiteral("--descuento")))
-        f.descuento = monto(o.value(QStringLiteral("--descuento")), QStringLiteral("--descuento"));
+        f.descuento = o.monto(QStringLiteral("--descuento"));
     f.lineas = leerLineas(leerTexto(o.value(QStringLiteral("--lineas"))));
 
     CliDatabase base(o.positional(0), QStringLiteral("cli-facturas"));
+    base.exigirCompania(f.compania);
     Facturas::Facturador facturador(base.db(), kUsuario);
-    const Facturas::Resultado creada = facturador.crear(f);
-    if (!creada) {
-        ctx.err << QStringLiteral("Error: %1\n").arg(creada.mensaje);
-        return 1;
-    }
-    const Facturas::Resultado r = facturador.contabilizar(f.compania, f.tipo, creada.numero);
+    const Facturas::Resultado r = facturador.crearYContabilizar(f, {});
     if (!r) {
-        ctx.err << QStringLiteral("Error: la factura %1 %2 quedó grabada sin contabilizar: %3\n")
-                       .arg(f.tipo)
-                       .arg(creada.numero)
-                       .arg(r.mensaje);
+        ctx.err << QStringLiteral("Error: %1\n").arg(r.mensaje);
         return 1;
     }
     ctx.out << QStringLiteral("Factura %1 %2 creada y contabilizada: total %3\n")
@@ -120,20 +106,67 @@ int facturaCrear(const QStringList &args, CliContext &ctx)
     return 0;
 }
 
-const QString kUsoCrear = QStringLiteral(
+// factura contabilizar BASE --compania C --tipo T --numero N
+// Books an invoice that has no booking or only part of one (left by an
+// earlier version that wrote the invoice before booking it). An invoice with
+// its voucher and its receivable is left alone.
+int facturaContabilizar(const QStringList &args, CliContext &ctx)
+{
+    const CliOptions o(args, {QStringLiteral("--compania"), QStringLiteral("--tipo"), QStringLiteral("--numero")}, {},
+                       1);
+    const QString compania = o.texto(QStringLiteral("--compania"), 5);
+    const QString tipo = o.texto(QStringLiteral("--tipo"), 5).toUpper();
+    const int numero = int(o.entero(QStringLiteral("--numero"), 1));
+
+    CliDatabase base(o.positional(0), QStringLiteral("cli-facturas"));
+    base.exigirCompania(compania);
+    Facturas::Facturador facturador(base.db(), kUsuario);
+    QString error;
+    Facturas::Resultado r;
+    if (!facturador.leer(compania, tipo, numero)) {
+        error = QStringLiteral("No existe la factura %1 %2 en la compañía %3").arg(tipo).arg(numero).arg(compania);
+    } else if (const Facturas::Facturador::Contabilizacion antes = facturador.contabilizacion(compania, tipo, numero);
+               antes.completa()) {
+        error = QStringLiteral("La factura %1 %2 ya está contabilizada (comprobante %1 %2, cuenta por cobrar %3): "
+                               "no se contabiliza de nuevo")
+                    .arg(tipo)
+                    .arg(numero)
+                    .arg(antes.cxc);
+    } else if (r = facturador.contabilizar(compania, tipo, numero); !r) {
+        error = r.mensaje;
+    }
+    if (!error.isEmpty()) {
+        ctx.err << QStringLiteral("Error: %1\n").arg(error);
+        return 1;
+    }
+    const QString mascara = QStringLiteral("#,##0.00");
+    ctx.out << QStringLiteral("Factura %1 %2 contabilizada: comprobante %1 %2 con %3 líneas, cuenta por cobrar %4 "
+                              "(FV-%2) por %5, total %6\n")
+                   .arg(tipo)
+                   .arg(numero)
+                   .arg(r.lineas)
+                   .arg(r.cxc)
+                   .arg(Fmt::formatFloat(mascara, r.valorCxc), Fmt::formatFloat(mascara, r.total));
+    return 0;
+}
+
+const QString kUso = QStringLiteral(
     "factura crear BASE --compania C --tipo T --nit NIT --fecha AAAA-MM-DD [--dias-credito N] [--retefuente V] "
-    "[--descuento V] --lineas ARCHIVO|-");
+    "[--descuento V] --lineas ARCHIVO|-\n  corvela-cli "
+    "factura contabilizar BASE --compania C --tipo T --numero N");
 
 int factura(const QStringList &args, CliContext &ctx)
 {
-    if (args.value(0) != QLatin1String("crear"))
-        throw CliError(QStringLiteral("Subcomando desconocido: %1").arg(args.value(0)));
-    return facturaCrear(args.mid(1), ctx);
+    if (args.value(0) == QLatin1String("crear"))
+        return facturaCrear(args.mid(1), ctx);
+    if (args.value(0) == QLatin1String("contabilizar"))
+        return facturaContabilizar(args.mid(1), ctx);
+    throw CliError(QStringLiteral("Subcomando desconocido: %1").arg(args.value(0)));
 }
 
 } // namespace
 
 QList<CliCommand> facturasCommands()
 {
-    return {{QStringLiteral("factura"), kUsoCrear, factura}};
+    return {{QStringLiteral("factura"), kUso, factura}};
 }

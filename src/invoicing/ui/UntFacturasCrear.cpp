@@ -32,7 +32,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -43,6 +42,13 @@ QString importe(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00"), 
 // A line total as the grid shows it: whole pesos (the stored total keeps
 // its cents; the invoice's totals add the stored ones).
 QString enPesos(double v) { return Fmt::formatFloat(QStringLiteral("#,##0"), v); }
+
+// A quantity or a unit value of the grid (up to four decimals, Colombian
+// separators): it reads back the same through Fmt::parseAmount.
+QString enCelda(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.####"), v); }
+
+// The exchange rate keeps its four decimals.
+QString enTasa(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00##"), v); }
 
 // An amount as the box shows it (nothing for zero, so a new invoice reads clean).
 QString enCaja(double v) { return v == 0 ? QString() : importe(v); }
@@ -125,7 +131,13 @@ TFrmFacturasCrear::TFrmFacturasCrear(QWidget *parent, QSqlDatabase db)
     });
 }
 
-Facturas::Facturador TFrmFacturasCrear::facturador() const { return Facturas::Facturador(m_db, UsuarioActual); }
+Facturas::Facturador TFrmFacturasCrear::facturador() const
+{
+    Facturas::Facturador f(m_db, UsuarioActual);
+    // A change of a booked invoice books it again as the boxes say.
+    f.opcionesAlCambiar = opcionesContables();
+    return f;
+}
 
 Facturas::Facturador::Opciones TFrmFacturasCrear::opcionesContables() const
 {
@@ -645,7 +657,7 @@ void TFrmFacturasCrear::mostrarFactura()
         EdEmailF->setText(f->emailF);
         CbCiudad->setCurrentIndex(CbCiudad->findData(f->codigoCiudadF));
         CbMoneda->setCurrentIndex(CbMoneda->findData(f->moneda));
-        EdTasa->setText(importe(f->tasa));
+        EdTasa->setText(enTasa(f->tasa));
         EdFecha->setDate(f->fecha);
         EdPlazo->setText(QString::number(f->diaFactura));
         EdAnticipo->setText(enCaja(f->anticipo));
@@ -657,12 +669,7 @@ void TFrmFacturasCrear::mostrarFactura()
         EdReteIca->setText(enCaja(f->valorRetIca));
         EdDescuento->setText(enCaja(f->descuento));
         LbCsc->setText(QString::number(f->consecutivo));
-        LbStatus->setText(f->status);
-        LbValorFactura->setText(importe(f->subtotal));
-        LbSubTotal->setText(importe(f->subtotal));
-        LbValorIva->setText(importe(f->valorIva));
-        LbTotal->setText(importe(f->total));
-        m_subtotal = f->subtotal;
+        mostrarTotales(*f);
         cargarLineas(*f);
     }
     if (m_grid->rowCount() > 0)
@@ -674,32 +681,56 @@ void TFrmFacturasCrear::mostrarFactura()
     mostrarDetalle1();
 }
 
+void TFrmFacturasCrear::mostrarTotales(const Facturas::Factura &f)
+{
+    const Facturas::Facturador::Contabilizacion c = facturador().contabilizacion(compania(), tipo(), f.consecutivo);
+    LbStatus->setText(c.completa() ? QStringLiteral("Contabilizada")
+                      : (c.comprobante || c.cuentaPorCobrar) ? QStringLiteral("Contabilizada en parte")
+                                                             : QStringLiteral("Sin contabilizar"));
+    LbValorFactura->setText(importe(f.subtotal));
+    LbSubTotal->setText(importe(f.subtotal));
+    LbValorIva->setText(importe(f.valorIva));
+    LbTotal->setText(importe(f.total));
+    m_subtotal = f.subtotal;
+}
+
 void TFrmFacturasCrear::cargarLineas(const Facturas::Factura &f)
 {
     m_grid->setRowCount(int(f.lineas.size()));
-    for (int r = 0; r < f.lineas.size(); ++r) {
-        const Facturas::Linea &l = f.lineas.at(r);
-        const QString textos[cColumnas] = {QString::number(l.item),
-                                           l.centroCosto,
-                                           l.cuenta,
-                                           QString::number(l.cantidad, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$"))),
-                                           QString::number(l.valorUnidad, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$"))),
-                                           l.iva ? QStringLiteral("S") : QStringLiteral("N"),
-                                           QString::number(l.porcentajeIva),
-                                           importe(l.valorIva),
-                                           enPesos(Facturas::totalEnPantalla(l.cantidad, l.valorUnidad)),
-                                           l.nit > 0 ? QString::number(l.nit, 'f', 0) : QString(),
-                                           l.placa,
-                                           l.detalle};
-        for (int c = 0; c < cColumnas; ++c) {
-            auto *it = new QTableWidgetItem(textos[c]);
+    for (int r = 0; r < f.lineas.size(); ++r)
+        mostrarLinea(r, f.lineas.at(r));
+}
+
+void TFrmFacturasCrear::mostrarLinea(int fila, const Facturas::Linea &l)
+{
+    const bool antes = m_cargando;
+    m_cargando = true;
+    const QString textos[cColumnas] = {QString::number(l.item),
+                                       l.centroCosto,
+                                       l.cuenta,
+                                       enCelda(l.cantidad),
+                                       enCelda(l.valorUnidad),
+                                       l.iva ? QStringLiteral("S") : QStringLiteral("N"),
+                                       enCelda(l.porcentajeIva),
+                                       importe(l.valorIva),
+                                       enPesos(Facturas::totalEnPantalla(l.cantidad, l.valorUnidad)),
+                                       l.nit > 0 ? QString::number(l.nit, 'f', 0) : QString(),
+                                       l.placa,
+                                       l.detalle};
+    for (int c = 0; c < cColumnas; ++c) {
+        QTableWidgetItem *it = m_grid->item(fila, c);
+        if (!it) {
+            it = new QTableWidgetItem;
             if (c == cItem || c == cValorIva || c == cTotal)
                 it->setFlags(it->flags() & ~Qt::ItemIsEditable);
             if (c == cCantidad || c == cValorUnidad || c == cPorcIva || c == cValorIva || c == cTotal || c == cItem)
                 it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            m_grid->setItem(r, c, it);
+            m_grid->setItem(fila, c, it);
         }
+        if (it->text() != textos[c])
+            it->setText(textos[c]);
     }
+    m_cargando = antes;
 }
 
 // --- Header ----------------------------------------------------------------
@@ -879,15 +910,26 @@ bool TFrmFacturasCrear::guardarFila(int fila)
         return false;
     }
     bool hecho = false;
-    const int columna = m_grid->currentColumn();
+    // The grid keeps its rows (and the cell the user moves to): only the
+    // saved row and the totals are shown again, as stored.
     protegerBd([&] {
         const Facturas::Resultado r = facturador().guardarLinea(compania(), tipo(), m_numero, l, NombreUsuarioActual);
-        if (!r)
+        if (!r) {
             mostrar(this, r.mensaje);
-        hecho = r.ok;
-        mostrarFactura();
+            const int columna = m_grid->currentColumn();
+            mostrarFactura();
+            m_grid->setCurrentCell(fila, columna);
+            return;
+        }
+        hecho = true;
+        const std::optional<Facturas::Factura> f = facturador().leer(compania(), tipo(), m_numero);
+        if (!f)
+            return;
+        mostrarTotales(*f);
+        for (const Facturas::Linea &guardada : f->lineas)
+            if (guardada.item == r.lineas)
+                mostrarLinea(fila, guardada);
     });
-    m_grid->setCurrentCell(fila, columna);
     return hecho;
 }
 
@@ -971,6 +1013,7 @@ bool TFrmFacturasCrear::contabilizar()
             return;
         }
         hecho = true;
+        mostrarFactura();
         mostrar(this, QStringLiteral("Factura %1 contabilizada: comprobante %2 %1, total %3.")
                           .arg(m_numero)
                           .arg(tipo(), importe(r.total)));
@@ -982,15 +1025,24 @@ void TFrmFacturasCrear::imprimir(FacturasHerramientas::Formato formato)
 {
     if (m_numero <= 0)
         return;
-    // The invoice is booked before it is printed: a booking that fails is
-    // reported and nothing is printed, so no paper goes out unbooked.
+    // An invoice not yet booked is booked before it is printed: a booking
+    // that fails is reported and nothing is printed, so no paper goes out
+    // unbooked. A booked one is printed as it stands (every change of it
+    // booked it again): a reprint books nothing, so payments received or a
+    // closed period do not stop it.
     if (ChkContabilizar->isChecked()) {
         bool hecho = false;
         protegerBd([&] {
+            if (facturador().contabilizacion(compania(), tipo(), m_numero).completa()) {
+                hecho = true;
+                return;
+            }
             const Facturas::Resultado r = facturador().contabilizar(compania(), tipo(), m_numero, opcionesContables());
             if (!r)
                 mostrar(this, QStringLiteral("La factura %1 no se contabilizó y no se imprime: %2").arg(m_numero).arg(r.mensaje));
             hecho = r.ok;
+            if (r.ok)
+                mostrarFactura();
         });
         if (!hecho)
             return;

@@ -111,6 +111,8 @@ private:
     void mostrarFactura();
     void limpiarFactura();
     void cargarLineas(const Facturas::Factura &f);
+    void mostrarLinea(int fila, const Facturas::Linea &l);   // one row of the grid, as stored
+    void mostrarTotales(const Facturas::Factura &f);          // the totals and "Status"
     void dobleClicCelda(int fila, int columna);
     void mostrarDetalle1();
     bool leerFila(int fila, Facturas::Linea *l, QString *error) const;
