@@ -374,6 +374,88 @@ QString descuadre(const QVector<VoucherLine> &lineas)
              Fmt::formatFloat(QStringLiteral("#,##0.00"), dif));
 }
 
+QString tipoNoEsRecibo(const QSqlDatabase &db, const QString &compania, const QString &tipo)
+{
+    const QVariant v = Db::scalar(
+        db, QStringLiteral("SELECT TIPO FROM TIPOCOMPROBANTE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ?"),
+        {compania, tipo});
+    if (!v.isValid())
+        return QStringLiteral("El tipo de comprobante %1 no existe en la compañía %2").arg(tipo, compania);
+    if (Db::valueText(v).trimmed() != QLatin1String("1"))
+        return QStringLiteral("El tipo de comprobante %1 no es de recibos de caja; el recibo no se contabiliza").arg(tipo);
+    return {};
+}
+
+std::function<void()> antesDelTurnoCliente;
+
+void bloquearCliente(const QSqlDatabase &db, const QString &compania, double nit)
+{
+    QSqlQuery q = Db::exec(db, QStringLiteral("UPDATE TERCEROS SET NIT = NIT WHERE NIT = ?"), {nit});
+    if (q.numRowsAffected() <= 0)
+        Db::exec(db, QStringLiteral("UPDATE COMPANIA SET CODIGOCOMPANIA = CODIGOCOMPANIA WHERE CODIGOCOMPANIA = ?"),
+                 {compania});
+}
+
+SaldoLibro saldoLibro(const QSqlDatabase &db, const QString &compania, const QString &cuenta, double nit,
+                      const QString &documento, const QString &placa, const QString &sinTipo, int sinNumero)
+{
+    QString sql = QStringLiteral(
+        "SELECT COALESCE(SUM(CASE WHEN TIPO = 'D' THEN VALOR ELSE -VALOR END), 0), "
+        "COALESCE(SUM(CASE WHEN TIPO = 'D' THEN VALOROTRAMONEDA ELSE -VALOROTRAMONEDA END), 0) "
+        "FROM MOVIMIENTOFISCAL WHERE CODIGOCOMPANIA = ? AND CUENTA = ? AND NIT = ? AND DOCUMENTO = ?");
+    QVariantList v{compania, cuenta, nit, documento};
+    if (!placa.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND PLACA = ?");
+        v << placa.trimmed();
+    }
+    if (sinNumero > 0) {
+        sql += QStringLiteral(" AND NOT (CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?)");
+        v << sinTipo << sinNumero;
+    }
+    SaldoLibro s;
+    QSqlQuery q = Db::exec(db, sql, v);
+    if (Db::next(q)) {
+        s.local = r2(Db::number(q, 0));
+        s.otraMoneda = r2(Db::number(q, 1));
+    }
+    return s;
+}
+
+namespace {
+
+// The documents of the receipt, each once: a plate's document is its own.
+QString claveItem(const Item &i)
+{
+    return i.cuenta.trimmed() + QLatin1Char('|') + i.documento.trimmed() + QLatin1Char('|') + i.placa.trimmed();
+}
+
+// Inside the posting transaction, after the customer's turn: each document's
+// balance as every other voucher leaves it (this receipt's own lines, the
+// exchange difference among them, left out). A document another receipt
+// settled since it was listed no longer owes what this one pays: the receipt
+// is refused naming it.
+void verificarSaldos(const QSqlDatabase &db, const Recibo &r, int numero)
+{
+    for (const Item &i : r.items) {
+        if (r2(i.paga) <= 0)
+            continue;
+        // The documents of an account kept by vehicle carry their plate; the others "DOC".
+        const QString placa = i.placa.trimmed() == QLatin1String("DOC") ? QString() : i.placa;
+        const SaldoLibro s = saldoLibro(db, r.compania, i.cuenta, i.nit > 0 ? i.nit : r.nit, i.documento, placa,
+                                        r.tipo, numero);
+        const double saldo = i.codigoMoneda.trimmed() != QLatin1String("1") ? s.otraMoneda : s.local;
+        if (r2(i.paga) > saldo)
+            throw Db::DbError::forUser(
+                QStringLiteral("El documento %1 tiene saldo %2 y este recibo le abona %3: otro recibo lo abonó "
+                               "mientras tanto; el recibo no se contabiliza")
+                    .arg(i.documento.trimmed(), Fmt::formatFloat(QStringLiteral("#,##0.00"), saldo),
+                         Fmt::formatFloat(QStringLiteral("#,##0.00"), r2(i.paga))),
+                0);
+    }
+}
+
+} // namespace
+
 // The posting of a receipt; `p` (registrarCon) gives the lines and the row's amounts instead of the items.
 static Resultado registrarInterno(const QSqlDatabase &db, int usuario, const Recibo &r,
                                   const std::function<void()> &antesDeConfirmar, const Posteo *p)
@@ -393,12 +475,15 @@ static Resultado registrarInterno(const QSqlDatabase &db, int usuario, const Rec
         return rechazo(QStringLiteral("Falta el cliente (NIT) del recibo"));
     if (!r.fecha.isValid())
         return rechazo(QStringLiteral("Falta la fecha del recibo"));
-    const QVariant tipoValido = Db::scalar(
-        db, QStringLiteral("SELECT TIPO FROM TIPOCOMPROBANTE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ?"),
-        {r.compania, r.tipo});
-    if (!tipoValido.isValid())
-        return rechazo(QStringLiteral("El tipo de comprobante %1 no existe en la compañía %2").arg(r.tipo, r.compania));
+    const QString tipoMalo = tipoNoEsRecibo(db, r.compania, r.tipo);
+    if (!tipoMalo.isEmpty())
+        return rechazo(tipoMalo);
+    QSet<QString> vistos;
     for (const Item &i : r.items) {
+        if (vistos.contains(claveItem(i)))
+            return rechazo(QStringLiteral("El documento %1 está más de una vez en el recibo; el recibo no se contabiliza")
+                               .arg(i.documento.trimmed()));
+        vistos.insert(claveItem(i));
         if (i.paga < 0)
             return rechazo(QStringLiteral("El valor a pagar del documento %1 es negativo").arg(i.documento));
         if (r2(i.paga) > r2(i.saldo))
@@ -452,6 +537,8 @@ static Resultado registrarInterno(const QSqlDatabase &db, int usuario, const Rec
     const Consignacion consignado = consignacion(db, r.compania, caja.cuenta);
     const QString banco = consignado.banco, cuentaBancaria = consignado.cuentaBancaria;
     writer.tambien = [&](int numero) {
+        if (antesDelTurnoCliente)
+            antesDelTurnoCliente();
         // The cash line names the receipt: the number is only sure here.
         if (numero != numeroPrevio) {
             Db::exec(db, QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET DOCUMENTO = ? WHERE CODIGOCOMPANIA = ? AND "
@@ -471,6 +558,10 @@ static Resultado registrarInterno(const QSqlDatabase &db, int usuario, const Rec
         Db::exec(db, QStringLiteral("UPDATE COMPANIA SET CSRECIBOSCAJA = ? WHERE CODIGOCOMPANIA = ?"),
                  {numero, r.compania});
         ContadorPeriodo::fijar(db, r.compania, r.tipo, vigencia, numero);
+        // The customer's turn: from here on no other receipt settles its documents.
+        bloquearCliente(db, r.compania, r.nit);
+        if (!p)
+            verificarSaldos(db, r, numero);
         if (p && p->ademas)
             p->ademas(numero);
         if (antesDeConfirmar)
@@ -540,21 +631,24 @@ Resultado anular(const QSqlDatabase &db, const QString &compania, const QString 
     try {
         res.mensaje = Db::enTurno([&]() -> QString {
             Db::Transaction t(db);
-            QSqlQuery q = Db::exec(db, QStringLiteral("SELECT NIT, FECHA FROM RC WHERE CODIGOCOMPANIA = ? AND "
+            QSqlQuery q = Db::exec(db, QStringLiteral("SELECT NIT, FECHA, VALOR FROM RC WHERE CODIGOCOMPANIA = ? AND "
                                                       "CODIGOCAJA = ? AND TIPODOC = ? AND NUMERORECIBOCAJA = ? WITH LOCK"),
                                    {compania, caja, tipo, numero});
             if (!Db::next(q))
                 return kNoExiste;
             const double nit = Db::number(q, 0);
             const QDate fecha = q.value(1).toDateTime().date();
+            res.nit = nit;
+            res.valor = Db::number(q, 2);
             q.finish();
             // Voiding takes the lines out of the receipt's month: a closed month refuses it.
             const QString periodo = ValidaPeriodo(db, compania, fecha);
             if (periodo != kPeriodoOk)
                 return periodo;
-            Db::exec(db, QStringLiteral("DELETE FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
-                                        "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
-                     {compania, tipo, numero});
+            res.lineasAnuladas = Db::exec(db, QStringLiteral("DELETE FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                                             "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                                          {compania, tipo, numero})
+                                     .numRowsAffected();
             Db::exec(db, QStringLiteral("UPDATE COMPROBANTECONTABLE SET VALORDB = 0, VALORCR = 0 WHERE CODIGOCOMPANIA = ? "
                                         "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
                      {compania, tipo, numero});

@@ -80,8 +80,10 @@ struct Recibo
     QString placa;              // vehicle plate chosen, empty for none
     QString centroCosto;        // of the concept lines
     double tasa = 0;            // exchange rate of the receipt (foreign items)
-    // 0: the next voucher number. A number already used is refused unless
-    // `reemplazar` says to write the receipt in its place.
+    // 0: the next voucher number, taken when posting (what a window shows
+    // before is a forecast). A number already used is refused unless
+    // `reemplazar` says to write the receipt in its place: only for the
+    // receipt the caller loaded, never for the number another user took.
     int numero = 0;
     bool reemplazar = false;
 };
@@ -93,6 +95,8 @@ struct Resultado
     QStringList avisos;         // accounts replaced by the nearest chart account
     int numero = 0;             // receipt = voucher number
     double valor = 0;
+    double nit = 0;             // the customer (anular: of the receipt voided)
+    int lineasAnuladas = 0;     // anular: voucher lines taken out
     QVector<VoucherLine> lineas;
     explicit operator bool() const { return ok; }
 };
@@ -171,10 +175,39 @@ QVector<VoucherLine> lineas(const Recibo &r, const Caja &caja, const Cuentas &c,
 // The refusal when the lines do not balance at 2 decimals, empty otherwise.
 QString descuadre(const QVector<VoucherLine> &lineas);
 
+// The refusal of a voucher type that is not a receipt type of the company
+// (TIPOCOMPROBANTE.TIPO '1'), empty when it is one.
+QString tipoNoEsRecibo(const QSqlDatabase &db, const QString &compania, const QString &tipo);
+
+// Whatever settles documents of a customer takes the customer's turn inside
+// its transaction (its TERCEROS row, the company's row when it has none):
+// balances read after it are the ones every other settlement left.
+void bloquearCliente(const QSqlDatabase &db, const QString &compania, double nit);
+
+// The ledger balance (debits - credits, whole journal) of a document on an
+// account, local and foreign; `placa` non-empty counts only that vehicle's
+// lines; `sinTipo`/`sinNumero` leave one voucher's lines out.
+struct SaldoLibro
+{
+    double local = 0;
+    double otraMoneda = 0;
+};
+SaldoLibro saldoLibro(const QSqlDatabase &db, const QString &compania, const QString &cuenta, double nit,
+                      const QString &documento, const QString &placa = {}, const QString &sinTipo = {},
+                      int sinNumero = 0);
+
+// Called inside every posting transaction before the customer's turn is
+// taken, for tests that let another user settle a document in between.
+extern std::function<void()> antesDelTurnoCliente;
+
 // Posts the receipt: the receipt row (RC, with its voucher type), the voucher,
 // COMPANIA.CSRECIBOSCAJA and the period counter, in one transaction: a
 // failure anywhere leaves none of them. The number is taken under the voucher
-// type's lock, so two users posting at once get two numbers.
+// type's lock, so two users posting at once get two numbers. A document
+// named twice is refused; inside the transaction, after the customer's turn,
+// each document's balance is read again (without this receipt's lines) and a
+// document that another receipt settled meanwhile, so that it no longer owes
+// what this one pays, refuses the receipt, naming it.
 // `antesDeConfirmar` runs last inside the transaction (tests make it fail).
 Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &r,
                     const std::function<void()> &antesDeConfirmar = {});

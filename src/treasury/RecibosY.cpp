@@ -8,6 +8,8 @@
 #include "UserMessage.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -26,21 +28,48 @@ QString monto(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00"), v)
 // Debits - credits of one document in the ledger, local and foreign.
 void saldoLibro(const QSqlDatabase &db, const QString &compania, Documento &d)
 {
-    QSqlQuery q = Db::exec(db, QStringLiteral(
-        "SELECT COALESCE(SUM(CASE WHEN TIPO = 'D' THEN VALOR ELSE -VALOR END), 0), "
-        "COALESCE(SUM(CASE WHEN TIPO = 'D' THEN VALOROTRAMONEDA ELSE -VALOROTRAMONEDA END), 0) "
-        "FROM MOVIMIENTOFISCAL WHERE CODIGOCOMPANIA = ? AND CUENTA = ? AND DOCUMENTO = ? AND NIT = ?"),
-        {compania, d.cuenta, d.documento, d.nit});
-    if (Db::next(q)) {
-        d.saldo = r2(Db::number(q, 0));
-        d.saldoOtraMoneda = r2(Db::number(q, 1));
-    }
+    const Recibos::SaldoLibro s = Recibos::saldoLibro(db, compania, d.cuenta, d.nit, d.documento);
+    d.saldo = s.local;
+    d.saldoOtraMoneda = s.otraMoneda;
 }
 
-Refresco refrescarUnaVez(const QSqlDatabase &db, const QString &compania, double nit, const QDate &corte)
+// What a receipt's own lines moved on each document (signed, debit positive),
+// by account and document: the refresh done inside its posting takes it back
+// out, so the rows show the balances the receipt was made on.
+struct Movido
+{
+    double local = 0;
+    double otraMoneda = 0;
+};
+using Movidos = QHash<QString, Movido>;
+
+QString claveDocumento(const QString &cuenta, const QString &documento)
+{
+    return cuenta.trimmed() + QLatin1Char('|') + documento.trimmed();
+}
+
+Movidos movidosPor(const QSqlDatabase &db, const QString &compania, const QString &tipo, int numero, double nit)
+{
+    Movidos m;
+    QSqlQuery q = Db::exec(db, QStringLiteral(
+        "SELECT CUENTA, DOCUMENTO, COALESCE(SUM(CASE WHEN TIPO = 'D' THEN VALOR ELSE -VALOR END), 0), "
+        "COALESCE(SUM(CASE WHEN TIPO = 'D' THEN VALOROTRAMONEDA ELSE -VALOROTRAMONEDA END), 0) "
+        "FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? "
+        "AND NIT = ? GROUP BY CUENTA, DOCUMENTO"),
+        {compania, tipo, numero, nit});
+    while (Db::next(q)) {
+        Movido &x = m[claveDocumento(Db::text(q, 0), Db::text(q, 1))];
+        x.local += Db::number(q, 2);
+        x.otraMoneda += Db::number(q, 3);
+    }
+    return m;
+}
+
+// The refresh, inside the caller's transaction.
+Refresco refrescarDentro(const QSqlDatabase &db, const QString &compania, double nit, const QDate &corte,
+                         const Movidos &movidos = {})
 {
     Refresco r;
-    Db::Transaction t(db);
     Db::exec(db, QStringLiteral("UPDATE CXC SET STATUS = 'P' WHERE CODIGOCOMPANIA = ? AND NITCLIENTE = ?"),
              {compania, nit});
     Cartera::Seleccion s;
@@ -50,12 +79,19 @@ Refresco refrescarUnaVez(const QSqlDatabase &db, const QString &compania, double
     s.nitDesde = s.nitHasta = nit;
     s.fechaBase = Cartera::FechaBase::Factura;
     // Every document with something left in either currency; the threshold is applied below.
-    s.umbral = Cartera::Umbral::informe();
+    // A document the receipt settled to zero counts too: its lines are taken back out.
+    s.umbral = movidos.isEmpty() ? Cartera::Umbral::informe() : Cartera::Umbral{-1e18, false};
     const Cartera::Umbral umbral = Cartera::Umbral::reciboCartera();
     for (const Cartera::Partida &p : Cartera::partidas(db, s)) {
-        const bool extranjera = r2(p.valorOtraMoneda) > 0;
-        const double local = r2(p.valorDb - p.valorCr);
-        const double b = extranjera ? r2(p.valorOtraMoneda) : local;
+        double local = r2(p.valorDb - p.valorCr);
+        double otra = r2(p.valorOtraMoneda);
+        const auto m = movidos.constFind(claveDocumento(p.cuenta, p.documento));
+        if (m != movidos.cend()) {
+            local = r2(local - m->local);
+            otra = r2(otra - m->otraMoneda);
+        }
+        const bool extranjera = otra > 0;
+        const double b = extranjera ? otra : local;
         if (!umbral.abierto(b))
             continue;
         const QString documento = p.documento.left(kAnchoDocumentoCxc);
@@ -84,6 +120,13 @@ Refresco refrescarUnaVez(const QSqlDatabase &db, const QString &compania, double
                  {b, b, compania, p.cuenta, documento, nit});
         ++r.abiertos;
     }
+    return r;
+}
+
+Refresco refrescarUnaVez(const QSqlDatabase &db, const QString &compania, double nit, const QDate &corte)
+{
+    Db::Transaction t(db);
+    const Refresco r = refrescarDentro(db, compania, nit, corte);
     t.commit();
     return r;
 }
@@ -98,6 +141,18 @@ Refresco refrescar(const QSqlDatabase &db, const QString &compania, double nit, 
 {
     // A twin CONSECUTIVO from another user's commit is a lost turn: it starts again.
     return Db::enTurno([&] { return refrescarUnaVez(db, compania, nit, corte); }, kOcupado, 5, true);
+}
+
+QVector<Documento> pendientesAlDia(const QSqlDatabase &db, const QString &compania, double nit, const QDate &corte)
+{
+    return Db::enTurno([&] {
+        // Refreshed and read in one transaction that is then undone: nothing is written.
+        Db::Transaction t(db);
+        refrescarDentro(db, compania, nit, corte);
+        QVector<Documento> r = pendientes(db, compania, nit);
+        t.rollback();
+        return r;
+    }, kOcupado, 5, true);
 }
 
 QVector<Documento> pendientes(const QSqlDatabase &db, const QString &compania, double nit)
@@ -282,8 +337,13 @@ Recibos::Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &
         return rechazo(QStringLiteral("Los intereses moratorios no pueden ser negativos"));
     if (r.documentos.isEmpty() && r.cuentaCredito.trimmed().isEmpty())
         return rechazo(QStringLiteral("Falta la cuenta crédito del recibo"));
+    QSet<QString> vistos;
     for (const Documento &d : r.documentos) {
         const QString doc = d.documento.trimmed();
+        if (vistos.contains(claveDocumento(d.cuenta, d.documento)))
+            return rechazo(QStringLiteral("El documento %1 está más de una vez en el recibo; el recibo no se contabiliza")
+                               .arg(doc));
+        vistos.insert(claveDocumento(d.cuenta, d.documento));
         for (double v : {d.apagar, d.retencion, d.ica, d.reteIva, d.valorNd, d.valorNc})
             if (v < 0)
                 return rechazo(QStringLiteral("Los valores del documento %1 no pueden ser negativos").arg(doc));
@@ -322,6 +382,9 @@ Recibos::Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &
         return lineas(r, caja, cuentas, numero);
     };
     p.ademas = [&](int numero) {
+        // The rows brought up to date with the receipt: a refused receipt leaves them as they were.
+        if (r.refrescar)
+            refrescarDentro(db, r.compania, r.nit, r.fecha, movidosPor(db, r.compania, tipo, numero, r.nit));
         // Another user took the number meanwhile: the exchange difference names the one taken.
         if (numero != previo)
             Db::exec(db, QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET DETALLE = ? WHERE CODIGOCOMPANIA = ? AND "
@@ -357,11 +420,20 @@ Recibos::Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &
                                    "recibo no se contabiliza").arg(d.documento.trimmed(), monto(resto)), 0);
             // Paid when what is left is no more than what the refresh leaves paid.
             const bool pagado = !Cartera::Umbral::reciboCartera().abierto(resto);
+            int consecutivo = d.consecutivo;
+            if (r.refrescar) {
+                // The row as the refresh above left it (a new one has its number only now).
+                const QVariant c = Db::scalar(db, QStringLiteral(
+                    "SELECT FIRST 1 CONSECUTIVO FROM CXC WHERE CODIGOCOMPANIA = ? AND CUENTACAUSADA = ? AND "
+                    "NUMERODOCUMENTO = ? AND NITCLIENTE = ? AND STATUS = 'G' ORDER BY CONSECUTIVO"),
+                    {r.compania, d.cuenta, d.documento.left(kAnchoDocumentoCxc), d.nit});
+                consecutivo = c.isValid() ? c.toInt() : 0;
+            }
             QSqlQuery u = Db::exec(db, QStringLiteral(
                 "UPDATE CXC SET RC = ?, STATUS = ?, APAGAR = ?, RETENCION = ?, ICA = ?, RETEIVA = ?, VALORND = ?, "
                 "VALORNC = ? WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ? AND STATUS = 'G'"),
                 {numero, pagado ? QStringLiteral("P") : QStringLiteral("G"), r2(d.apagar), r2(d.retencion), r2(d.ica),
-                 r2(d.reteIva), r2(d.valorNd), r2(d.valorNc), r.compania, d.consecutivo});
+                 r2(d.reteIva), r2(d.valorNd), r2(d.valorNc), r.compania, consecutivo});
             if (u.numRowsAffected() != 1)
                 throw Db::DbError::forUser(
                     QStringLiteral("El documento %1 ya no está pendiente (otro recibo lo canceló); el recibo no se "

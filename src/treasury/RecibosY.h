@@ -23,7 +23,6 @@ inline const QString kCuentaCreditoInicial = QStringLiteral("2");
 
 inline const QString kSinValor = QStringLiteral("Ingrese el valor del Recibo de Caja");
 inline const QString kSinValorOtraMoneda = QStringLiteral("Ingrese el valor otra Moneda del Recibo de Caja");
-inline const QString kReemplazar = QStringLiteral("EL Recibo de Caja Existe Desea Reemplazarlo ?");
 inline const QString kOcupado = QStringLiteral(
     "Otro usuario está actualizando la cartera de este cliente en este momento; intente de nuevo");
 
@@ -73,6 +72,10 @@ Refresco refrescar(const QSqlDatabase &db, const QString &compania, double nit, 
 
 // The customer's pending rows ("G"), with their ledger balances.
 QVector<Documento> pendientes(const QSqlDatabase &db, const QString &compania, double nit);
+// pendientes() as they would be after refrescar() up to `corte`, without
+// writing anything (a row the refresh would create has a number of its own
+// only when posting: registrar() with `refrescar` finds it by its document).
+QVector<Documento> pendientesAlDia(const QSqlDatabase &db, const QString &compania, double nit, const QDate &corte);
 
 // Late-payment interest owed by the customer: debits - credits on 83959501.
 double interes(const QSqlDatabase &db, const QString &compania, double nit);
@@ -92,8 +95,13 @@ struct Recibo
     double interes = 0;           // late-payment interest collected
     QString cuentaCredito = kCuentaCreditoInicial;   // the credit when no document is paid
     QVector<Documento> documentos;                   // assigned, in order
-    int numero = 0;               // 0: the next number
-    bool reemplazar = false;
+    int numero = 0;               // 0: the next number, taken when posting
+    bool reemplazar = false;      // only for the receipt the caller loaded
+    // The customer's rows are brought up to date (refrescar() up to the
+    // receipt's date) inside the posting, before the documents are settled,
+    // so a refused receipt leaves them as they were; the documents then come
+    // from pendientesAlDia() and are found by account and document.
+    bool refrescar = false;
 };
 
 // The refusal of assigning `d` to the receipt (empty: it may be assigned).
@@ -120,6 +128,7 @@ QVector<VoucherLine> lineas(const Recibo &r, const Recibos::Caja &caja, const Cu
 // Posts the receipt through the receipt core: refused before anything is
 // written when the voucher would not balance (the message shows the
 // difference), a value is missing, or a document is no longer pending.
+// A document named twice is refused.
 // In the same transaction as the voucher and the receipt row, each paid
 // document gets RC = number and its edits; a document left with 5 or less
 // becomes "P". Writing over a receipt (`reemplazar`) takes its documents off

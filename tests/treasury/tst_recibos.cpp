@@ -23,6 +23,9 @@ constexpr double kN1 = 52677771;   // open items and the command line
 constexpr double kN2 = 79758324;   // the first receipt
 constexpr double kN3 = 79919430;   // the receipt of another voucher type
 constexpr double kN4 = 79838877;   // voiding
+constexpr double kN6 = 830044556;  // two receipts racing for one invoice
+constexpr double kN7 = 830044557;  // a document named twice; the voucher type
+constexpr double kN8 = 830044558;  // voiding from the command line
 
 QString linea(const VoucherLine &l)
 {
@@ -58,6 +61,11 @@ private slots:
     void reemplazoAceptado();
     void pendientesVehiculo();   // it adds a receipt of its own type
     void informeReciboDeDosTipos();
+    void cobroSimultaneo();
+    void documentoRepetido();
+    void soloTiposDeRecibo_data();
+    void soloTiposDeRecibo();
+    void anularLineaDeComandos();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -708,6 +716,162 @@ void TstRecibos::reemplazoAceptado()
                                    "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 2"),
                     {kCia, kTipo}),
              300);
+}
+
+// Another receipt settles the invoice after this one listed it and after its
+// transaction began (a second connection commits in between): the customer's
+// turn makes this one read the balance again, and it is refused naming the
+// invoice, with nothing written.
+void TstRecibos::cobroSimultaneo()
+{
+    mover(dia(6, 11), QLatin1Char('D'), 1860000, kN6, QStringLiteral("FV-7"));
+    Recibos::Recibo r = recibo(kN6);
+    r.items = Recibos::pendientes(db(), kCia, kN6, dia(6, 30));
+    QCOMPARE(r.items.size(), 1);
+    QCOMPARE(r.items.first().saldo, 1860000.0);
+
+    TestDb::Connection otro(m_path);
+    Recibos::Resultado suyo;
+    int vueltas = 0;
+    Recibos::antesDelTurnoCliente = [&] {
+        if (vueltas++ > 0)
+            return;
+        // The other user's receipt, of another voucher type (its own type's turn), pays FV-7 whole.
+        Recibos::Recibo o = recibo(kN6, kTipo2);
+        o.items = Recibos::pendientes(otro.db(), kCia, kN6, dia(6, 30));
+        suyo = Recibos::registrar(otro.db(), 1, o);
+    };
+    const int rcAntes = contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ? AND TIPODOC = ?"),
+                               {kCia, kTipo});
+    const Recibos::Resultado res = Recibos::registrar(db(), 1, r);
+    Recibos::antesDelTurnoCliente = nullptr;
+    QVERIFY2(suyo.ok, qPrintable(suyo.mensaje));
+    QVERIFY(vueltas >= 2);   // this receipt lost its turn and started again
+    QVERIFY(!res.ok);
+    QCOMPARE(res.mensaje, QStringLiteral("El documento FV-7 tiene saldo 0,00 y este recibo le abona 1.860.000,00: otro "
+                                         "recibo lo abonó mientras tanto; el recibo no se contabiliza"));
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ? AND TIPODOC = ?"), {kCia, kTipo}),
+             rcAntes);
+    QCOMPARE(contar(QStringLiteral("SELECT CAST(SUM(CASE WHEN TIPO = 'D' THEN VALOR ELSE -VALOR END) AS INTEGER) FROM "
+                                   "MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND NIT = ? AND DOCUMENTO = 'FV-7'"),
+                    {kCia, kN6}),
+             0);
+    // Half of a document another receipt paid half of still fits.
+    mover(dia(6, 12), QLatin1Char('D'), 1000, kN6, QStringLiteral("FV-8"));
+    r.items = Recibos::pendientes(db(), kCia, kN6, dia(6, 30));
+    QCOMPARE(r.items.size(), 1);
+    r.items.first().paga = 500;
+    Recibos::Recibo o = r;
+    o.tipo = kTipo2;
+    QVERIFY(Recibos::registrar(otro.db(), 1, o).ok);
+    QVERIFY(Recibos::registrar(db(), 1, r).ok);
+    QCOMPARE(Recibos::pendientes(db(), kCia, kN6, dia(6, 30)).size(), 0);
+    QVERIFY(!Recibos::registrar(db(), 1, r).ok);
+}
+
+// A document named twice in one receipt is refused, whatever each amount is.
+void TstRecibos::documentoRepetido()
+{
+    mover(dia(6, 13), QLatin1Char('D'), 1860000, kN7, QStringLiteral("FV-9"));
+    const int rc = contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia});
+    Recibos::Recibo r = recibo(kN7);
+    const Recibos::Item fv9 = Recibos::pendientes(db(), kCia, kN7, dia(6, 30)).value(0);
+    QCOMPARE(fv9.documento, QStringLiteral("FV-9"));
+    r.items = {fv9, fv9};
+    r.items[0].paga = r.items[1].paga = 500;
+    const Recibos::Resultado res = Recibos::registrar(db(), 1, r);
+    QVERIFY(!res.ok);
+    QCOMPARE(res.mensaje, QStringLiteral("El documento FV-9 está más de una vez en el recibo; el recibo no se contabiliza"));
+
+    const CliRun c = runCorvelaCli({QStringLiteral("recibo"), m_path, QStringLiteral("--compania"), kCia,
+                                    QStringLiteral("--caja"), kBox, QStringLiteral("--tipo"), kTipo,
+                                    QStringLiteral("--nit"), QStringLiteral("830044557"), QStringLiteral("--documento"),
+                                    QStringLiteral("FV-9"), QStringLiteral("--valor"), QStringLiteral("1000000"),
+                                    QStringLiteral("--documento"), QStringLiteral("FV-9"), QStringLiteral("--valor"),
+                                    QStringLiteral("1000000"), QStringLiteral("--fecha"),
+                                    QStringLiteral("%1-06-30").arg(m_ano)});
+    QCOMPARE(c.status, 1);
+    QCOMPARE(c.err, QStringLiteral("Error: El documento FV-9 está más de una vez en el recibo; el recibo no se "
+                                   "contabiliza\n"));
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia}), rc);
+    QCOMPARE(Recibos::pendientes(db(), kCia, kN7, dia(6, 30)).value(0).saldo, 1860000.0);
+}
+
+void TstRecibos::soloTiposDeRecibo_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("egreso") << QStringLiteral("CE")
+                            << QStringLiteral("Error: El tipo de comprobante CE no es de recibos de caja; el recibo no "
+                                              "se contabiliza\n");
+    QTest::newRow("cuenta por cobrar") << QStringLiteral("FE")
+                                       << QStringLiteral("Error: El tipo de comprobante FE no es de recibos de caja; el "
+                                                         "recibo no se contabiliza\n");
+    QTest::newRow("inexistente") << QStringLiteral("QQ")
+                                 << QStringLiteral("Error: El tipo de comprobante QQ no existe en la compañía RK\n");
+}
+
+// Only a receipt type (TIPO "1") numbers a receipt: an egress or invoice
+// type is refused and its numbering is left alone.
+void TstRecibos::soloTiposDeRecibo()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, error);
+    Db::exec(db(), QStringLiteral("UPDATE OR INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, "
+                                  "DESCRIPCION, CONSECUTIVO, TIPO) VALUES (?, 'CE', 'EGRESOS', 0, '2') MATCHING "
+                                  "(CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE)"),
+             {kCia});
+    Db::exec(db(), QStringLiteral("UPDATE OR INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, "
+                                  "DESCRIPCION, CONSECUTIVO, TIPO) VALUES (?, 'FE', 'FACTURAS', 0, '4') MATCHING "
+                                  "(CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE)"),
+             {kCia});
+    mover(dia(6, 14), QLatin1Char('D'), 700, kN7, QStringLiteral("FV-10"));
+    const int comprobantes = contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ?"),
+                                    {kCia});
+    const CliRun c = runCorvelaCli({QStringLiteral("recibo"), m_path, QStringLiteral("--compania"), kCia,
+                                    QStringLiteral("--caja"), kBox, QStringLiteral("--tipo"), tipo,
+                                    QStringLiteral("--nit"), QStringLiteral("830044557"), QStringLiteral("--documento"),
+                                    QStringLiteral("FV-10"), QStringLiteral("--fecha"),
+                                    QStringLiteral("%1-06-30").arg(m_ano)});
+    QCOMPARE(c.status, 1);
+    QCOMPARE(c.err, error);
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ?"), {kCia}),
+             comprobantes);
+    // The same refusal without the command line.
+    Recibos::Recibo r = recibo(kN7, tipo);
+    r.items = Recibos::pendientes(db(), kCia, kN7, dia(6, 30));
+    const Recibos::Resultado res = Recibos::registrar(db(), 1, r);
+    QVERIFY(!res.ok);
+    QCOMPARE(QStringLiteral("Error: %1\n").arg(res.mensaje), error);
+}
+
+// "recibo anular" voids as the receipt window does and says what it voided.
+void TstRecibos::anularLineaDeComandos()
+{
+    mover(dia(6, 15), QLatin1Char('D'), 640, kN8, QStringLiteral("FV-11"));
+    Recibos::Recibo r = recibo(kN8);
+    r.items = Recibos::pendientes(db(), kCia, kN8, dia(6, 30));
+    const Recibos::Resultado res = Recibos::registrar(db(), 1, r);
+    QVERIFY2(res.ok, qPrintable(res.mensaje));
+    QCOMPARE(Recibos::pendientes(db(), kCia, kN8, dia(6, 30)).size(), 0);
+    const QStringList args = {QStringLiteral("recibo"), QStringLiteral("anular"), m_path, QStringLiteral("--compania"),
+                              kCia, QStringLiteral("--caja"), kBox, QStringLiteral("--numero"),
+                              QString::number(res.numero), QStringLiteral("--tipo"), kTipo};
+    CliRun c = runCorvelaCli(args);
+    QCOMPARE(c.err, QString());
+    QCOMPARE(c.status, 0);
+    QCOMPARE(c.out, QStringLiteral("Recibo %1 de la caja C1, comprobante RC %1 anulado: cliente 830044558, valor "
+                                   "640,00, 2 líneas retiradas\n").arg(res.numero));
+    QCOMPARE(Recibos::pendientes(db(), kCia, kN8, dia(6, 30)).value(0).saldo, 640.0);
+    QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT DETALLE FROM RC WHERE CODIGOCOMPANIA = ? AND "
+                                                           "TIPODOC = ? AND NUMERORECIBOCAJA = ?"),
+                                      {kCia, kTipo, res.numero})),
+             QStringLiteral("Anulado"));
+    // A number the box does not hold.
+    c = runCorvelaCli({QStringLiteral("recibo"), QStringLiteral("anular"), m_path, QStringLiteral("--compania"), kCia,
+                       QStringLiteral("--caja"), kBox, QStringLiteral("--numero"), QStringLiteral("9999")});
+    QCOMPARE(c.status, 1);
+    QCOMPARE(c.err, QStringLiteral("Error: Recibo no Existe\n"));
 }
 
 QTEST_MAIN(TstRecibos)

@@ -75,7 +75,7 @@ private slots:
     void amountsTypedAreChecked_data();
     void amountsTypedAreChecked();
     void receiptSettlingTwoDocumentsIsPosted();
-    void decliningReplacementStops();
+    void numberTakenWhenPosting();
     void startingNeverDeletesAnotherType();
     void leftoverRowAndDeposit();
     void printedReceipt();
@@ -327,7 +327,10 @@ void TstRecibosWindows::receiptSettlingTwoDocumentsIsPosted()
     QVERIFY(Db::blobText(q, 2).size() > 80);   // longer than a line's detail
 }
 
-void TstRecibosWindows::decliningReplacementStops()
+// The number the builder shows is a forecast: another user's voucher that
+// takes it meanwhile is never written over (nor is the user asked to); the
+// receipt takes the next number when it is posted.
+void TstRecibosWindows::numberTakenWhenPosting()
 {
     TFrmTesRcPaso1 w(kCia, kBox, kTipo);
     QCOMPARE(w.numero(), 2);
@@ -345,24 +348,17 @@ void TstRecibosWindows::decliningReplacementStops()
                    VoucherLine::credito(QStringLiteral("42100501"), 10, QStringLiteral("Otro usuario"))};
     QCOMPARE(VoucherWriter(db(), 1).crear(otro), 2);
 
-    m_respuesta = false;
-    QVERIFY(!w.siguiente());
-    QCOMPARE(m_preguntas, QStringList{RecibosUi::kReemplazar});
-    QCOMPARE(m_mensajes.size(), 1);
-    QVERIFY2(m_mensajes.first().contains(QStringLiteral("no se contabilizó y tomará el número 3")), qPrintable(m_mensajes.first()));
-    // The other voucher stays as it was, no twin on the receipt's date, no receipt row.
-    QCOMPARE(lineas(kTipo, 2), QStringList({QStringLiteral("11050501 D 10.00 "), QStringLiteral("42100501 C 10.00 ")}));
-    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
-                                   "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 2"), {kCia, kTipo}), 1);
-    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ? AND NUMERORECIBOCAJA = 2"), {kCia}), 0);
-    QCOMPARE(w.numero(), 3);
-    QVERIFY(w.isVisible() || w.result() == 0);
-
-    // Posting again takes the number shown.
+    m_respuesta = true;   // a question answered Yes would write over the other voucher
     GuiHelper::onNextModal([](QWidget *m) { static_cast<QDialog *>(m)->accept(); });
-    m_mensajes.clear();
     QVERIFY(w.siguiente());
+    QCOMPARE(m_preguntas, QStringList());
+    QCOMPARE(w.numero(), 3);
+    // The other voucher stays as it was, with no receipt row; the receipt is number 3.
+    QCOMPARE(lineas(kTipo, 2), QStringList({QStringLiteral("11050501 D 10.00 "), QStringLiteral("42100501 C 10.00 ")}));
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ? AND NUMERORECIBOCAJA = 2"), {kCia}), 0);
     QCOMPARE(lineas(kTipo, 3), QStringList({QStringLiteral("130505 C 200.00 H-1"), QStringLiteral("11050501 D 200.00 RC-3")}));
+    QCOMPARE(contar(QStringLiteral("SELECT CAST(VALOR AS INTEGER) FROM RC WHERE CODIGOCOMPANIA = ? AND TIPODOC = ? AND "
+                                   "NUMERORECIBOCAJA = 3"), {kCia, kTipo}), 200);
 }
 
 void TstRecibosWindows::startingNeverDeletesAnotherType()

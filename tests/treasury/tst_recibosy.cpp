@@ -25,6 +25,7 @@ constexpr double kN2 = 79758324;   // posting with interest
 constexpr double kN3 = 79919430;   // the command line
 constexpr double kN4 = 79838877;   // a posting that fails half-way
 constexpr double kN5 = 800100200;  // a refresh that fails half-way
+constexpr double kN6 = 830055667;  // refused command lines leave the rows alone
 
 using Docs = QVector<RecibosY::Documento>;
 
@@ -73,6 +74,9 @@ private slots:
     void rehusadoNoEscribe();
     void unaSolaTransaccion();
     void lineaDeComandos();
+    void rehusadoNoTocaLaCartera_data();
+    void rehusadoNoTocaLaCartera();
+    void refrescoConElRecibo();
     void anularReabre_data();
     void anularReabre();
 
@@ -83,6 +87,7 @@ private:
                double otraMoneda = 0, const QString &tipo = kFactura, const QString &cuenta = kCxc);
     int contar(const QString &sql, const QVariantList &v = {}) const { return Db::scalar(db(), sql, v).toInt(); }
     QStringList cxc(double nit) const;
+    QStringList cxcCompleta(double nit) const;
 
     QString m_path;
     std::unique_ptr<TestDb::Connection> m_c;
@@ -120,6 +125,24 @@ QStringList TstRecibosY::cxc(double nit) const
                  .arg(Db::number(q, 2), 0, 'f', 2)
                  .arg(Db::text(q, 3).trimmed())
                  .arg(Db::number(q, 4), 0, 'f', 2)
+                 .arg(int(Db::number(q, 5)));
+    return s;
+}
+
+// Every stored figure of the customer's rows.
+QStringList TstRecibosY::cxcCompleta(double nit) const
+{
+    QStringList s;
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT NUMERODOCUMENTO, STATUS, VALOR, APAGAR, COALESCE(RC, 0), "
+                                                "CONSECUTIVO FROM CXC WHERE CODIGOCOMPANIA = ? AND NITCLIENTE = ? "
+                                                "ORDER BY NUMERODOCUMENTO"),
+                           {kCia, nit});
+    while (Db::next(q))
+        s << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                 .arg(Db::text(q, 0).trimmed(), Db::text(q, 1))
+                 .arg(Db::number(q, 2), 0, 'f', 2)
+                 .arg(Db::number(q, 3), 0, 'f', 2)
+                 .arg(int(Db::number(q, 4)))
                  .arg(int(Db::number(q, 5)));
     return s;
 }
@@ -174,6 +197,14 @@ void TstRecibosY::initTestCase()
     mover(dia(6, 5), D, 300, kN3, QStringLiteral("H-1"));
     mover(dia(6, 6), D, 200, kN3, QStringLiteral("H-2"));
     mover(dia(6, 6), D, 900, kN4, QStringLiteral("K-1"));
+    // FV-2: half paid since its row was last brought up to date; FV-3 has no row yet.
+    mover(dia(6, 7), D, 11580000, kN6, QStringLiteral("FV-2"));
+    mover(dia(6, 8), C, 5790000, kN6, QStringLiteral("FV-2"));
+    mover(dia(6, 9), D, 300000, kN6, QStringLiteral("FV-3"));
+    Db::exec(db(), QStringLiteral("INSERT INTO CXC (CODIGOCOMPANIA, CONSECUTIVO, NUMERODOCUMENTO, NITCLIENTE, "
+                                  "CODIGOMONEDA, VALOR, APAGAR, CUENTACAUSADA, STATUS, CODIGOTIPODOCUMENTO) VALUES "
+                                  "(?, 20, 'FV-2', ?, '1', 11580000, 11580000, ?, 'G', 'FV')"),
+             {kCia, kN6, kCxc});
     mover(dia(6, 1), D, 50, kN5, QStringLiteral("Z-0"));
     mover(dia(6, 2), C, 50, kN5, QStringLiteral("Z-0"));
     mover(dia(6, 3), D, 100, kN5, QStringLiteral("Z-1"));
@@ -533,6 +564,61 @@ void TstRecibosY::lineaDeComandos()
                     {kCia}), 1000);
     RecibosY::refrescar(db(), kCia, kN1, dia(6, 30));
     QVERIFY(cxc(kN1).contains(QStringLiteral("E-1 P 1000.00 2 4.00 3")));
+}
+
+void TstRecibosY::rehusadoNoTocaLaCartera_data()
+{
+    QTest::addColumn<QStringList>("opciones");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no cuadra") << QStringList{"--valor-recibo", "150"}
+                               << QStringLiteral("Error: El comprobante del recibo no cuadra: débitos 150,00, créditos "
+                                                 "6.090.000,00, diferencia -6.089.850,00; no se contabiliza\n");
+    QTest::newRow("documento repetido")
+        << QStringList{"--documento", "FV-2", "--valor", "1000000", "--documento", "FV-2", "--valor", "1000000"}
+        << QStringLiteral("Error: El documento FV-2 está más de una vez en el recibo; el recibo no se contabiliza\n");
+    QTest::newRow("más que el saldo") << QStringList{"--documento", "FV-2", "--valor", "5790001"}
+                                      << QStringLiteral("Error: El valor a pagar del documento FV-2 (5.790.001,00) "
+                                                        "supera su saldo (5.790.000,00)\n");
+}
+
+// A refused receipt writes nothing: the customer's rows keep every figure
+// they had (the refresh from the ledger goes with the receipt or not at all).
+void TstRecibosY::rehusadoNoTocaLaCartera()
+{
+    QFETCH(QStringList, opciones);
+    QFETCH(QString, error);
+    const QStringList antes = {QStringLiteral("FV-2 G 11580000.00 11580000.00 0 20")};
+    QCOMPARE(cxcCompleta(kN6), antes);
+    const int rc = contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia});
+    const CliRun r = runCorvelaCli(QStringList{QStringLiteral("recibo-cxc"), m_path, QStringLiteral("--compania"), kCia,
+                                               QStringLiteral("--caja"), kBox, QStringLiteral("--nit"),
+                                               QStringLiteral("830055667"), QStringLiteral("--fecha"),
+                                               QStringLiteral("%1-06-30").arg(m_ano)}
+                                   + opciones);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, error);
+    QCOMPARE(cxcCompleta(kN6), antes);
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia}), rc);
+}
+
+// The receipt brings the rows up to date in its own transaction: they show
+// the balances it was made on, the row a document lacked is created, and
+// the document it paid carries it.
+void TstRecibosY::refrescoConElRecibo()
+{
+    const CliRun r = runCorvelaCli({QStringLiteral("recibo-cxc"), m_path, QStringLiteral("--compania"), kCia,
+                                    QStringLiteral("--caja"), kBox, QStringLiteral("--nit"), QStringLiteral("830055667"),
+                                    QStringLiteral("--documento"), QStringLiteral("FV-2"), QStringLiteral("--valor"),
+                                    QStringLiteral("1000000"), QStringLiteral("--documento"), QStringLiteral("FV-3"),
+                                    QStringLiteral("--fecha"), QStringLiteral("%1-06-30").arg(m_ano)});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    const int numero = r.out.section(QLatin1Char(' '), 1, 1).remove(QLatin1Char(',')).toInt();
+    QVERIFY2(numero > 0, qPrintable(r.out));
+    const QStringList filas = cxcCompleta(kN6);
+    QCOMPARE(filas.size(), 2);
+    QCOMPARE(filas.at(0), QStringLiteral("FV-2 G 5790000.00 1000000.00 %1 20").arg(numero));
+    QVERIFY2(filas.at(1).startsWith(QStringLiteral("FV-3 P 300000.00 300000.00 %1 ").arg(numero)), qPrintable(filas.at(1)));
 }
 
 QTEST_MAIN(TstRecibosY)

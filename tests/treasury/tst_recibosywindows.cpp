@@ -55,7 +55,7 @@ private slots:
     void reciboConIntereses();
     void anularYReimprimir();
     void reciboQueNoCuadra();
-    void reemplazo();
+    void numeroAlContabilizar();
     void cuentas();
     void fotos();
 
@@ -285,22 +285,12 @@ void TstRecibosYWindows::reciboQueNoCuadra()
     QCOMPARE(w.asignados()->rowCount(), 0);
 }
 
-// The voucher number of the receipt taken by another user meanwhile: the
-// user is asked; declining stops with nothing written, accepting writes the
-// receipt in its place. A receipt row left with the number shows the
-// builder as "Modificacion Recibo de Caja".
-void TstRecibosYWindows::reemplazo()
+// The number the builder shows is a forecast: when another user's receipt
+// takes it meanwhile, nothing is asked and nothing of it is written over; the
+// receipt takes the next number when it is posted. A receipt row left with
+// the number shows the builder as "Modificacion Recibo de Caja".
+void TstRecibosYWindows::numeroAlContabilizar()
 {
-    auto otroUsuario = [this](int numero) {
-        Voucher v;
-        v.compania = kCia;
-        v.tipo = kTipo;
-        v.numero = numero;
-        v.fecha = QDateTime(QDate(m_ano, 6, 20), QTime(0, 0));
-        v.lineas = {VoucherLine::debito(kCaja, 10, QStringLiteral("Otro usuario")),
-                    VoucherLine::credito(QStringLiteral("41750501"), 10)};
-        QCOMPARE(VoucherWriter(db(), 1).crear(v), numero);
-    };
     auto lineas = [this](int numero) {
         QStringList s;
         QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT CUENTA, TIPO, VALOR FROM MOVIMIENTOCONTABLE WHERE "
@@ -330,20 +320,7 @@ void TstRecibosYWindows::reemplazo()
     w.asignar(0);
     QCOMPARE(w.asignados()->rowCount(), 1);
 
-    otroUsuario(n);
-    m_acepta = false;
-    QVERIFY(!w.siguiente());
-    QCOMPARE(m_preguntas, QStringList{RecibosY::kReemplazar});
-    QCOMPARE(m_mensajes, QStringList{QStringLiteral("El comprobante RC %1 ya existe y no se reemplaza; el recibo no se "
-                                                    "contabilizó y tomará el número %2").arg(n).arg(n + 1)});
-    QCOMPARE(w.numero(), n + 1);
-    QCOMPARE(w.result(), 0);
-    QCOMPARE(lineas(n), QStringList({"11050501 D 10.00", "41750501 C 10.00"}));
-    QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ? AND VALOR <> 0"), {kCia}).toInt(), 0);
-    QCOMPARE(uno(QStringLiteral("SELECT COALESCE(RC, 0) FROM CXC WHERE CODIGOCOMPANIA = ? AND NITCLIENTE = ?"),
-                 {kCia, kN2}).toInt(), 0);
-
-    // This time the other user's voucher is a receipt: written over, the document it paid is pending again.
+    // Meanwhile another user's receipt takes number n, paying B-2 of another customer.
     RecibosY::refrescar(db(), kCia, kN1, QDate(m_ano, 6, 30));
     RecibosY::Recibo otro;
     otro.compania = kCia;
@@ -357,7 +334,7 @@ void TstRecibosYWindows::reemplazo()
     otro.valor = 450;
     const Recibos::Resultado suyo = RecibosY::registrar(db(), 1, otro);
     QVERIFY2(suyo.ok, qPrintable(suyo.mensaje));
-    QCOMPARE(suyo.numero, n + 1);
+    QCOMPARE(suyo.numero, n);
     auto b2 = [this] {
         QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT STATUS, APAGAR, COALESCE(RC, 0) FROM CXC WHERE CODIGOCOMPANIA = ? "
                                                     "AND NITCLIENTE = ? AND NUMERODOCUMENTO = 'B-2'"),
@@ -366,19 +343,24 @@ void TstRecibosYWindows::reemplazo()
                                  .arg(int(Db::number(q, 2)))
                            : QString();
     };
-    QCOMPARE(b2(), QStringLiteral("P 450.00 %1").arg(n + 1));
-    m_acepta = true;
-    m_preguntas.clear();
+    QCOMPARE(b2(), QStringLiteral("P 450.00 %1").arg(n));
+    const QStringList suyas = lineas(n);
+    QCOMPARE(suyas.size(), 2);
+
+    m_acepta = true;   // a question answered Yes would write over the other receipt
     GuiHelper::onNextModal([](QWidget *m) { qobject_cast<QDialog *>(m)->accept(); });
     QVERIFY(w.siguiente());
-    QCOMPARE(m_preguntas, QStringList{RecibosY::kReemplazar});
+    QCOMPARE(m_preguntas, QStringList());
+    QCOMPARE(w.numero(), n + 1);
     QCOMPARE(lineas(n + 1), QStringList({"130505 C 900.00", "11050501 D 900.00"}));
-    QCOMPARE(lineas(n), QStringList({"11050501 D 10.00", "41750501 C 10.00"}));
+    QCOMPARE(lineas(n), suyas);
     QCOMPARE(uno(QStringLiteral("SELECT VALOR FROM RC WHERE CODIGOCOMPANIA = ? AND TIPODOC = ? AND NUMERORECIBOCAJA = ?"),
                  {kCia, kTipo, n + 1}).toDouble(), 900.0);
+    QCOMPARE(uno(QStringLiteral("SELECT VALOR FROM RC WHERE CODIGOCOMPANIA = ? AND TIPODOC = ? AND NUMERORECIBOCAJA = ?"),
+                 {kCia, kTipo, n}).toDouble(), 450.0);
     QCOMPARE(uno(QStringLiteral("SELECT RC FROM CXC WHERE CODIGOCOMPANIA = ? AND NITCLIENTE = ?"), {kCia, kN2}).toInt(),
              n + 1);
-    QCOMPARE(b2(), QStringLiteral("G 450.00 0"));
+    QCOMPARE(b2(), QStringLiteral("P 450.00 %1").arg(n));
     QCOMPARE(m_errores, QStringList());
 }
 

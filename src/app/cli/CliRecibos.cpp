@@ -4,7 +4,6 @@
 #include "CliInformes.h"
 #include "CliOptions.h"
 
-#include "DigitoVerificacion.h"
 #include "Format.h"
 #include "Recibos.h"
 #include "RecibosReport.h"
@@ -25,13 +24,11 @@ QVector<PagoCli> separarPagos(const QStringList &args, QStringList *resto)
             } else {
                 if (pagos.isEmpty() || pagos.last().conValor)
                     throw CliError(QStringLiteral("--valor debe seguir a un --documento"));
-                const Fmt::Parsed p = Fmt::parseAmount(v);
-                if (!p.ok)
-                    throw CliError(QStringLiteral("--valor: %1").arg(p.error));
-                if (p.value <= 0)
+                const double monto = CliOptions::leerMonto(QStringLiteral("--valor"), v);
+                if (monto <= 0)
                     throw CliError(QStringLiteral("--valor debe ser mayor que cero: %1").arg(v));
                 pagos.last().conValor = true;
-                pagos.last().valor = p.value;
+                pagos.last().valor = monto;
             }
         } else {
             resto->append(a);
@@ -46,12 +43,65 @@ namespace {
 constexpr int kUsuarioCli = 1;
 
 const QString kUso = QStringLiteral(
-    "recibo BASE --compania C --caja CAJA --tipo T --nit NIT [--documento DOC [--valor V]]... [--fecha AAAA-MM-DD]");
+    "recibo BASE --compania C --caja CAJA --tipo T --nit NIT [--documento DOC [--valor V]]... [--fecha AAAA-MM-DD] "
+    "| recibo anular BASE --compania C --caja CAJA --numero N [--tipo T]");
 
 QString valor(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00"), v); }
 
+// The receipts of the box with that number (of type `tipo` when given). The
+// same number may serve two voucher types in one box: then the type is asked for.
+QVector<RecibosReport::Guardado> unRecibo(const QSqlDatabase &db, const QString &compania, const QString &caja,
+                                          int numero, const QString &tipo)
+{
+    const QVector<RecibosReport::Guardado> recibos = RecibosReport::buscar(db, compania, caja, numero, tipo);
+    if (recibos.size() > 1) {
+        QStringList tipos;
+        for (const RecibosReport::Guardado &g : recibos)
+            tipos << g.tipo;
+        throw CliError(QStringLiteral("El recibo %1 de la caja %2 existe en los tipos %3; indique --tipo")
+                           .arg(numero)
+                           .arg(caja, tipos.join(QStringLiteral(", "))));
+    }
+    return recibos;
+}
+
+// recibo anular BASE --compania C --caja CAJA --numero N [--tipo T]: the
+// voiding of the receipt window. Without --tipo the box's receipt with that
+// number is the one; when two voucher types share it, the type is asked for.
+int anular(const QStringList &args, CliContext &ctx)
+{
+    const CliOptions o(args, {QStringLiteral("--compania"), QStringLiteral("--caja"), QStringLiteral("--numero")}, {},
+                       1, {QStringLiteral("--tipo")});
+    const QString compania = o.texto(QStringLiteral("--compania"), 5);
+    const QString caja = o.texto(QStringLiteral("--caja"), 5);
+    const int numero = int(o.entero(QStringLiteral("--numero"), 1));
+    QString tipo = o.has(QStringLiteral("--tipo")) ? o.texto(QStringLiteral("--tipo"), 5) : QString();
+    CliDatabase base(o.positional(0), QStringLiteral("cli-recibo"));
+    base.exigirCompania(compania);
+    const QVector<RecibosReport::Guardado> recibos = unRecibo(base.db(), compania, caja, numero, tipo);
+    Recibos::Resultado r;
+    r.mensaje = Recibos::kNoExiste;
+    if (!recibos.isEmpty())
+        r = Recibos::anular(base.db(), compania, caja, recibos.first().tipo, numero);
+    if (!r) {
+        ctx.err << QStringLiteral("Error: %1\n").arg(r.mensaje);
+        return 1;
+    }
+    tipo = recibos.first().tipo;
+    ctx.out << QStringLiteral("Recibo %1 de la caja %2, comprobante %3 %4 anulado: cliente %5, valor %6, %7 líneas "
+                              "retiradas\n")
+                   .arg(numero)
+                   .arg(caja, tipo)
+                   .arg(numero)
+                   .arg(QString::number(r.nit, 'f', 0), valor(r.valor))
+                   .arg(r.lineasAnuladas);
+    return 0;
+}
+
 int recibo(const QStringList &args, CliContext &ctx)
 {
+    if (args.value(0) == QLatin1String("anular"))
+        return anular(args.mid(1), ctx);
     QStringList resto;
     const QVector<PagoCli> pagos = separarPagos(args, &resto);
     const CliOptions o(resto,
@@ -59,19 +109,20 @@ int recibo(const QStringList &args, CliContext &ctx)
                         QStringLiteral("--nit")},
                        {}, 1, {QStringLiteral("--fecha")});
     Recibos::Recibo r;
-    r.compania = o.value(QStringLiteral("--compania")).trimmed();
-    r.caja = o.value(QStringLiteral("--caja")).trimmed();
-    r.tipo = o.value(QStringLiteral("--tipo")).trimmed();
-    QString error;
-    if (!validarNit(o.value(QStringLiteral("--nit")), &error, &r.nit))
-        throw CliError(QStringLiteral("--nit: %1").arg(error));
-    r.fecha = o.has(QStringLiteral("--fecha"))
-                  ? QDate::fromString(o.value(QStringLiteral("--fecha")), QStringLiteral("yyyy-MM-dd"))
-                  : QDate::currentDate();
-    if (!r.fecha.isValid())
-        throw CliError(QStringLiteral("--fecha debe ser una fecha AAAA-MM-DD: %1").arg(o.value(QStringLiteral("--fecha"))));
+    r.compania = o.texto(QStringLiteral("--compania"), 5);
+    r.caja = o.texto(QStringLiteral("--caja"), 5);
+    r.tipo = o.texto(QStringLiteral("--tipo"), 5);
+    r.nit = o.nit(QStringLiteral("--nit"));
+    r.fecha = o.fecha(QStringLiteral("--fecha"), QDate::currentDate());
 
     CliDatabase base(o.positional(0), QStringLiteral("cli-recibo"));
+    base.exigirCompania(r.compania);
+    // Only a receipt type numbers a receipt: refused before anything is listed or written.
+    const QString tipoMalo = Recibos::tipoNoEsRecibo(base.db(), r.compania, r.tipo);
+    if (!tipoMalo.isEmpty()) {
+        ctx.err << QStringLiteral("Error: %1\n").arg(tipoMalo);
+        return 1;
+    }
     const QVector<Recibos::Item> pendientes = Recibos::pendientes(base.db(), r.compania, r.nit, r.fecha);
     if (pagos.isEmpty()) {
         r.items = pendientes;
@@ -122,25 +173,13 @@ int informeRecibo(const QStringList &args, CliContext &ctx)
                         QStringLiteral("--salida")},
                        {}, 1, {QStringLiteral("--tipo")});
     RecibosReport::Seleccion s;
-    s.compania = o.value(QStringLiteral("--compania")).trimmed();
-    s.caja = o.value(QStringLiteral("--caja")).trimmed();
-    s.tipo = o.has(QStringLiteral("--tipo")) ? o.value(QStringLiteral("--tipo")).trimmed() : QString();
-    const Fmt::Parsed n = Fmt::parseInteger(o.value(QStringLiteral("--numero")), 1);
-    if (!n.ok)
-        throw CliError(QStringLiteral("--numero: %1").arg(n.error));
-    s.numero = int(n.value);
+    s.compania = o.texto(QStringLiteral("--compania"), 5);
+    s.caja = o.texto(QStringLiteral("--caja"), 5);
+    s.tipo = o.has(QStringLiteral("--tipo")) ? o.texto(QStringLiteral("--tipo"), 5) : QString();
+    s.numero = int(o.entero(QStringLiteral("--numero"), 1));
     const QString salida = o.value(QStringLiteral("--salida"));
     CliDatabase base(o.positional(0), QStringLiteral("cli-recibo"));
-    // The same number may serve two voucher types in one box: then the type is asked for.
-    const QVector<RecibosReport::Guardado> recibos = RecibosReport::buscar(base.db(), s.compania, s.caja, s.numero, s.tipo);
-    if (recibos.size() > 1) {
-        QStringList tipos;
-        for (const RecibosReport::Guardado &g : recibos)
-            tipos << g.tipo;
-        throw CliError(QStringLiteral("El recibo %1 de la caja %2 existe en los tipos %3; indique --tipo")
-                           .arg(s.numero)
-                           .arg(s.caja, tipos.join(QStringLiteral(", "))));
-    }
+    unRecibo(base.db(), s.compania, s.caja, s.numero, s.tipo);
     QString error;
     if (!RecibosReport::imprimirRecibo(base.db(), s, salida, &error))
         throw CliError(error);

@@ -2,7 +2,6 @@
 #include "CliRecibos.h"
 #include "CliOptions.h"
 
-#include "DigitoVerificacion.h"
 #include "Format.h"
 #include "RecibosY.h"
 
@@ -19,14 +18,13 @@ const QString kUso = QStringLiteral(
 
 QString valor(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00"), v); }
 
-double monto(const QString &opcion, const QString &texto)
+// An amount above zero.
+double positivo(const CliOptions &o, const QString &opcion)
 {
-    const Fmt::Parsed p = Fmt::parseAmount(texto);
-    if (!p.ok)
-        throw CliError(QStringLiteral("%1: %2").arg(opcion, p.error));
-    if (p.value <= 0)
-        throw CliError(QStringLiteral("%1 debe ser mayor que cero: %2").arg(opcion, texto));
-    return p.value;
+    const double v = o.monto(opcion);
+    if (v <= 0)
+        throw CliError(QStringLiteral("%1 debe ser mayor que cero: %2").arg(opcion, o.value(opcion)));
+    return v;
 }
 
 int reciboCxc(const QStringList &args, CliContext &ctx)
@@ -38,28 +36,24 @@ int reciboCxc(const QStringList &args, CliContext &ctx)
                        {QStringLiteral("--fecha"), QStringLiteral("--tipo"), QStringLiteral("--tasa"),
                         QStringLiteral("--valor-recibo")});
     RecibosY::Recibo r;
-    r.compania = o.value(QStringLiteral("--compania")).trimmed();
-    r.caja = o.value(QStringLiteral("--caja")).trimmed();
-    QString error;
-    if (!validarNit(o.value(QStringLiteral("--nit")), &error, &r.nit))
-        throw CliError(QStringLiteral("--nit: %1").arg(error));
-    r.fecha = o.has(QStringLiteral("--fecha"))
-                  ? QDate::fromString(o.value(QStringLiteral("--fecha")), QStringLiteral("yyyy-MM-dd"))
-                  : QDate::currentDate();
-    if (!r.fecha.isValid())
-        throw CliError(QStringLiteral("--fecha debe ser una fecha AAAA-MM-DD: %1").arg(o.value(QStringLiteral("--fecha"))));
+    r.compania = o.texto(QStringLiteral("--compania"), 5);
+    r.caja = o.texto(QStringLiteral("--caja"), 5);
+    r.nit = o.nit(QStringLiteral("--nit"));
+    r.fecha = o.fecha(QStringLiteral("--fecha"), QDate::currentDate());
     if (o.has(QStringLiteral("--tasa")))
-        r.tasa = monto(QStringLiteral("--tasa"), o.value(QStringLiteral("--tasa")));
+        r.tasa = positivo(o, QStringLiteral("--tasa"));
 
     CliDatabase base(o.positional(0), QStringLiteral("cli-recibo-cxc"));
+    base.exigirCompania(r.compania);
     const QString tipo = RecibosY::tipoRecibo(base.db(), r.compania);
     if (o.has(QStringLiteral("--tipo")) && o.value(QStringLiteral("--tipo")).trimmed() != tipo) {
         ctx.err << QStringLiteral("Error: Los recibos de la compañía %1 se contabilizan con el tipo %2, no %3\n")
                        .arg(r.compania, tipo, o.value(QStringLiteral("--tipo")).trimmed());
         return 1;
     }
-    RecibosY::refrescar(base.db(), r.compania, r.nit, r.fecha);
-    const QVector<RecibosY::Documento> pendientes = RecibosY::pendientes(base.db(), r.compania, r.nit);
+    // The customer's rows brought up to date inside the posting: a refused receipt leaves them as they were.
+    r.refrescar = true;
+    const QVector<RecibosY::Documento> pendientes = RecibosY::pendientesAlDia(base.db(), r.compania, r.nit, r.fecha);
     if (pagos.isEmpty()) {
         r.documentos = pendientes;
     } else {
@@ -94,9 +88,7 @@ int reciboCxc(const QStringList &args, CliContext &ctx)
             local += d.valorConsignado();
         }
     }
-    r.valor = o.has(QStringLiteral("--valor-recibo"))
-                  ? monto(QStringLiteral("--valor-recibo"), o.value(QStringLiteral("--valor-recibo")))
-                  : Recibos::r2(local);
+    r.valor = o.has(QStringLiteral("--valor-recibo")) ? positivo(o, QStringLiteral("--valor-recibo")) : Recibos::r2(local);
     const Recibos::Resultado res = RecibosY::registrar(base.db(), kUsuarioCli, r);
     if (!res) {
         ctx.err << QStringLiteral("Error: %1\n").arg(res.mensaje);

@@ -27,7 +27,6 @@ QString monto(double valor);    // "###,###.00"
 int pedirNumero(QWidget *parent);
 
 inline const QString kNumeroInvalido = QStringLiteral("Ingrese Un Número Valido");
-inline const QString kReemplazar = QStringLiteral("EL Egreso Existe Desea Reemplazarlo ?");
 inline const QString kConfirmaAnular = QStringLiteral("Realmente Quiere Anularlo ?");
 
 } // namespace RecibosUi

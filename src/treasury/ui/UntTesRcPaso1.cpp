@@ -599,7 +599,8 @@ Recibos::Recibo TFrmTesRcPaso1::recibo() const
     r.placa = placa.isEmpty() ? m_placa : placa;
     r.centroCosto = m_centro;
     r.tasa = m_tasa;
-    r.numero = m_numero;
+    // The number shown is a forecast: the receipt takes its number when it is posted.
+    r.numero = 0;
     return r;
 }
 
@@ -610,33 +611,17 @@ bool TFrmTesRcPaso1::siguiente()
         mostrarConceptos();
         return false;
     }
-    Recibos::Recibo r = recibo();
+    const Recibos::Recibo r = recibo();
     Recibos::Resultado res;
-    bool seguir = true;
-    protegerBd([&] {
-        VoucherWriter w(m_db, UsuarioActual);
-        if (w.existe(m_compania, m_tipo, m_numero)) {
-            if (!RecibosUi::confirmar(this, RecibosUi::kReemplazar)) {
-                // Declining stops: the receipt takes the next free number the next time.
-                const int anterior = m_numero;
-                m_numero = w.siguienteNumero(m_compania, m_tipo);
-                m_numeroTexto->setText(QString::number(m_numero));
-                RecibosUi::mostrar(this, QStringLiteral("El comprobante %1 %2 ya existe y no se reemplaza; el recibo "
-                                                        "no se contabilizó y tomará el número %3")
-                                             .arg(m_tipo).arg(anterior).arg(m_numero));
-                seguir = false;
-                return;
-            }
-            r.reemplazar = true;
-        }
-        res = Recibos::registrar(m_db, UsuarioActual, r);
-    });
-    if (!seguir || (!res.ok && res.mensaje.isEmpty()))
+    protegerBd([&] { res = Recibos::registrar(m_db, UsuarioActual, r); });
+    if (!res.ok && res.mensaje.isEmpty())
         return false;
     if (!res) {
         RecibosUi::mostrar(this, res.mensaje);
         return false;
     }
+    m_numero = res.numero;
+    m_numeroTexto->setText(QString::number(m_numero));
     if (!res.avisos.isEmpty())
         RecibosUi::mostrar(this, res.avisos.join(QLatin1Char('\n')));
     TFrmTesRcPaso2 paso2(m_compania, m_tipo, res.numero, this);

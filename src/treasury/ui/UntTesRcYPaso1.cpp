@@ -369,34 +369,19 @@ bool TFrmTesRcPaso1Y::siguiente()
         return false;
     m_siguiente->setEnabled(false);
     Recibos::Resultado res;
-    bool seguir = true;
-    m_recibo.numero = m_numero;
+    // The number shown is a forecast: the receipt takes its number when it is posted.
+    m_recibo.numero = 0;
     m_recibo.reemplazar = false;
-    const bool ok = protegerBd([&] {
-        VoucherWriter w(m_db, UsuarioActual);
-        if (w.existe(m_compania, m_tipo, m_numero)) {
-            if (!TesRcY::confirmar(this, RecibosY::kReemplazar)) {
-                // Declining stops: nothing is written, the receipt takes the next free number the next time.
-                const int anterior = m_numero;
-                m_numero = w.siguienteNumero(m_compania, m_tipo);
-                m_numeroTexto->setText(QString::number(m_numero));
-                TesRcY::mostrar(this, QStringLiteral("El comprobante %1 %2 ya existe y no se reemplaza; el recibo "
-                                                     "no se contabilizó y tomará el número %3")
-                                          .arg(m_tipo).arg(anterior).arg(m_numero));
-                seguir = false;
-                return;
-            }
-            m_recibo.reemplazar = true;
-        }
-        res = RecibosY::registrar(m_db, UsuarioActual, m_recibo);
-    });
+    const bool ok = protegerBd([&] { res = RecibosY::registrar(m_db, UsuarioActual, m_recibo); });
     m_siguiente->setEnabled(true);
-    if (!ok || !seguir)
+    if (!ok)
         return false;
     if (!res) {
         TesRcY::mostrar(this, res.mensaje);
         return false;
     }
+    m_numero = res.numero;
+    m_numeroTexto->setText(QString::number(m_numero));
     for (const QString &a : res.avisos)
         TesRcY::mostrar(this, a);
     {
