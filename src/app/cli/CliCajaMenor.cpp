@@ -60,8 +60,11 @@ int cajaMenor(const QStringList &args, CliContext &ctx)
     // would post again.
     const QString tirilla = o.value(QStringLiteral("--tirilla"));
     QString errorTirilla;
-    if (o.has(QStringLiteral("--tirilla")) && !Rpt::canRenderTo(tirilla, &errorTirilla))
-        throw CliError(QStringLiteral("Tirilla: %1; no se registró el movimiento").arg(errorTirilla));
+    if (o.has(QStringLiteral("--tirilla")) && !Rpt::canRenderTo(tirilla, &errorTirilla)) {
+        ctx.err << QStringLiteral("Error: la tirilla no se puede escribir (%1); no se registró el movimiento\n")
+                       .arg(errorTirilla);
+        return 1;
+    }
 
     CliDatabase base(o.positional(0), QStringLiteral("cli-caja-menor"));
     base.exigirCompania(m.compania);
