@@ -91,6 +91,10 @@ void TstRendicion::initTestCase()
                                   "CEDULAREVISOR, CEDULACONTADOR) SELECT ?, 890300400, 'SUCURSAL DEL SUR', CODIGOCIUDAD, "
                                   "ANO, '1', 0, 0, 0 FROM COMPANIA WHERE CODIGOCOMPANIA = ?"),
              {kSucursal, kPrincipal});
+    // The branch's code is also the cost centre of its vouchers' lines.
+    Db::exec(db(), QStringLiteral("UPDATE OR INSERT INTO CENTROCOSTO (CODIGOCENTROCOSTO, DESCRIPCION, ESTADO, APLICA) "
+                                  "VALUES (?, 'SUCURSAL DEL SUR', 'A', 'S') MATCHING (CODIGOCENTROCOSTO)"),
+             {kSucursal});
     const QString ins = QStringLiteral(
         "INSERT INTO FORMULARIOIMPUTACION (CODIGOCOMPANIA, ITEM, TIPO, DESCRIPCION, CUENTADB, CUENTAIVA, CUENTARTF, "
         "CUENTAICA, CUENTACR, PORCENTAJEIVA, PORCENTAJERTE, PORCENTAJEICA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
