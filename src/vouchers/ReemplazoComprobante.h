@@ -11,6 +11,8 @@
 // spreadsheet import) replace without asking only a voucher they wrote
 // themselves. Each generator says how it recognises its own voucher (from
 // what it always writes); any other voucher goes only when the user says so.
+// The check is made before the generator's transaction, with what is stored
+// at that moment.
 namespace ReemplazoComprobante {
 
 // Asked with the question; true: replace. Left empty nothing is replaced.
