@@ -7,6 +7,7 @@
 #include "UserMessage.h"
 #include "ValidaPeriodo.h"
 #include "Pagos.h"
+#include "ReemplazoComprobante.h"
 #include "Reintento.h"
 #include "VoucherEditing.h"
 #include "VoucherWriter.h"
@@ -18,6 +19,8 @@
 #include <cmath>
 
 namespace CanjeExcel {
+
+static_assert(kFilasHoja == Xlsx::Sheet::MaxRows, "the export's limit is the sheet's");
 
 namespace {
 
@@ -36,19 +39,55 @@ struct LineaLeida
 
 using Escribir = std::function<void(const LineaLeida &)>;
 
+// The lines an export reads: the company's, of [desde, hasta], of one type
+// when `tipo` is not empty. Fills the values bound to the condition.
+QString condicion(const QString &compania, const QString &tipo, const QDate &desde, const QDate &hasta,
+                  QVariantList *valores)
+{
+    *valores = {compania, QDateTime(desde, QTime(0, 0)), QDateTime(hasta.addDays(1), QTime(0, 0))};
+    QString sql = QStringLiteral(" FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND FECHA >= ? AND FECHA < ?");
+    if (!tipo.isEmpty()) {
+        sql += QStringLiteral(" AND CODIGOTIPOCOMPROBANTE = ?");
+        *valores << tipo;
+    }
+    return sql;
+}
+
+// Whether the rows the export would write fit below the titles; the lines
+// of income accounts count twice in the split export. Checked before the
+// first row is written, so a sheet is never left short of lines.
+bool caben(const QSqlDatabase &db, const QString &compania, const QString &tipo, const QDate &desde,
+           const QDate &hasta, bool dividido, int maxFilas, QString *error)
+{
+    QVariantList valores;
+    const QString desdeDonde = condicion(compania, tipo, desde, hasta, &valores);
+    QSqlQuery q = Db::exec(db,
+                           QStringLiteral("SELECT COUNT(*), COALESCE(SUM(CASE WHEN CUENTA STARTING WITH '41' THEN 1 "
+                                          "ELSE 0 END), 0)")
+                               + desdeDonde,
+                           valores);
+    qint64 filas = 0;
+    if (Db::next(q))
+        filas = q.value(0).toLongLong() + (dividido ? q.value(1).toLongLong() : 0);
+    if (filas <= qint64(maxFilas) - 1)
+        return true;
+    if (error)
+        *error = QStringLiteral("El movimiento tiene %1 filas y la hoja admite %2 debajo de los títulos; exporte un "
+                                "rango de fechas menor o un solo tipo de comprobante")
+                     .arg(filas)
+                     .arg(maxFilas - 1);
+    return false;
+}
+
 int recorrer(const QSqlDatabase &db, const QString &compania, const QString &tipo, const QDate &desde,
              const QDate &hasta, const Escribir &escribir)
 {
-    QString sql = QStringLiteral(
-        "SELECT CODIGOTIPOCOMPROBANTE, NUMEROCOMPROBANTE, FECHA, CUENTA, DETALLE, CODIGOCENTROCOSTO, VALOR, TIPO, "
-        "NIT, DOCUMENTO, PLACA, NUMEROVH, BASEIVA, VALORIVA FROM MOVIMIENTOCONTABLE "
-        "WHERE CODIGOCOMPANIA = ? AND FECHA >= ? AND FECHA < ?");
-    QVariantList valores{compania, QDateTime(desde, QTime(0, 0)), QDateTime(hasta.addDays(1), QTime(0, 0))};
-    if (!tipo.isEmpty()) {
-        sql += QStringLiteral(" AND CODIGOTIPOCOMPROBANTE = ?");
-        valores << tipo;
-    }
-    sql += QStringLiteral(" ORDER BY CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, NUMEROCOMPROBANTE, ITEM");
+    QVariantList valores;
+    const QString sql =
+        QStringLiteral("SELECT CODIGOTIPOCOMPROBANTE, NUMEROCOMPROBANTE, FECHA, CUENTA, DETALLE, CODIGOCENTROCOSTO, "
+                       "VALOR, TIPO, NIT, DOCUMENTO, PLACA, NUMEROVH, BASEIVA, VALORIVA")
+        + condicion(compania, tipo, desde, hasta, &valores)
+        + QStringLiteral(" ORDER BY CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, NUMEROCOMPROBANTE, ITEM");
     QSqlQuery q = Db::exec(db, sql, valores);
     int n = 0;
     while (Db::next(q)) {
@@ -223,6 +262,24 @@ Fila leerFila(const Xlsx::Sheet &hoja, int n)
     return f;
 }
 
+// The last row a run reads: the one asked for, never past the sheet's last
+// row holding a value (0: the sheet's last row).
+int ultimaFila(const Xlsx::Sheet &hoja, int ultima)
+{
+    const int hasta = hoja.lastRow();
+    return ultima <= 0 ? hasta : std::min(ultima, hasta);
+}
+
+// The account of a row, when it is in the chart but takes no movement.
+QString cuentaSinMovimiento(const QSqlDatabase &db, const QString &cuenta)
+{
+    const QVariant m =
+        Db::scalar(db, QStringLiteral("SELECT MOVIMIENTO FROM PLANUNICOCUENTAS WHERE CUENTA = ?"), {cuenta});
+    if (m.isNull() || Db::valueText(m).trimmed() == QLatin1String("S"))
+        return {};
+    return QStringLiteral("Cuenta: %1 no es una cuenta de movimiento").arg(cuenta);
+}
+
 // Creates the accounts of the lines missing from the chart; returns how many.
 int crearCuentas(const QSqlDatabase &db, const QVector<VoucherLine> &lineas)
 {
@@ -262,8 +319,10 @@ void prepararHoja(Xlsx::Sheet &hoja)
 }
 
 int exportar(const QSqlDatabase &db, const QString &compania, const QString &tipo, const QDate &desde,
-             const QDate &hasta, Xlsx::Sheet &hoja)
+             const QDate &hasta, Xlsx::Sheet &hoja, QString *error, int maxFilas)
 {
+    if (!caben(db, compania, tipo, desde, hasta, false, maxFilas, error))
+        return -1;
     prepararHoja(hoja);
     int fila = 1;
     recorrer(db, compania, tipo, desde, hasta, [&](const LineaLeida &l) { escribirFila(hoja, ++fila, l); });
@@ -276,8 +335,10 @@ double parteTerceros(double valor)
 }
 
 int exportarDividido(const QSqlDatabase &db, const QString &compania, const QString &tipo, const QDate &desde,
-                     const QDate &hasta, Xlsx::Sheet &hoja)
+                     const QDate &hasta, Xlsx::Sheet &hoja, QString *error, int maxFilas)
 {
+    if (!caben(db, compania, tipo, desde, hasta, true, maxFilas, error))
+        return -1;
     prepararHoja(hoja);
     int fila = 1;
     recorrer(db, compania, tipo, desde, hasta, [&](const LineaLeida &l) {
@@ -299,11 +360,10 @@ int exportarDividido(const QSqlDatabase &db, const QString &compania, const QStr
 }
 
 Resultado importar(const QSqlDatabase &db, int usuario, const QString &compania, Xlsx::Sheet &hoja, int primera,
-                   int ultima)
+                   int ultima, const ReemplazoComprobante::Confirmar &confirmar)
 {
     Resultado r;
-    if (ultima <= 0)
-        ultima = hoja.lastRow();
+    ultima = ultimaFila(hoja, ultima);
     primera = std::max(primera, 2);
 
     // 1. Every row read and checked; vouchers gathered in the order met.
@@ -316,6 +376,8 @@ Resultado importar(const QSqlDatabase &db, int usuario, const QString &compania,
         for (int c : {kColResultado, kColTercero, kColMotivo})
             hoja.clear(n, c);
         Fila f = leerFila(hoja, n);
+        if (f.error.isEmpty())
+            f.error = cuentaSinMovimiento(db, f.linea.cuenta);
         // A row whose voucher cannot be told (type or number unreadable)
         // goes with the row above it, so that voucher is not written short
         // of one of its rows.
@@ -368,13 +430,43 @@ Resultado importar(const QSqlDatabase &db, int usuario, const QString &compania,
             rechazar(filas, abierto.trimmed());
             continue;
         }
+        const QString nombre = QStringLiteral("%1 %2").arg(primeraFila.tipo).arg(primeraFila.numero);
+        if (!Db::scalar(db,
+                        QStringLiteral("SELECT FIRST 1 1 FROM TIPOCOMPROBANTE WHERE CODIGOCOMPANIA = ? AND "
+                                       "CODIGOTIPOCOMPROBANTE = ?"),
+                        {compania, primeraFila.tipo})
+                 .isValid()) {
+            rechazar(filas, QStringLiteral("No existe el tipo de comprobante %1 en la compañía %2")
+                                .arg(primeraFila.tipo, compania));
+            continue;
+        }
         Voucher v;
         v.compania = compania;
         v.tipo = primeraFila.tipo;
         v.numero = primeraFila.numero;
         v.fecha = QDateTime(primeraFila.fecha, QTime(0, 0));
-        for (const Fila &f : filas)
+        v.descripcion = kDescripcionImportado;
+        double debitos = 0, creditos = 0;
+        for (const Fila &f : filas) {
             v.lineas.append(f.linea);
+            (f.linea.tipo == QLatin1Char('D') ? debitos : creditos) += f.linea.valor;
+        }
+        if (!Fmt::sameAmount(debitos, creditos)) {
+            rechazar(filas, QStringLiteral("El comprobante %1 no cuadra: débitos %2, créditos %3")
+                                .arg(nombre, Fmt::formatFloat(QStringLiteral("#,##0.00"), debitos),
+                                     Fmt::formatFloat(QStringLiteral("#,##0.00"), creditos)));
+            continue;
+        }
+        // Only a voucher an import wrote (its header carries the import's
+        // description) is replaced without asking; another one holding the
+        // number goes only when confirmed.
+        const ReemplazoComprobante::Decision d = ReemplazoComprobante::revisar(
+            db, compania, v.tipo, v.numero,
+            [](const Voucher &g) { return g.descripcion.trimmed() == kDescripcionImportado; }, confirmar);
+        if (!d) {
+            rechazar(filas, d.mensaje);
+            continue;
+        }
         int creadas = 0;
         writer.tambien = [&](int) { creadas = crearCuentas(db, v.lineas); };
         try {
@@ -407,8 +499,6 @@ namespace {
 
 const QString kOcupadoCxc = QStringLiteral(
     "Otro usuario está grabando cuentas por cobrar de esta compañía; intente de nuevo en un momento.");
-const QString kOcupadoCxp = QStringLiteral(
-    "Otro usuario está grabando cuentas por pagar de esta compañía; intente de nuevo en un momento.");
 
 void escribirCxc(const QSqlDatabase &db, const QString &compania, const QString &tipo, int consecutivo,
                  const LineaEdicion &l, const QDateTime &fecha)
@@ -461,8 +551,7 @@ ResultadoEditor importarEnComprobante(const QSqlDatabase &db, int usuario, const
                                       int primera, int ultima, const QString &prefijo)
 {
     ResultadoEditor r;
-    if (ultima <= 0)
-        ultima = hoja.lastRow();
+    ultima = ultimaFila(hoja, ultima);
     primera = std::max(primera, 2);
     const QString cierre = ValidaPeriodo(db, compania, fecha);
     VoucherEditing editor(db, QSqlDatabase(), usuario, compania, tipo, numero);
@@ -496,10 +585,6 @@ ResultadoEditor importarEnComprobante(const QSqlDatabase &db, int usuario, const
             rechazar(n, cierre.trimmed());
             continue;
         }
-        if (!abierto) {
-            editor.abrir(QDateTime(fecha, QTime(0, 0)));
-            abierto = true;
-        }
         LineaEdicion l = editor.nuevaLinea();
         l.cuenta = f.linea.cuenta;
         l.detalle = f.linea.detalle;
@@ -514,95 +599,92 @@ ResultadoEditor importarEnComprobante(const QSqlDatabase &db, int usuario, const
         l.baseIva = 0;
         l.valorIva = 0;
         l.numeroVh = 0;
-        VoucherEditing::Resultado g;
-        try {
-            g = editor.guardarLinea(l);
-        } catch (const Db::DbError &e) {
-            g.ok = false;
-            g.mensaje = e.isForUser() ? e.message() : Db::userMessage(e);
-        }
+        // The editor's checks of a line (account, side, plate, third party).
+        VoucherEditing::Resultado g = editor.revisarCuentaYLado(l);
+        if (g)
+            g = editor.revisarPlacaYTercero(l);
         if (!g) {
             rechazar(n, g.mensaje.isEmpty() ? QStringLiteral("La línea no se pudo grabar") : g.mensaje);
             continue;
         }
-        hoja.setText(n, kColEditorResultado, kOk);
-        ++r.filas;
         const QString auxiliar = Db::scalar(db, QStringLiteral("SELECT TIPOAUXILIAR FROM PLANUNICOCUENTAS WHERE "
                                                                "CUENTA = ?"),
                                             {l.cuenta})
                                      .toString()
                                      .trimmed();
-        const QDateTime dia(fecha, QTime(0, 0));
-        if (auxiliar == QLatin1String("B")) {
-            hoja.setText(n, kColEditorDocumento, QStringLiteral("Cxc"));
+        const bool cxc = auxiliar == QLatin1String("B");
+        const bool cxp = auxiliar == QLatin1String("A");
+        const QString documento = cxc ? QStringLiteral("Cxc") : QStringLiteral("Cxp");
+        auto fallaDocumento = [&](const QString &motivo) {
+            hoja.setText(n, kColEditorDocumento, documento);
+            hoja.setText(n, kColEditorEstado, documento + QStringLiteral(" XX"));
+            ++r.documentosFallidos;
+            rechazar(n, motivo);
+        };
+        qint64 consecutivo = 0;
+        if (cxc) {
             QString error;
-            qint64 consecutivo = 0;
-            bool ok = entero(Xlsx::CellValue::fromText(f.linea.documento), 1, 2147483647, &consecutivo, &error);
-            if (ok) {
-                try {
-                    // A document that already has its receivable is not
-                    // given a second one. A new receivable takes the row's
-                    // number when no other receivable of the company holds
-                    // it, else the highest plus one (as an invoice's does); a
-                    // number another user takes meanwhile starts the row again.
-                    Db::enTurno(
-                        [&] {
-                            Db::Transaction t(db);
-                            if (Db::scalar(db, QStringLiteral("SELECT 1 FROM CXC WHERE CODIGOCOMPANIA = ? AND "
-                                                              "NUMERODOCUMENTO = ? AND NITCLIENTE = ?"),
-                                           {compania, l.documento.left(10), l.nit})
-                                    .isValid())
-                                throw Db::DbError::forUser(
-                                    QStringLiteral("El documento %1 ya tiene su cuenta por cobrar").arg(l.documento), 0);
-                            int numero = int(consecutivo);
-                            if (Db::scalar(db, QStringLiteral("SELECT 1 FROM CXC WHERE CODIGOCOMPANIA = ? AND "
-                                                              "CONSECUTIVO = ?"),
-                                           {compania, numero})
-                                    .isValid())
-                                numero = Db::scalar(db, QStringLiteral("SELECT MAX(CONSECUTIVO) FROM CXC WHERE "
-                                                                       "CODIGOCOMPANIA = ?"),
-                                                    {compania})
-                                             .toInt()
-                                         + 1;
-                            escribirCxc(db, compania, tipo, numero, l, dia);
-                            t.commit();
-                        },
-                        kOcupadoCxc, 5, true);
-                } catch (const Db::DbError &e) {
-                    ok = false;
-                    error = e.isForUser() ? e.message() : Db::userMessage(e);
-                }
+            if (!entero(Xlsx::CellValue::fromText(f.linea.documento), 1, 2147483647, &consecutivo, &error)) {
+                fallaDocumento(QStringLiteral("%1: %2").arg(kTitulos[9], error));
+                continue;
             }
-            hoja.setText(n, kColEditorEstado, ok ? QStringLiteral("Cxc OK") : QStringLiteral("Cxc XX"));
-            if (ok) {
-                ++r.cxc;
-            } else {
-                hoja.setText(n, kColEditorMotivo, error);
-                r.motivos << QStringLiteral("Fila %1: %2").arg(n).arg(error);
-                ++r.documentosFallidos;
+        }
+        if (!abierto) {
+            editor.abrir(QDateTime(fecha, QTime(0, 0)));
+            abierto = true;
+        }
+        const QDateTime dia = editor.fecha().isValid() ? editor.fecha() : QDateTime(fecha, QTime(0, 0));
+        if (l.codigoMoneda.isEmpty())
+            l.codigoMoneda = QStringLiteral("1");
+        if (!l.fechaVencimiento.isValid())
+            l.fechaVencimiento = dia;
+        // The line and its receivable or payable are one transaction: a
+        // document that cannot be written takes its line back with it.
+        VoucherWriter writer(db, usuario);
+        writer.tambien = [&](int) {
+            if (cxc) {
+                // A document that already has its receivable is not given a
+                // second one. A new receivable takes the row's number when no
+                // other receivable of the company holds it, else the highest
+                // plus one (as an invoice's does).
+                if (Db::scalar(db, QStringLiteral("SELECT 1 FROM CXC WHERE CODIGOCOMPANIA = ? AND "
+                                                  "NUMERODOCUMENTO = ? AND NITCLIENTE = ?"),
+                               {compania, l.documento.left(10), l.nit})
+                        .isValid())
+                    throw Db::DbError::forUser(
+                        QStringLiteral("El documento %1 ya tiene su cuenta por cobrar").arg(l.documento), 0);
+                int cxcNumero = int(consecutivo);
+                if (Db::scalar(db, QStringLiteral("SELECT 1 FROM CXC WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                               {compania, cxcNumero})
+                        .isValid())
+                    cxcNumero = Db::scalar(db, QStringLiteral("SELECT MAX(CONSECUTIVO) FROM CXC WHERE "
+                                                              "CODIGOCOMPANIA = ?"),
+                                           {compania})
+                                    .toInt()
+                                + 1;
+                escribirCxc(db, compania, tipo, cxcNumero, l, dia);
+            } else if (cxp) {
+                escribirCxp(db, compania, tipo, Pagos::tomarNumeroCxp(db, compania, fecha), l, dia);
             }
-        } else if (auxiliar == QLatin1String("A")) {
-            hoja.setText(n, kColEditorDocumento, QStringLiteral("Cxp"));
-            QString error;
-            try {
-                Db::enTurno(
-                    [&] {
-                        Db::Transaction t(db);
-                        escribirCxp(db, compania, tipo, Pagos::tomarNumeroCxp(db, compania, fecha), l, dia);
-                        t.commit();
-                    },
-                    kOcupadoCxp);
-            } catch (const Db::DbError &e) {
-                error = e.isForUser() ? e.message() : Db::userMessage(e);
-            }
-            hoja.setText(n, kColEditorEstado, error.isEmpty() ? QStringLiteral("Cxp OK") : QStringLiteral("Cxp XX"));
-            if (error.isEmpty()) {
-                ++r.cxp;
-            } else {
-                hoja.setText(n, kColEditorMotivo, error);
-                r.motivos << QStringLiteral("Fila %1: %2").arg(n).arg(error);
-                ++r.documentosFallidos;
-            }
+        };
+        try {
+            // A receivable number another user takes meanwhile starts the row again.
+            Db::enTurno([&] { writer.agregarLineas(compania, tipo, numero, dia, {l.comoLineaComprobante()}); },
+                        kOcupadoCxc, 5, cxc);
+        } catch (const Db::DbError &e) {
+            const QString motivo = e.isForUser() ? e.message() : Db::userMessage(e);
+            if (cxc || cxp)
+                fallaDocumento(motivo);
+            else
+                rechazar(n, motivo);
+            continue;
+        }
+        hoja.setText(n, kColEditorResultado, kOk);
+        ++r.filas;
+        if (cxc || cxp) {
+            hoja.setText(n, kColEditorDocumento, documento);
+            hoja.setText(n, kColEditorEstado, documento + QStringLiteral(" OK"));
+            ++(cxc ? r.cxc : r.cxp);
         }
     }
     return r;

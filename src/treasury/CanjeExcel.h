@@ -1,4 +1,6 @@
 #pragma once
+#include "ReemplazoComprobante.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -29,6 +31,8 @@ inline const QString kTermino = QStringLiteral("TERMINO......... OK");
 inline constexpr int kColResultado = 16;
 inline constexpr int kColTercero = 17;
 inline constexpr int kColMotivo = 18;
+// The rows of a sheet (the spreadsheet program's limit, as Xlsx::Sheet keeps it).
+inline constexpr int kFilasHoja = 1048576;
 
 // The split export's defaults: the type and the year it was made for.
 inline const QString kTipoDividido = QStringLiteral("FVA");
@@ -40,16 +44,18 @@ void prepararHoja(Xlsx::Sheet &hoja);
 
 // Writes the company's lines of [desde, hasta] (both whole days), of one
 // voucher type when `tipo` is not empty, from row 2 down, ordered by type,
-// number and item. Returns the rows written. Throws Db::DbError.
+// number and item, each row as its line is read. Returns the rows written.
+// When the rows would not fit on the sheet (`maxFilas`: the sheet's last
+// row) nothing is written and -1 comes back with *error. Throws Db::DbError.
 int exportar(const QSqlDatabase &db, const QString &compania, const QString &tipo, const QDate &desde,
-             const QDate &hasta, Xlsx::Sheet &hoja);
+             const QDate &hasta, Xlsx::Sheet &hoja, QString *error = nullptr, int maxFilas = kFilasHoja);
 
 // The same lines, but a line of an income account (starting "41") becomes two
 // rows: account "28", detail "Ingreso Para Terceros de la " + detail and the
 // whole pesos of 65 % of the amount's integer part, then the line itself with
-// the rest. Returns the rows written.
+// the rest. Returns the rows written; -1 as exportar() when they do not fit.
 int exportarDividido(const QSqlDatabase &db, const QString &compania, const QString &tipo, const QDate &desde,
-                     const QDate &hasta, Xlsx::Sheet &hoja);
+                     const QDate &hasta, Xlsx::Sheet &hoja, QString *error = nullptr, int maxFilas = kFilasHoja);
 // The third parties' share of an amount: 1000.50 -> 650.
 double parteTerceros(double valor);
 
@@ -63,18 +69,26 @@ struct Resultado
     QStringList motivos;    // "Fila N: reason", one per refused row
 };
 
-// Imports rows `primera`..`ultima` (0: the sheet's last row) as whole vouchers
-// of the company. Every row is read and checked first; then each voucher
-// (type and number; its rows need not be consecutive; a row whose type or
-// number cannot be read counts with the row above) replaces the stored one
-// in one transaction. A voucher with any refused row, a date in a closed
-// period or rows of different dates is not written at all: all its rows are
-// "Rechazada" and the stored voucher stays as it was. Accounts missing from
-// the chart are created as level-4 posting accounts in the voucher's
-// transaction. Writes the marks into `hoja`; the caller saves the workbook.
-// Only a failure to read the company throws.
+// The header description of every voucher an import writes: how a later
+// import knows the voucher as its own.
+inline const QString kDescripcionImportado = QStringLiteral("Importado de hoja de cálculo");
+
+// Imports rows `primera`..`ultima` (0 or past the sheet's last row: the
+// sheet's last row) as whole vouchers of the company. Every row is read and
+// checked first; then each voucher (type and number; its rows need not be
+// consecutive; a row whose type or number cannot be read counts with the row
+// above) replaces the stored one in one transaction. A voucher with any
+// refused row (an account of the chart that takes no movement among them),
+// a date in a closed period, rows of different dates, a type the company
+// does not have or debits that differ from its credits is not written at
+// all: all its rows are "Rechazada" and the stored voucher stays as it was.
+// A stored voucher that no import wrote goes only when `confirmar` says so;
+// otherwise its rows are refused naming it. Accounts missing from the chart
+// are created as level-4 posting accounts in the voucher's transaction.
+// Writes the marks into `hoja`; the caller saves the workbook. Only a
+// failure to read the company throws.
 Resultado importar(const QSqlDatabase &db, int usuario, const QString &compania, Xlsx::Sheet &hoja,
-                   int primera = 2, int ultima = 0);
+                   int primera = 2, int ultima = 0, const ReemplazoComprobante::Confirmar &confirmar = {});
 
 } // namespace CanjeExcel
 
@@ -103,13 +117,15 @@ struct ResultadoEditor
     QStringList motivos;
 };
 
-// Saves each row as a line of the voucher with the editor's rules (the
+// Saves each row as a line of the voucher with the editor's checks (the
 // voucher is opened, its header created when missing; a closed period
-// refuses every row); DOCUMENTO is `prefijo` + column 10. After a stored
-// line, an account of receivables by document ('B') opens a CXC with the
-// column-10 number as CONSECUTIVO, one of payables ('A') a CXP numbered by
-// the company's payable numbering in its own transaction (never a number
-// another payable holds). Rows `primera`..`ultima` (0: the sheet's last row).
+// refuses every row); DOCUMENTO is `prefijo` + column 10. A line on an
+// account of receivables by document ('B') opens a CXC with the column-10
+// number as CONSECUTIVO, one of payables ('A') a CXP numbered by the
+// company's payable numbering (never a number another payable holds), in the
+// line's own transaction: a document that cannot be written ("Cxc XX",
+// "Cxp XX") leaves its row "Rechazada" and nothing of it written. Rows
+// `primera`..`ultima` (0 or past the sheet's last row: the sheet's last row).
 ResultadoEditor importarEnComprobante(const QSqlDatabase &db, int usuario, const QString &compania,
                                       const QString &tipo, int numero, const QDate &fecha, Xlsx::Sheet &hoja,
                                       int primera = 2, int ultima = 0, const QString &prefijo = kPrefijoDefecto);

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Format.h"
 #include "OutputFile.h"
+#include "ReemplazoComprobante.h"
 #include "Reintento.h"
 #include "ValidaPeriodo.h"
 
@@ -76,6 +77,27 @@ void asegurarTipo(const QSqlDatabase &db, const QString &compania, const QString
              QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, "
                             "CONSECUTIVO, TIPO) VALUES (?, ?, ?, 0, '0')"),
              {compania, tipo, descripcionTipo(tipo)});
+}
+
+// Both sides write every line of the voucher with the branch's code as cost
+// centre, the code that is also the voucher's type: a stored voucher of that
+// number with a line on another cost centre is another document, replaced
+// only when confirmed.
+bool puedeReemplazar(const QSqlDatabase &db, const Voucher &v, const ReemplazoComprobante::Confirmar &confirmar,
+                     QString *error)
+{
+    const ReemplazoComprobante::Decision d = ReemplazoComprobante::revisar(
+        db, v.compania, v.tipo, v.numero,
+        [&](const Voucher &g) {
+            for (const VoucherLine &l : g.lineas)
+                if (l.centroCosto.trimmed() != v.tipo.trimmed())
+                    return false;
+            return true;
+        },
+        confirmar);
+    if (!d)
+        *error = d.mensaje;
+    return bool(d);
 }
 
 // Replaces the voucher; the writer's own refusals come back as messages.
@@ -532,7 +554,7 @@ bool prepararAsiento(const QSqlDatabase &db, const QString &compania, int numero
 }
 
 Resultado hacerAsiento(const QSqlDatabase &db, int usuario, const QString &compania, int numero, const QDate &fecha,
-                       const QString &archivo)
+                       const QString &archivo, const ReemplazoComprobante::Confirmar &confirmar)
 {
     Resultado r;
     Asiento a;
@@ -542,6 +564,8 @@ Resultado hacerAsiento(const QSqlDatabase &db, int usuario, const QString &compa
         r.mensaje = QStringLiteral("Falta el nombre del archivo para la oficina principal");
         return r;
     }
+    if (!puedeReemplazar(db, a.voucher, confirmar, &r.mensaje))
+        return r;
     // The file waits under a temporary name until the voucher is in; when
     // the voucher fails it is thrown away and an older file stays.
     OutputFile f(archivo);
@@ -630,7 +654,8 @@ bool prepararCarga(const QSqlDatabase &db, const QString &compania, const QVecto
     return true;
 }
 
-Resultado cargarSucursal(const QSqlDatabase &db, int usuario, const QString &compania, const QString &archivo)
+Resultado cargarSucursal(const QSqlDatabase &db, int usuario, const QString &compania, const QString &archivo,
+                         const ReemplazoComprobante::Confirmar &confirmar)
 {
     Resultado r;
     QFile f(archivo);
@@ -645,6 +670,8 @@ Resultado cargarSucursal(const QSqlDatabase &db, int usuario, const QString &com
         return r;
     Voucher v;
     if (!prepararCarga(db, compania, lineas, &v, &r.mensaje))
+        return r;
+    if (!puedeReemplazar(db, v, confirmar, &r.mensaje))
         return r;
     if (!escribir(db, usuario, v, &r.mensaje))
         return r;

@@ -1,5 +1,6 @@
 #pragma once
 #include "Pagos.h"
+#include "ReemplazoComprobante.h"
 #include "VoucherWriter.h"
 
 #include <QByteArray>
@@ -145,9 +146,12 @@ bool prepararAsiento(const QSqlDatabase &db, const QString &compania, int numero
 // name beside `archivo`, replaces the voucher of the same number in one
 // transaction (creating the voucher type "Rendición " + C when the company
 // has none of that code) and only then puts the file in place. A refusal or
-// a failure leaves the earlier voucher and file as they were.
+// a failure leaves the earlier voucher and file as they were. A stored
+// voucher of that number is replaced without asking when it is a branch
+// voucher (every line on the cost centre of its type's code); another one
+// only when `confirmar` says so, else the run is refused naming it.
 Resultado hacerAsiento(const QSqlDatabase &db, int usuario, const QString &compania, int numero, const QDate &fecha,
-                       const QString &archivo);
+                       const QString &archivo, const ReemplazoComprobante::Confirmar &confirmar = {});
 
 // --- Main office: "Cargar de Sucursal" ---------------------------------------
 // The voucher of company M booked from a branch file: type and cost centre =
@@ -160,8 +164,10 @@ bool prepararCarga(const QSqlDatabase &db, const QString &compania, const QVecto
 // Reads and checks the WHOLE file before anything is deleted, checks the
 // period of its date, then replaces the voucher of the same type and number
 // in one transaction (creating the type "Rendición " + branch when company
-// M has none of that code). A refused file changes nothing.
-Resultado cargarSucursal(const QSqlDatabase &db, int usuario, const QString &compania, const QString &archivo);
+// M has none of that code). A refused file changes nothing. The voucher
+// it would replace is treated as hacerAsiento() does.
+Resultado cargarSucursal(const QSqlDatabase &db, int usuario, const QString &compania, const QString &archivo,
+                         const ReemplazoComprobante::Confirmar &confirmar = {});
 
 // The description of the voucher type created for a branch's vouchers.
 QString descripcionTipo(const QString &codigo);

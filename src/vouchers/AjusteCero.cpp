@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "DigitoVerificacion.h"
 #include "Format.h"
+#include "ReemplazoComprobante.h"
 #include "ValidaPeriodo.h"
 #include "VoucherWriter.h"
 
@@ -25,6 +26,18 @@ bool cuentaExiste(const QSqlDatabase &db, const QString &cuenta)
                .isValid();
 }
 
+bool deMovimiento(const QSqlDatabase &db, const QString &cuenta)
+{
+    return Db::scalar(db, QStringLiteral("SELECT FIRST 1 1 FROM PLANUNICOCUENTAS WHERE CUENTA = ? AND MOVIMIENTO = 'S'"),
+                      {cuenta.trimmed()})
+        .isValid();
+}
+
+QString noEsDeMovimiento(const QString &cuenta)
+{
+    return QStringLiteral("La cuenta %1 no es una cuenta de movimiento").arg(cuenta.trimmed());
+}
+
 Resultado rechazo(const QString &mensaje, Foco foco)
 {
     Resultado r;
@@ -41,6 +54,10 @@ Resultado revisar(const QSqlDatabase &db, const Solicitud &s, const QString &sin
         return rechazo(kSinCuenta, Foco::Cuenta);
     if (!cuentaExiste(db, s.cuentaAjuste))
         return rechazo(sinCuentaAjuste, Foco::CuentaAjuste);
+    if (!deMovimiento(db, s.cuenta))
+        return rechazo(noEsDeMovimiento(s.cuenta), Foco::Cuenta);
+    if (!deMovimiento(db, s.cuentaAjuste))
+        return rechazo(noEsDeMovimiento(s.cuentaAjuste), Foco::CuentaAjuste);
     if (s.numero.trimmed().isEmpty())
         return rechazo(kSinNumero, Foco::Numero);
     const Fmt::Parsed n = Fmt::parseInteger(s.numero.trimmed(), 1);
@@ -106,7 +123,8 @@ Solicitud solicitudPlacas()
     return s;
 }
 
-Resultado ajustar(const QSqlDatabase &db, int usuario, const Solicitud &s)
+Resultado ajustar(const QSqlDatabase &db, int usuario, const Solicitud &s,
+                   const ReemplazoComprobante::Confirmar &confirmar)
 {
     int numero = 0;
     Resultado r = revisar(db, s, kSinCuentaAjuste, &numero);
@@ -187,6 +205,20 @@ Resultado ajustar(const QSqlDatabase &db, int usuario, const Solicitud &s)
         v.lineas.append(c);
         productos.append(productoUltimo);
     }
+    // The adjustment writes lines on the cleared account and on the
+    // adjustment account only: a stored voucher of that number with any
+    // line elsewhere is another document and goes only when confirmed.
+    const ReemplazoComprobante::Decision d = ReemplazoComprobante::revisar(
+        db, s.compania, tipo, numero,
+        [&](const Voucher &g) {
+            for (const VoucherLine &l : g.lineas)
+                if (l.cuenta.trimmed() != a && l.cuenta.trimmed() != b)
+                    return false;
+            return true;
+        },
+        confirmar);
+    if (!d)
+        return rechazo(d.mensaje, Foco::Numero);
     escribir(db, usuario, v, productos);
     r.ok = true;
     r.numero = numero;
@@ -195,7 +227,8 @@ Resultado ajustar(const QSqlDatabase &db, int usuario, const Solicitud &s)
     return r;
 }
 
-Resultado cerrarPlacas(const QSqlDatabase &db, const QSqlDatabase &vehiculos, int usuario, const Solicitud &s)
+Resultado cerrarPlacas(const QSqlDatabase &db, const QSqlDatabase &vehiculos, int usuario, const Solicitud &s,
+                       const ReemplazoComprobante::Confirmar &confirmar)
 {
     int numero = 0;
     Resultado r = revisar(db, s, QStringLiteral("Cuenta Resultado a saldo cero no existe"), &numero);
@@ -291,6 +324,26 @@ Resultado cerrarPlacas(const QSqlDatabase &db, const QSqlDatabase &vehiculos, in
     }
     if (rojo && !cuentaExiste(db, kCuentaRojo))
         return rechazo(QStringLiteral("Cuenta %1 para los extractos en rojo no existe").arg(kCuentaRojo), Foco::Ninguno);
+    if (rojo && !deMovimiento(db, kCuentaRojo))
+        return rechazo(noEsDeMovimiento(kCuentaRojo), Foco::Ninguno);
+    // The closing writes, per plate, lines on the statement account and on
+    // the closing (or red) account, each with the plate as its document: a
+    // stored voucher of that number with any other line is another document
+    // and goes only when confirmed.
+    const ReemplazoComprobante::Decision d = ReemplazoComprobante::revisar(
+        db, s.compania, tipo, numero,
+        [&](const Voucher &g) {
+            for (const VoucherLine &l : g.lineas) {
+                const QString c = l.cuenta.trimmed();
+                if ((c != a && c != b && c != kCuentaRojo) || l.placa.trimmed().isEmpty()
+                    || l.documento.trimmed() != l.placa.trimmed())
+                    return false;
+            }
+            return true;
+        },
+        confirmar);
+    if (!d)
+        return rechazo(d.mensaje, Foco::Numero);
     escribir(db, usuario, v, {});
     r.ok = true;
     r.numero = numero;

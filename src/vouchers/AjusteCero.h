@@ -1,4 +1,6 @@
 #pragma once
+#include "ReemplazoComprobante.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -9,6 +11,7 @@
 // statements (one pair of lines per plate). Each writes one voucher, which
 // replaces the voucher of the same company, type and number in the same
 // transaction; every refusal comes before anything is deleted.
+// Both accounts must be posting accounts of the chart.
 namespace AjusteCero {
 
 enum class Foco { Ninguno, Cuenta, CuentaAjuste, Numero, Tipo, Desde, Hasta, Fecha, Nit };
@@ -57,14 +60,20 @@ inline const QString kSinNumero = QStringLiteral("Falta Numero de comprobante");
 // The account of a plate closed in red.
 inline const QString kCuentaRojo = QStringLiteral("133095401");
 
+// A voucher already holding the number is replaced without asking when the
+// generator wrote it (see each generator); another one only when `confirmar`
+// says so, otherwise the run is refused naming it (type, number, date, total).
+
 // Zero-balance adjustment. Throws Db::DbError on a database failure (the
 // old voucher is then still there).
-Resultado ajustar(const QSqlDatabase &db, int usuario, const Solicitud &s);
+Resultado ajustar(const QSqlDatabase &db, int usuario, const Solicitud &s,
+                  const ReemplazoComprobante::Confirmar &confirmar = {});
 
 // Plate statement closing: `vehiculos` is the vehicles database, where the
 // owner of each plate is read. The Solicitud's nit, unoAUno and conCierre
 // are not used.
-Resultado cerrarPlacas(const QSqlDatabase &db, const QSqlDatabase &vehiculos, int usuario, const Solicitud &s);
+Resultado cerrarPlacas(const QSqlDatabase &db, const QSqlDatabase &vehiculos, int usuario, const Solicitud &s,
+                       const ReemplazoComprobante::Confirmar &confirmar = {});
 
 // The defaults of the plate closing window.
 Solicitud solicitudPlacas();

@@ -6,7 +6,9 @@
 #include "VoucherReport.h"
 #include "VoucherWriter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -46,6 +48,8 @@ private slots:
     void saldos();
     void textosCortados();
     void tirilla();
+    void tirillaImposibleNoRegistra_data();
+    void tirillaImposibleNoRegistra();
     void lineaDeComandos();
     void demostracion();
     void dosUsuariosALaVez();
@@ -584,6 +588,42 @@ void TstCajaMenor::dosUsuariosALaVez()
                                          "CODIGOTIPOCOMPROBANTE = 'ZD' AND VIGENCIA = ?"),
                     {kCia, QStringLiteral("09%1").arg(m_ano)}),
              kCada);
+}
+
+// A strip that cannot be written is found out before the movement is
+// posted: nothing is registered, and trying again posts it once.
+void TstCajaMenor::tirillaImposibleNoRegistra_data()
+{
+    QTest::addColumn<QString>("tirilla");   // under the test's Tarvo folder
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("carpeta que no existe") << "/no-existe/t.pdf" << "No existe la carpeta %1/no-existe";
+    QTest::newRow("formato desconocido") << "/t.doc" << "Formato de salida no soportado: 't.doc' (use .pdf, .txt, "
+                                                        ".html o .png)";
+    QTest::newRow("una carpeta") << "/carpeta.pdf" << "%1/carpeta.pdf es una carpeta, no un archivo";
+}
+
+void TstCajaMenor::tirillaImposibleNoRegistra()
+{
+    QFETCH(QString, tirilla);
+    QFETCH(QString, motivo);
+    const QString dir = TestDb::tarvoDir();
+    QDir(dir).mkpath(QStringLiteral("carpeta.pdf"));
+    auto quitar = qScopeGuard([&] { QDir(dir + QStringLiteral("/carpeta.pdf")).removeRecursively(); });
+    const QStringList args = {QStringLiteral("caja-menor"), m_path, QStringLiteral("--compania"), kCia,
+                              QStringLiteral("--concepto"), QStringLiteral("91"), QStringLiteral("--caja"), kCaja,
+                              QStringLiteral("--fecha"), QDate(m_ano, 8, 4).toString(Qt::ISODate),
+                              QStringLiteral("--nit"), QStringLiteral("900287654"), QStringLiteral("--documento"),
+                              QStringLiteral("F-78"), QStringLiteral("--valor"), QStringLiteral("5000"),
+                              QStringLiteral("--tirilla")};
+    const Conteo antes = conteo();
+    const CliRun r = runCorvelaCli(args + QStringList{dir + tirilla});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, QStringLiteral("Error: la tirilla no se puede escribir (%1); no se registró el movimiento\n")
+                        .arg(motivo.contains(QStringLiteral("%1")) ? motivo.arg(dir) : motivo));
+    QCOMPARE(r.out, QString());
+    QVERIFY(conteo() == antes);
+    QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/no-existe")));
+    QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/t.doc")));
 }
 
 QTEST_MAIN(TstCajaMenor)

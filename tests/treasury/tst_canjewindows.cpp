@@ -59,8 +59,11 @@ void TstCanjeWindows::initTestCase()
     v.tipo = s("ZQ");
     v.numero = 3;
     v.fecha = QDateTime(QDate(m_ano, 2, 3), QTime(0, 0));
-    v.lineas = {VoucherLine::debito(s("110505"), 12.5, s("Uno")), VoucherLine::credito(s("110510"), 12.5, s("Uno"))};
+    v.lineas = {VoucherLine::debito(s("11050501"), 12.5, s("Uno")), VoucherLine::credito(s("11100501"), 12.5, s("Uno"))};
     VoucherWriter(db(), 1).reemplazar(v);
+    Db::exec(db(), s("UPDATE OR INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, TIPO) "
+                     "VALUES (?, 'ZQ', 'PRUEBA', '0') MATCHING (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE)"),
+             {kCia});
 }
 
 void TstCanjeWindows::exportToANewWorkbook()
@@ -84,7 +87,7 @@ void TstCanjeWindows::exportToANewWorkbook()
     QCOMPARE(h.text(1, 1), s("Tipo Documento"));
     bool visto = false;
     for (int n = 2; n <= h.lastRow(); ++n)
-        visto = visto || (h.text(n, 1) == s("ZQ") && h.text(n, 4) == s("110510") && h.text(n, 7) == s("12.5"));
+        visto = visto || (h.text(n, 1) == s("ZQ") && h.text(n, 4) == s("11100501") && h.text(n, 7) == s("12.5"));
     QVERIFY(visto);
     QFile::remove(w.sesion().filePath());
 }
@@ -96,8 +99,8 @@ void TstCanjeWindows::importMarksTheWorkbook()
         Xlsx::Workbook libro;
         Xlsx::Sheet &h = libro.addSheet();
         const QString f = QDate(m_ano, 2, 3).toString(s("dd/MM/yyyy"));
-        const QStringList a{s("ZQ"), s("3"), f, s("110505"), s("Nuevo"), {}, s("20"), s("D")};
-        const QStringList b{s("ZQ"), s("3"), f, s("110510"), s("Nuevo"), {}, s("20"), s("Z")};
+        const QStringList a{s("ZQ"), s("3"), f, s("11050501"), s("Nuevo"), {}, s("20"), s("D")};
+        const QStringList b{s("ZQ"), s("3"), f, s("11100501"), s("Nuevo"), {}, s("20"), s("Z")};
         for (int c = 0; c < 8; ++c) {
             h.setText(2, c + 1, a[c]);
             h.setText(3, c + 1, b[c]);
@@ -135,6 +138,30 @@ void TstCanjeWindows::importMarksTheWorkbook()
                         {kCia})
                  .toDouble(),
              25.0);
+
+    // The side corrected: ZQ 3 is no import's voucher, so the window asks
+    // naming it, and replaces it on "Sí".
+    {
+        std::optional<Xlsx::Workbook> corregido = Xlsx::Workbook::load(ruta);
+        QVERIFY(corregido);
+        corregido->sheet(1).setText(3, 8, s("C"));
+        QVERIFY(corregido->save(ruta));
+    }
+    QStringList preguntas;
+    w.confirmar = [&](QWidget *, const QString &p) {
+        preguntas << p;
+        return true;
+    };
+    QTest::mouseClick(w.importar(), Qt::LeftButton);
+    QCOMPARE(preguntas, QStringList{s("El comprobante ZQ 3 del 03/02/%1 por 12,50 ya existe y no lo generó este "
+                                      "proceso. ¿Desea reemplazarlo?")
+                                        .arg(m_ano)});
+    QCOMPARE(mensajes.size(), 2);
+    QCOMPARE(Db::scalar(db(), s("SELECT SUM(VALOR) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                "CODIGOTIPOCOMPROBANTE = 'ZQ'"),
+                        {kCia})
+                 .toDouble(),
+             40.0);
 }
 
 void TstCanjeWindows::browserOpensTheExchange()

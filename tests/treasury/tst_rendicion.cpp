@@ -4,6 +4,7 @@
 #include "Rendicion.h"
 #include "RendicionReport.h"
 #include "TestDb.h"
+#include "VoucherWriter.h"
 
 #include <QFile>
 #include <QMutex>
@@ -56,6 +57,9 @@ private slots:
     void borrarSoloLaCompania();
     void informes();
     void lineaDeComandos();
+    void reemplazoAjeno_data();
+    void reemplazoAjeno();
+    void reemplazoEnLineaDeComandos();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -66,6 +70,8 @@ private:
     int contar(const QString &sql, const QVariantList &v = {}) const { return Db::scalar(db(), sql, v).toInt(); }
     int lineas(const QString &cia, const QString &tipo, int numero) const;
     QByteArray leer(const QString &file) const;
+    void ajeno(const QString &cia, int numero);
+    QString conteo() const;
 
     QTemporaryDir m_dir;
     QString m_path;
@@ -85,6 +91,10 @@ void TstRendicion::initTestCase()
                                   "CEDULAREVISOR, CEDULACONTADOR) SELECT ?, 890300400, 'SUCURSAL DEL SUR', CODIGOCIUDAD, "
                                   "ANO, '1', 0, 0, 0 FROM COMPANIA WHERE CODIGOCOMPANIA = ?"),
              {kSucursal, kPrincipal});
+    // The branch's code is also the cost centre of its vouchers' lines.
+    Db::exec(db(), QStringLiteral("UPDATE OR INSERT INTO CENTROCOSTO (CODIGOCENTROCOSTO, DESCRIPCION, ESTADO, APLICA) "
+                                  "VALUES (?, 'SUCURSAL DEL SUR', 'A', 'S') MATCHING (CODIGOCENTROCOSTO)"),
+             {kSucursal});
     const QString ins = QStringLiteral(
         "INSERT INTO FORMULARIOIMPUTACION (CODIGOCOMPANIA, ITEM, TIPO, DESCRIPCION, CUENTADB, CUENTAIVA, CUENTARTF, "
         "CUENTAICA, CUENTACR, PORCENTAJEIVA, PORCENTAJERTE, PORCENTAJEICA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -712,6 +722,113 @@ void TstRendicion::lineaDeComandos()
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
     QVERIFY(leer(pdf).startsWith("%PDF"));
+}
+
+// A voucher of the branch's type and number typed by hand: its lines carry
+// no cost centre, so it is no branch voucher.
+void TstRendicion::ajeno(const QString &cia, int numero)
+{
+    Voucher v;
+    v.compania = cia;
+    v.tipo = kSucursal;
+    v.numero = numero;
+    v.fecha = QDateTime(QDate(m_ano, 3, 30), QTime(0, 0));
+    v.lineas = {VoucherLine::debito(QStringLiteral("51559501"), 5, QStringLiteral("A mano")),
+                VoucherLine::credito(QStringLiteral("11050501"), 5, QStringLiteral("A mano"))};
+    VoucherWriter(db(), 1).reemplazar(v);
+}
+
+QString TstRendicion::conteo() const
+{
+    return QStringLiteral("%1/%2").arg(contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE")))
+        .arg(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE")));
+}
+
+void TstRendicion::reemplazoAjeno_data()
+{
+    QTest::addColumn<bool>("carga");      // the main office's load, else the branch's posting
+    QTest::addColumn<int>("respuesta");   // -1: nobody to ask; 0: "No"; 1: "Sí"
+    QTest::addColumn<bool>("reemplaza");
+    QTest::addColumn<QString>("mensaje");
+    const QString ajeno = QStringLiteral("El comprobante SUR %1 del 30/03/%2 por 5,00 ya existe y no lo generó este "
+                                         "proceso; no se reemplaza");
+    QTest::newRow("asiento sin pregunta") << false << -1 << false << ajeno;
+    QTest::newRow("asiento, no") << false << 0 << false << ajeno;
+    QTest::newRow("asiento, sí") << false << 1 << true << QString();
+    QTest::newRow("carga sin pregunta") << true << -1 << false << ajeno;
+    QTest::newRow("carga, sí") << true << 1 << true << QString();
+}
+
+void TstRendicion::reemplazoAjeno()
+{
+    QFETCH(bool, carga);
+    QFETCH(int, respuesta);
+    QFETCH(bool, reemplaza);
+    QFETCH(QString, mensaje);
+    const int numero = carga ? 22 : 21;
+    const QString cia = carga ? kPrincipal : kSucursal;
+    const QString file = ruta(QStringLiteral("sur%1.txt").arg(numero));
+    QFile::remove(file);
+    if (carga)
+        QVERIFY(Rendicion::hacerAsiento(db(), 1, kSucursal, numero, QDate(m_ano, 3, 31), file).ok);
+    ajeno(cia, numero);
+    const QString antes = conteo();
+    const QByteArray archivo = leer(file);
+    QStringList preguntas;
+    ReemplazoComprobante::Confirmar confirmar;
+    if (respuesta >= 0)
+        confirmar = [&](const QString &p) {
+            preguntas << p;
+            return respuesta == 1;
+        };
+    const Rendicion::Resultado r =
+        carga ? Rendicion::cargarSucursal(db(), 1, kPrincipal, file, confirmar)
+              : Rendicion::hacerAsiento(db(), 1, kSucursal, numero, QDate(m_ano, 3, 31), file, confirmar);
+    QCOMPARE(preguntas.size(), respuesta >= 0 ? 1 : 0);
+    if (respuesta >= 0)
+        QCOMPARE(preguntas.first(), QStringLiteral("El comprobante SUR %1 del 30/03/%2 por 5,00 ya existe y no lo generó "
+                                                   "este proceso. ¿Desea reemplazarlo?")
+                                        .arg(numero)
+                                        .arg(m_ano));
+    QCOMPARE(r.ok, reemplaza);
+    if (!reemplaza) {
+        QCOMPARE(r.mensaje, mensaje.arg(numero).arg(m_ano));
+        QCOMPARE(conteo(), antes);
+        QCOMPARE(lineas(cia, kSucursal, numero), 2);
+        QCOMPARE(leer(file), archivo);   // no file either
+        return;
+    }
+    QCOMPARE(lineas(cia, kSucursal, numero), 12);
+    // The branch's own voucher now: posted again without asking.
+    preguntas.clear();
+    const Rendicion::Resultado otra =
+        carga ? Rendicion::cargarSucursal(db(), 1, kPrincipal, file, confirmar)
+              : Rendicion::hacerAsiento(db(), 1, kSucursal, numero, QDate(m_ano, 3, 31), file, confirmar);
+    QVERIFY2(otra.ok, qPrintable(otra.mensaje));
+    QCOMPARE(preguntas, QStringList());
+}
+
+void TstRendicion::reemplazoEnLineaDeComandos()
+{
+    const QString file = ruta(QStringLiteral("cli23.txt"));
+    QFile::remove(file);
+    ajeno(kSucursal, 23);
+    const QStringList args{QStringLiteral("rendicion"), QStringLiteral("asiento"), m_path, QStringLiteral("--compania"),
+                           kSucursal, QStringLiteral("--numero"), QStringLiteral("23"), QStringLiteral("--fecha"),
+                           QStringLiteral("%1-03-31").arg(m_ano), QStringLiteral("--salida"), file};
+    const QString antes = conteo();
+    CliRun r = runCorvelaCli(args);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, QStringLiteral("Error: El comprobante SUR 23 del 30/03/%1 por 5,00 ya existe y no lo generó este "
+                                   "proceso; no se reemplaza (use --reemplazar para reemplazarlo)\n")
+                        .arg(m_ano));
+    QCOMPARE(conteo(), antes);
+    QVERIFY(!QFileInfo::exists(file));
+    r = runCorvelaCli(args + QStringList{QStringLiteral("--reemplazar")});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(lineas(kSucursal, kSucursal, 23), 12);
+    QVERIFY(QFileInfo::exists(file));
 }
 
 QTEST_MAIN(TstRendicion)

@@ -97,6 +97,10 @@ void TstRendicionWindows::initTestCase()
                                   "CEDULAREVISOR, CEDULACONTADOR) SELECT ?, 890300400, 'SUCURSAL DEL SUR', CODIGOCIUDAD, "
                                   "ANO, '1', 0, 0, 0 FROM COMPANIA WHERE CODIGOCOMPANIA = ?"),
              {kSucursal, kPrincipal});
+    // The branch's code is also the cost centre of its vouchers' lines.
+    Db::exec(db(), QStringLiteral("UPDATE OR INSERT INTO CENTROCOSTO (CODIGOCENTROCOSTO, DESCRIPCION, ESTADO, APLICA) "
+                                  "VALUES (?, 'SUCURSAL DEL SUR', 'A', 'S') MATCHING (CODIGOCENTROCOSTO)"),
+             {kSucursal});
     // The payment types are the fixture's alone (the demo's go).
     for (const char *tabla : {"FORMULARIOIMPUTACIONC", "FORMULARIOIMPUTACIONDSTBCION", "FORMULARIOIMPUTACION"})
         Db::exec(db(), QStringLiteral("DELETE FROM %1 WHERE CODIGOCOMPANIA = ?").arg(QLatin1String(tabla)), {kPrincipal});

@@ -41,6 +41,16 @@ QStringList lineas(const QSqlDatabase &db, const QString &tipo, int numero)
     return out;
 }
 
+// Headers and lines of the company: what a refused run must leave as it was.
+QString conteo(const QSqlDatabase &db)
+{
+    return QStringLiteral("%1 comprobantes, %2 líneas")
+        .arg(Db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ?"), {kCia})
+                 .toInt())
+        .arg(Db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ?"), {kCia})
+                 .toInt());
+}
+
 } // namespace
 
 class TstAjuste : public QObject
@@ -61,6 +71,9 @@ private slots:
     void capitalisationRefusals();
     void failureHalfWayKeepsEverything();
     void commandLine();
+    void replaceRule_data();
+    void replaceRule();
+    void commandLineReplace();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -190,6 +203,10 @@ void TstAjuste::refusals_data()
     QTest::newRow("nit") << "nit" << "80019A" << "Nit: El NIT solo puede tener dígitos: 'A' no es un dígito";
     QTest::newRow("mes cerrado") << "cierre" << "" << "Marzo Ya Cerrado ..........";
     QTest::newRow("rango al reves") << "desde" << "" << "La fecha final es anterior a la inicial";
+    QTest::newRow("cuenta sin movimiento") << "cuenta" << "1105"
+                                           << "La cuenta 1105 no es una cuenta de movimiento";
+    QTest::newRow("cuenta ajuste sin movimiento") << "cuentaAjuste" << "3705"
+                                                  << "La cuenta 3705 no es una cuenta de movimiento";
 }
 
 void TstAjuste::refusals()
@@ -217,9 +234,11 @@ void TstAjuste::refusals()
     auto reabrir = qScopeGuard([this] {
         Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREMARZO = 'N' WHERE CODIGOCOMPANIA = ?"), {kCia});
     });
+    const QString antes = conteo(db());
     const AjusteCero::Resultado r = AjusteCero::ajustar(db(), 1, s);
     QVERIFY(!r);
     QCOMPARE(r.mensaje, mensaje);
+    QCOMPARE(conteo(db()), antes);
     // Nothing was deleted.
     QCOMPARE(lineas(db(), QStringLiteral("ZJ"), 7),
              QStringList({"1105991 D 5.00 0  ", "3705991 C 5.00 0  "}));
@@ -456,6 +475,121 @@ void TstAjuste::commandLine()
                        QStringLiteral("50"), QStringLiteral("--cif"), QStringLiteral("10")});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.out, QStringLiteral("¡Capitalización Ejecutada con Exito! Comprobante ZC 103%1, 6 líneas\n").arg(m_ano));
+}
+
+// A voucher holding the number is replaced without asking only when the
+// generator wrote it; another one is named and goes only when confirmed.
+void TstAjuste::replaceRule_data()
+{
+    QTest::addColumn<bool>("placas");
+    QTest::addColumn<bool>("ajeno");
+    QTest::addColumn<int>("respuesta");   // -1: nobody to ask; 0: "No"; 1: "Sí"
+    QTest::addColumn<bool>("reemplaza");
+    QTest::addColumn<QString>("pregunta");
+    QTest::addColumn<QString>("mensaje");
+    const QString ajenoAjuste = QStringLiteral("El comprobante ZJ 17 del 30/03/%1 por 5,00 ya existe y no lo generó "
+                                               "este proceso");
+    const QString ajenoPlacas = QStringLiteral("El comprobante EX 13 del 30/03/%1 por 5,00 ya existe y no lo generó "
+                                               "este proceso");
+    const QString no = QStringLiteral("; no se reemplaza");
+    const QString si = QStringLiteral(". ¿Desea reemplazarlo?");
+    QTest::newRow("ajuste propio") << false << false << -1 << true << QString() << QString();
+    QTest::newRow("ajuste ajeno sin pregunta") << false << true << -1 << false << QString() << ajenoAjuste + no;
+    QTest::newRow("ajuste ajeno, no") << false << true << 0 << false << ajenoAjuste + si << ajenoAjuste + no;
+    QTest::newRow("ajuste ajeno, sí") << false << true << 1 << true << ajenoAjuste + si << QString();
+    QTest::newRow("placas propio") << true << false << -1 << true << QString() << QString();
+    QTest::newRow("placas ajeno sin pregunta") << true << true << -1 << false << QString() << ajenoPlacas + no;
+    QTest::newRow("placas ajeno, sí") << true << true << 1 << true << ajenoPlacas + si << QString();
+}
+
+void TstAjuste::replaceRule()
+{
+    QFETCH(bool, placas);
+    QFETCH(bool, ajeno);
+    QFETCH(int, respuesta);
+    QFETCH(bool, reemplaza);
+    QFETCH(QString, pregunta);
+    QFETCH(QString, mensaje);
+    pregunta = pregunta.arg(m_ano);
+    mensaje = mensaje.arg(m_ano);
+    const QString tipo = placas ? QStringLiteral("EX") : QStringLiteral("ZJ");
+    const int numero = placas ? 13 : 17;
+    auto borrar = qScopeGuard([&] { VoucherWriter(db(), 1).eliminar(kCia, tipo, numero); });
+    // What the generator writes (a plate's pair of lines, the two accounts),
+    // or the same with a line on another account: another document.
+    VoucherLine uno = VoucherLine::debito(placas ? kPasivo : kA, 5);
+    VoucherLine dos = VoucherLine::credito(placas ? kCierre : kB, 5);
+    if (placas) {
+        uno.placa = dos.placa = uno.documento = dos.documento = QStringLiteral("TST001");
+        uno.nit = dos.nit = 71222333;
+    }
+    if (ajeno)
+        dos.cuenta = kDestino;
+    voucher(tipo, numero, marzo(30), {uno, dos});
+    const QStringList antes = lineas(db(), tipo, numero);
+
+    QStringList preguntas;
+    ReemplazoComprobante::Confirmar confirmar;
+    if (respuesta >= 0)
+        confirmar = [&](const QString &p) {
+            preguntas << p;
+            return respuesta == 1;
+        };
+    AjusteCero::Solicitud s = placas ? AjusteCero::solicitudPlacas() : solicitud();
+    s.compania = kCia;
+    s.numero = QString::number(numero);
+    s.desde = marzo(1);
+    s.hasta = marzo(31);
+    s.fecha = marzo(31);
+    const QString cuentas = conteo(db());
+    const AjusteCero::Resultado r = placas ? AjusteCero::cerrarPlacas(db(), m_v->db(), 1, s, confirmar)
+                                           : AjusteCero::ajustar(db(), 1, s, confirmar);
+    QCOMPARE(preguntas, pregunta.isEmpty() ? QStringList() : QStringList{pregunta});
+    QCOMPARE(bool(r), reemplaza);
+    if (!reemplaza) {
+        QCOMPARE(r.mensaje, mensaje);
+        QCOMPARE(lineas(db(), tipo, numero), antes);
+        QCOMPARE(conteo(db()), cuentas);
+        return;
+    }
+    QCOMPARE(r.mensaje, QStringLiteral("Termino Correctamente"));
+    const QStringList despues = lineas(db(), tipo, numero);
+    QCOMPARE(despues.size(), placas ? 4 : 3);
+    QVERIFY2(!despues.join(QLatin1Char('|')).contains(kDestino), qPrintable(despues.join(QLatin1Char('|'))));
+}
+
+void TstAjuste::commandLineReplace()
+{
+    // ZF 2 is a voucher of other work (a credit on the cleared account);
+    // the adjustment typed onto its number does not replace it.
+    const QString fecha = marzo(31).toString(Qt::ISODate);
+    const QStringList args{QStringLiteral("ajuste-cero"), m_path, QStringLiteral("--compania"), kCia,
+                           QStringLiteral("--cuenta"), kA, QStringLiteral("--cuenta-ajuste"), kDestino,
+                           QStringLiteral("--tipo"), QStringLiteral("ZF"), QStringLiteral("--numero"),
+                           QStringLiteral("2"), QStringLiteral("--desde"), marzo(1).toString(Qt::ISODate),
+                           QStringLiteral("--hasta"), fecha, QStringLiteral("--fecha"), fecha};
+    const QStringList antes = lineas(db(), QStringLiteral("ZF"), 2);
+    QCOMPARE(antes, QStringList({"1105991 C 250.50 0  Abono", "3705991 D 250.50 0  "}));
+    const QString cuentas = conteo(db());
+    CliRun r = runCorvelaCli(args);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, QStringLiteral("Error: El comprobante ZF 2 del 09/03/%1 por 250,50 ya existe y no lo generó este "
+                                   "proceso; no se reemplaza (use --reemplazar para reemplazarlo)\n")
+                        .arg(m_ano));
+    QCOMPARE(r.out, QString());
+    QCOMPARE(lineas(db(), QStringLiteral("ZF"), 2), antes);
+    QCOMPARE(conteo(db()), cuentas);
+
+    // With the flag it goes; put back afterwards for the other cases.
+    auto volver = qScopeGuard([&] {
+        voucher(QStringLiteral("ZF"), 2, marzo(9),
+                {VoucherLine::credito(kA, 250.50, QStringLiteral("Abono")), VoucherLine::debito(kB, 250.50)});
+    });
+    r = runCorvelaCli(args + QStringList{QStringLiteral("--reemplazar")});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.startsWith(QStringLiteral("Termino Correctamente: comprobante ZF 2")), qPrintable(r.out));
+    QVERIFY(lineas(db(), QStringLiteral("ZF"), 2) != antes);
 }
 
 QTEST_GUILESS_MAIN(TstAjuste)

@@ -38,6 +38,7 @@ private slots:
     void initTestCase();
     void adjustmentPostsAndShowsTheLines();
     void refusalIsShown();
+    void anotherVoucherIsAskedFor();
     void databaseFailureKeepsTheWindowOpen();
     void plateClosing();
     void capitalisation();
@@ -142,6 +143,50 @@ void TstAjusteWindows::refusalIsShown()
     m_mensajes.clear();
     QVERIFY(!w.ajustar());
     QCOMPARE(m_mensajes, QStringList{QStringLiteral("'31/02/2026' no es una fecha válida (dd/mm/aaaa)")});
+}
+
+// The number typed holds another document: the window asks, naming it, and
+// only "Sí" replaces it.
+void TstAjusteWindows::anotherVoucherIsAskedFor()
+{
+    voucher(QStringLiteral("ZF"), 9,
+            {VoucherLine::debito(QStringLiteral("7405991"), 75), VoucherLine::credito(QStringLiteral("3705991"), 75)});
+    TFrmAjusteCero w(nullptr, db());
+    w.mostrar = [this](QWidget *, const QString &m) { m_mensajes << m; };
+    QStringList preguntas;
+    bool respuesta = false;
+    w.confirmar = [&](QWidget *, const QString &p) {
+        preguntas << p;
+        return respuesta;
+    };
+    m_mensajes.clear();
+    w.compania()->setCurrentIndex(w.compania()->findData(kCia));
+    w.cuenta()->setText(QStringLiteral("1105991"));
+    w.cuentaAjuste()->setText(QStringLiteral("3705991"));
+    w.desde()->setText(marzo(1));
+    w.hasta()->setText(marzo(31));
+    w.fecha()->setText(marzo(31));
+    w.tipo()->setCurrentIndex(w.tipo()->findData(QStringLiteral("ZF")));
+    w.numero()->setText(QStringLiteral("9"));
+    w.show();
+    const QString ajeno = QStringLiteral("El comprobante ZF 9 del 05/03/%1 por 75,00 ya existe y no lo generó este "
+                                         "proceso")
+                              .arg(m_ano);
+    QTest::mouseClick(w.botonAjustar(), Qt::LeftButton);
+    QCOMPARE(preguntas, QStringList{ajeno + QStringLiteral(". ¿Desea reemplazarlo?")});
+    QCOMPARE(m_mensajes, QStringList{ajeno + QStringLiteral("; no se reemplaza")});
+    QCOMPARE(lineas(db(), QStringLiteral("ZF"), 9), 2);
+    respuesta = true;
+    m_mensajes.clear();
+    QVERIFY(w.ajustar());
+    QCOMPARE(m_mensajes, QStringList{QStringLiteral("Termino Correctamente")});
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                             "CODIGOTIPOCOMPROBANTE = 'ZF' AND NUMEROCOMPROBANTE = 9 AND "
+                                             "CUENTA = '7405991'"),
+                        {kCia})
+                 .toInt(),
+             0);
+    VoucherWriter(db(), 1).eliminar(kCia, QStringLiteral("ZF"), 9);
 }
 
 void TstAjusteWindows::databaseFailureKeepsTheWindowOpen()

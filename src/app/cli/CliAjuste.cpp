@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 #include "CliOptions.h"
+#include "CliReemplazo.h"
 
 #include "AjusteCero.h"
 #include "Capitalizacion.h"
@@ -14,21 +15,13 @@ constexpr int kUsuarioCli = 1;
 
 const QString kUsoAjuste = QStringLiteral(
     "ajuste-cero BASE --compania C --cuenta CUENTA --cuenta-ajuste CUENTA --tipo T --numero N --desde AAAA-MM-DD "
-    "--hasta AAAA-MM-DD --fecha AAAA-MM-DD [--nit NIT] [--detalle TEXTO] [--uno-a-uno] [--con-cierre]");
+    "--hasta AAAA-MM-DD --fecha AAAA-MM-DD [--nit NIT] [--detalle TEXTO] [--uno-a-uno] [--con-cierre] [--reemplazar]");
 const QString kUsoExtractos = QStringLiteral(
     "cierre-extractos BASE VEHICULOS --compania C --numero N --desde AAAA-MM-DD --hasta AAAA-MM-DD "
-    "--fecha AAAA-MM-DD [--cuenta CUENTA] [--cuenta-cierre CUENTA] [--tipo T] [--detalle TEXTO]");
+    "--fecha AAAA-MM-DD [--cuenta CUENTA] [--cuenta-cierre CUENTA] [--tipo T] [--detalle TEXTO] [--reemplazar]");
 const QString kUsoCapitalizar = QStringLiteral(
     "capitalizar BASE --compania C --fecha AAAA-MM-DD [--cuenta-capitaliza CUENTA --materiales P --mano-obra P "
     "--cif P [--producto P]]");
-
-QDate fecha(const CliOptions &o, const QString &opcion)
-{
-    const QDate d = QDate::fromString(o.value(opcion), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        throw CliError(QStringLiteral("%1 debe ser una fecha AAAA-MM-DD: %2").arg(opcion, o.value(opcion)));
-    return d;
-}
 
 double porcentaje(const CliOptions &o, const QString &opcion)
 {
@@ -38,10 +31,10 @@ double porcentaje(const CliOptions &o, const QString &opcion)
     return p.value;
 }
 
-int informar(const AjusteCero::Resultado &r, const QString &tipo, CliContext &ctx)
+int informar(const AjusteCero::Resultado &r, const QString &tipo, const CliReemplazo &reemplazo, CliContext &ctx)
 {
     if (!r) {
-        ctx.err << QStringLiteral("Error: %1\n").arg(r.mensaje);
+        ctx.err << QStringLiteral("Error: %1\n").arg(reemplazo.mensaje(r.mensaje));
         return 1;
     }
     ctx.out << QStringLiteral("%1: comprobante %2 %3, %4 líneas\n").arg(r.mensaje, tipo).arg(r.numero).arg(r.lineas);
@@ -50,13 +43,14 @@ int informar(const AjusteCero::Resultado &r, const QString &tipo, CliContext &ct
 
 void leerComunes(const CliOptions &o, AjusteCero::Solicitud *s)
 {
-    s->compania = o.value(QStringLiteral("--compania")).trimmed();
-    s->numero = o.value(QStringLiteral("--numero"));
-    s->desde = fecha(o, QStringLiteral("--desde"));
-    s->hasta = fecha(o, QStringLiteral("--hasta"));
-    s->fecha = fecha(o, QStringLiteral("--fecha"));
+    s->compania = o.texto(QStringLiteral("--compania"), 5);
+    s->numero = QString::number(o.entero(QStringLiteral("--numero"), 1));
+    s->desde = o.fecha(QStringLiteral("--desde"));
+    s->hasta = o.fecha(QStringLiteral("--hasta"));
+    CliOptions::exigirRango(s->desde, s->hasta);
+    s->fecha = o.fecha(QStringLiteral("--fecha"));
     if (o.has(QStringLiteral("--detalle")))
-        s->detalle = o.value(QStringLiteral("--detalle"));
+        s->detalle = o.texto(QStringLiteral("--detalle"), 60);
 }
 
 int ajusteCero(const QStringList &args, CliContext &ctx)
@@ -65,19 +59,21 @@ int ajusteCero(const QStringList &args, CliContext &ctx)
                        {QStringLiteral("--compania"), QStringLiteral("--cuenta"), QStringLiteral("--cuenta-ajuste"),
                         QStringLiteral("--tipo"), QStringLiteral("--numero"), QStringLiteral("--desde"),
                         QStringLiteral("--hasta"), QStringLiteral("--fecha")},
-                       {QStringLiteral("--uno-a-uno"), QStringLiteral("--con-cierre")}, 1,
+                       {QStringLiteral("--uno-a-uno"), QStringLiteral("--con-cierre"), CliReemplazo::kOpcion}, 1,
                        {QStringLiteral("--nit"), QStringLiteral("--detalle")});
     AjusteCero::Solicitud s;
     leerComunes(o, &s);
-    s.cuenta = o.value(QStringLiteral("--cuenta"));
-    s.cuentaAjuste = o.value(QStringLiteral("--cuenta-ajuste"));
-    s.tipo = o.value(QStringLiteral("--tipo"));
+    s.cuenta = o.texto(QStringLiteral("--cuenta"), 15);
+    s.cuentaAjuste = o.texto(QStringLiteral("--cuenta-ajuste"), 15);
+    s.tipo = o.texto(QStringLiteral("--tipo"), 5);
     if (o.has(QStringLiteral("--nit")))
-        s.nit = o.value(QStringLiteral("--nit"));
+        s.nit = QString::number(qint64(o.nit(QStringLiteral("--nit"))));
     s.unoAUno = o.has(QStringLiteral("--uno-a-uno"));
     s.conCierre = o.has(QStringLiteral("--con-cierre"));
     CliDatabase base(o.positional(0), QStringLiteral("cli-ajuste"));
-    return informar(AjusteCero::ajustar(base.db(), kUsuarioCli, s), s.tipo.trimmed(), ctx);
+    base.exigirCompania(s.compania);
+    CliReemplazo reemplazo(o);
+    return informar(AjusteCero::ajustar(base.db(), kUsuarioCli, s, reemplazo.confirmar()), s.tipo, reemplazo, ctx);
 }
 
 int cierreExtractos(const QStringList &args, CliContext &ctx)
@@ -85,20 +81,23 @@ int cierreExtractos(const QStringList &args, CliContext &ctx)
     const CliOptions o(args,
                        {QStringLiteral("--compania"), QStringLiteral("--numero"), QStringLiteral("--desde"),
                         QStringLiteral("--hasta"), QStringLiteral("--fecha")},
-                       {}, 2,
+                       {CliReemplazo::kOpcion}, 2,
                        {QStringLiteral("--cuenta"), QStringLiteral("--cuenta-cierre"), QStringLiteral("--tipo"),
                         QStringLiteral("--detalle")});
     AjusteCero::Solicitud s = AjusteCero::solicitudPlacas();
     leerComunes(o, &s);
     if (o.has(QStringLiteral("--cuenta")))
-        s.cuenta = o.value(QStringLiteral("--cuenta"));
+        s.cuenta = o.texto(QStringLiteral("--cuenta"), 15);
     if (o.has(QStringLiteral("--cuenta-cierre")))
-        s.cuentaAjuste = o.value(QStringLiteral("--cuenta-cierre"));
+        s.cuentaAjuste = o.texto(QStringLiteral("--cuenta-cierre"), 15);
     if (o.has(QStringLiteral("--tipo")))
-        s.tipo = o.value(QStringLiteral("--tipo"));
+        s.tipo = o.texto(QStringLiteral("--tipo"), 5);
     CliDatabase base(o.positional(0), QStringLiteral("cli-ajuste"));
+    base.exigirCompania(s.compania);
     CliDatabase vehiculos(o.positional(1), QStringLiteral("cli-ajuste-vehiculos"));
-    return informar(AjusteCero::cerrarPlacas(base.db(), vehiculos.db(), kUsuarioCli, s), s.tipo.trimmed(), ctx);
+    CliReemplazo reemplazo(o);
+    return informar(AjusteCero::cerrarPlacas(base.db(), vehiculos.db(), kUsuarioCli, s, reemplazo.confirmar()),
+                    s.tipo, reemplazo, ctx);
 }
 
 int capitalizar(const QStringList &args, CliContext &ctx)
@@ -106,16 +105,17 @@ int capitalizar(const QStringList &args, CliContext &ctx)
     const CliOptions o(args, {QStringLiteral("--compania"), QStringLiteral("--fecha")}, {}, 1,
                        {QStringLiteral("--cuenta-capitaliza"), QStringLiteral("--materiales"),
                         QStringLiteral("--mano-obra"), QStringLiteral("--cif"), QStringLiteral("--producto")});
-    const QString compania = o.value(QStringLiteral("--compania")).trimmed();
-    const QDate d = fecha(o, QStringLiteral("--fecha"));
+    const QString compania = o.texto(QStringLiteral("--compania"), 5);
+    const QDate d = o.fecha(QStringLiteral("--fecha"));
     CliDatabase base(o.positional(0), QStringLiteral("cli-capitaliza"));
+    base.exigirCompania(compania);
     Capitalizacion::Distribucion dist;
     if (o.has(QStringLiteral("--cuenta-capitaliza"))) {
         for (const char *op : {"--materiales", "--mano-obra", "--cif"})
             if (!o.has(QString::fromLatin1(op)))
                 throw CliError(QStringLiteral("Falta la opción %1").arg(QString::fromLatin1(op)));
-        dist.cuenta = o.value(QStringLiteral("--cuenta-capitaliza"));
-        dist.producto = o.value(QStringLiteral("--producto"));
+        dist.cuenta = o.texto(QStringLiteral("--cuenta-capitaliza"), 15);
+        dist.producto = o.texto(QStringLiteral("--producto"), 5);
         dist.materiales = porcentaje(o, QStringLiteral("--materiales"));
         dist.manoObra = porcentaje(o, QStringLiteral("--mano-obra"));
         dist.cif = porcentaje(o, QStringLiteral("--cif"));

@@ -2,7 +2,7 @@
 #include "CliOptions.h"
 
 #include "CajaMenor.h"
-#include "DigitoVerificacion.h"
+#include "Engine.h"
 #include "Format.h"
 #include "VoucherReport.h"
 
@@ -12,21 +12,15 @@ namespace {
 
 // The command line posts as the administrator (USUARIOS code 1).
 constexpr int kUsuarioCli = 1;
+// Exit status when the movement was posted and only its strip failed.
+constexpr int kTirillaFallida = 3;
 
 const QString kUso = QStringLiteral(
     "caja-menor BASE --compania C --concepto ITEM --caja CUENTA --fecha AAAA-MM-DD --nit NIT --documento DOC "
     "--valor V [--iva V] [--retencion V [--asumida]] [--ica V [--ica-asumida]] [--cree V [--cree-asumida]] "
     "[--centro CC] [--detalle TEXTO] [--tirilla F.pdf]");
 
-double monto(const CliOptions &o, const QString &opcion)
-{
-    if (!o.has(opcion))
-        return 0;
-    const Fmt::Parsed p = Fmt::parseAmount(o.value(opcion));
-    if (!p.ok)
-        throw CliError(QStringLiteral("%1: %2").arg(opcion, p.error));
-    return p.value;
-}
+double monto(const CliOptions &o, const QString &opcion) { return o.has(opcion) ? o.monto(opcion) : 0; }
 
 QString valor(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00"), v); }
 
@@ -42,19 +36,12 @@ int cajaMenor(const QStringList &args, CliContext &ctx)
                         QStringLiteral("--cree"), QStringLiteral("--centro"), QStringLiteral("--detalle"),
                         QStringLiteral("--tirilla")});
     CajaMenor::Movimiento m;
-    m.compania = o.value(QStringLiteral("--compania")).trimmed();
-    const Fmt::Parsed item = Fmt::parseInteger(o.value(QStringLiteral("--concepto")), 1);
-    if (!item.ok)
-        throw CliError(QStringLiteral("--concepto: %1").arg(item.error));
-    m.concepto = int(item.value);
-    m.cuentaCaja = o.value(QStringLiteral("--caja")).trimmed();
-    m.fecha = QDate::fromString(o.value(QStringLiteral("--fecha")), QStringLiteral("yyyy-MM-dd"));
-    if (!m.fecha.isValid())
-        throw CliError(QStringLiteral("--fecha debe ser una fecha AAAA-MM-DD: %1").arg(o.value(QStringLiteral("--fecha"))));
-    QString error;
-    if (!validarNit(o.value(QStringLiteral("--nit")), &error, &m.nit))
-        throw CliError(QStringLiteral("--nit: %1").arg(error));
-    m.documento = o.value(QStringLiteral("--documento"));
+    m.compania = o.texto(QStringLiteral("--compania"), 5);
+    m.concepto = int(o.entero(QStringLiteral("--concepto"), 1));
+    m.cuentaCaja = o.texto(QStringLiteral("--caja"), 15);
+    m.fecha = o.fecha(QStringLiteral("--fecha"));
+    m.nit = o.nit(QStringLiteral("--nit"));
+    m.documento = o.texto(QStringLiteral("--documento"), 10);
     m.valor = monto(o, QStringLiteral("--valor"));
     m.valorIva = monto(o, QStringLiteral("--iva"));
     m.retencion = monto(o, QStringLiteral("--retencion"));
@@ -66,10 +53,21 @@ int cajaMenor(const QStringList &args, CliContext &ctx)
     if ((m.retencionAsumida && m.retencion <= 0) || (m.icaAsumida && m.retencionIca <= 0)
         || (m.creeAsumida && m.retencionCree <= 0))
         throw CliError(QStringLiteral("Una retención asumida necesita su valor mayor que cero"));
-    m.centroCosto = o.value(QStringLiteral("--centro"));
-    m.detalle = o.value(QStringLiteral("--detalle"));
+    m.centroCosto = o.texto(QStringLiteral("--centro"), 6);
+    m.detalle = o.texto(QStringLiteral("--detalle"), 60);
+    // The strip's file is checked before the movement is posted: a strip
+    // that cannot be written must not leave a movement that a second try
+    // would post again.
+    const QString tirilla = o.value(QStringLiteral("--tirilla"));
+    QString errorTirilla;
+    if (o.has(QStringLiteral("--tirilla")) && !Rpt::canRenderTo(tirilla, &errorTirilla)) {
+        ctx.err << QStringLiteral("Error: la tirilla no se puede escribir (%1); no se registró el movimiento\n")
+                       .arg(errorTirilla);
+        return 1;
+    }
 
     CliDatabase base(o.positional(0), QStringLiteral("cli-caja-menor"));
+    base.exigirCompania(m.compania);
     const CajaMenor::Resultado r = CajaMenor::Registro(base.db(), kUsuarioCli).registrar(m);
     if (!r) {
         ctx.err << QStringLiteral("Error: %1\n").arg(r.mensaje);
@@ -88,11 +86,15 @@ int cajaMenor(const QStringList &args, CliContext &ctx)
         s.tipo = r.tipo;
         s.desde = s.hasta = r.numero;
         QString e;
-        if (!VoucherReport::imprimirTirilla(base.db(), s, o.value(QStringLiteral("--tirilla")), &e)) {
-            ctx.err << QStringLiteral("Error: %1\n").arg(e);
-            return 1;
+        // The movement is posted already: a print that still fails says so
+        // with its own status, so that nobody posts it again.
+        if (!VoucherReport::imprimirTirilla(base.db(), s, tirilla, &e)) {
+            ctx.err << QStringLiteral("Error: el movimiento %1 quedó registrado, pero la tirilla no se imprimió: %2\n")
+                           .arg(r.consecutivo)
+                           .arg(e);
+            return kTirillaFallida;
         }
-        ctx.out << QStringLiteral("Tirilla: %1\n").arg(o.value(QStringLiteral("--tirilla")));
+        ctx.out << QStringLiteral("Tirilla: %1\n").arg(tirilla);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 #include "CliOptions.h"
+#include "CliReemplazo.h"
 
 #include "CanjeExcel.h"
 #include "Workbook.h"
@@ -12,23 +13,10 @@ namespace {
 
 constexpr int kUsuarioCli = 1;
 
-QDate fechaOpcion(const CliOptions &o, const QString &opcion)
-{
-    const QDate d = QDate::fromString(o.value(opcion), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        throw CliError(QStringLiteral("%1 debe ser una fecha AAAA-MM-DD: %2").arg(opcion, o.value(opcion)));
-    return d;
-}
-
+// A row of the sheet, from 2 (row 1 holds the titles).
 int filaOpcion(const CliOptions &o, const QString &opcion, int defecto)
 {
-    if (!o.has(opcion))
-        return defecto;
-    bool ok = false;
-    const int n = o.value(opcion).toInt(&ok);
-    if (!ok || n < 2)
-        throw CliError(QStringLiteral("%1 debe ser un número de fila desde 2: %2").arg(opcion, o.value(opcion)));
-    return n;
+    return o.has(opcion) ? int(o.entero(opcion, 2, CanjeExcel::kFilasHoja)) : defecto;
 }
 
 // comprobante exportar BASE --compania C [--tipo T] --desde AAAA-MM-DD --hasta AAAA-MM-DD [--dividido] --salida F.xlsx
@@ -38,22 +26,28 @@ int exportar(const QStringList &args, CliContext &ctx)
                        {QStringLiteral("--compania"), QStringLiteral("--desde"), QStringLiteral("--hasta"),
                         QStringLiteral("--salida")},
                        {QStringLiteral("--dividido")}, 1, {QStringLiteral("--tipo")});
-    const QDate desde = fechaOpcion(o, QStringLiteral("--desde"));
-    const QDate hasta = fechaOpcion(o, QStringLiteral("--hasta"));
+    const QDate desde = o.fecha(QStringLiteral("--desde"));
+    const QDate hasta = o.fecha(QStringLiteral("--hasta"));
+    CliOptions::exigirRango(desde, hasta);
     const QString salida = o.value(QStringLiteral("--salida"));
     if (!salida.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
         throw CliError(QStringLiteral("El movimiento se escribe en .xlsx, no en: %1").arg(salida));
     const bool dividido = o.has(QStringLiteral("--dividido"));
-    QString tipo = o.value(QStringLiteral("--tipo")).trimmed().toUpper();
+    QString tipo = o.texto(QStringLiteral("--tipo"), 5).toUpper();
     if (dividido && tipo.isEmpty())
         tipo = CanjeExcel::kTipoDividido;
-    const QString compania = o.value(QStringLiteral("--compania")).trimmed();
+    const QString compania = o.texto(QStringLiteral("--compania"), 5);
     CliDatabase base(o.positional(0), QStringLiteral("cli-canje"));
+    base.exigirCompania(compania);
     Xlsx::Workbook libro;
     Xlsx::Sheet &hoja = libro.addSheet(QStringLiteral("Movimiento"));
-    const int filas = dividido ? CanjeExcel::exportarDividido(base.db(), compania, tipo, desde, hasta, hoja)
-                               : CanjeExcel::exportar(base.db(), compania, tipo, desde, hasta, hoja);
     QString error;
+    const int filas = dividido ? CanjeExcel::exportarDividido(base.db(), compania, tipo, desde, hasta, hoja, &error)
+                               : CanjeExcel::exportar(base.db(), compania, tipo, desde, hasta, hoja, &error);
+    if (filas < 0) {
+        ctx.err << QStringLiteral("Error: %1\n").arg(error);
+        return 1;
+    }
     if (!libro.save(salida, &error)) {
         ctx.err << QStringLiteral("Error: %1\n").arg(error);
         return 1;
@@ -62,10 +56,10 @@ int exportar(const QStringList &args, CliContext &ctx)
     return 0;
 }
 
-// comprobante importar BASE --compania C [--inicial N] [--final N] F.xlsx
+// comprobante importar BASE --compania C [--inicial N] [--final N] [--reemplazar] F.xlsx
 int importar(const QStringList &args, CliContext &ctx)
 {
-    const CliOptions o(args, {QStringLiteral("--compania")}, {}, 2,
+    const CliOptions o(args, {QStringLiteral("--compania")}, {CliReemplazo::kOpcion}, 2,
                        {QStringLiteral("--inicial"), QStringLiteral("--final")});
     const int inicial = filaOpcion(o, QStringLiteral("--inicial"), 2);
     const int final = filaOpcion(o, QStringLiteral("--final"), 0);
@@ -78,9 +72,12 @@ int importar(const QStringList &args, CliContext &ctx)
         ctx.err << QStringLiteral("Error: %1\n").arg(error);
         return 1;
     }
+    const QString compania = o.texto(QStringLiteral("--compania"), 5);
     CliDatabase base(o.positional(0), QStringLiteral("cli-canje"));
-    const CanjeExcel::Resultado r = CanjeExcel::importar(base.db(), kUsuarioCli, o.value(QStringLiteral("--compania")).trimmed(),
-                                                         libro->sheet(1), inicial, final);
+    base.exigirCompania(compania);
+    CliReemplazo reemplazo(o);
+    const CanjeExcel::Resultado r =
+        CanjeExcel::importar(base.db(), kUsuarioCli, compania, libro->sheet(1), inicial, final, reemplazo.confirmar());
     // The results go back into the user's workbook, saved whole or not at all.
     if (!libro->save(archivo, &error)) {
         ctx.err << QStringLiteral("Error: no se pudieron escribir los resultados en el libro: %1\n").arg(error);
@@ -88,6 +85,8 @@ int importar(const QStringList &args, CliContext &ctx)
     }
     for (const QString &m : r.motivos)
         ctx.err << m << '\n';
+    if (reemplazo.sinPermiso())
+        ctx.err << QStringLiteral("Use --reemplazar para reemplazar los comprobantes que no escribió una importación\n");
     ctx.out << QStringLiteral("%1 comprobantes, %2 filas grabadas, %3 rechazadas, %4 sin tercero, %5 cuentas creadas\n")
                    .arg(r.comprobantes)
                    .arg(r.filas)

@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 #include "CliInformes.h"
 #include "CliOptions.h"
+#include "CliReemplazo.h"
 
 #include "Format.h"
 #include "Rendicion.h"
@@ -16,13 +17,14 @@ constexpr int kUsuarioCli = 1;
 
 QString valor(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00"), v); }
 
-const QString kUso = QStringLiteral("rendicion asiento BASE --compania C --numero N --fecha AAAA-MM-DD --salida F.txt | "
-                                    "rendicion cargar BASE --compania M ARCHIVO.txt");
+const QString kUso = QStringLiteral("rendicion asiento BASE --compania C --numero N --fecha AAAA-MM-DD --salida F.txt "
+                                    "[--reemplazar] | rendicion cargar BASE --compania M ARCHIVO.txt [--reemplazar]");
 
-int escribirResultado(const Rendicion::Resultado &r, const QString &que, CliContext &ctx)
+int escribirResultado(const Rendicion::Resultado &r, const QString &que, const CliReemplazo &reemplazo,
+                      CliContext &ctx)
 {
     if (!r) {
-        ctx.err << QStringLiteral("Error: %1\n").arg(r.mensaje);
+        ctx.err << QStringLiteral("Error: %1\n").arg(reemplazo.mensaje(r.mensaje));
         return 1;
     }
     ctx.out << QStringLiteral("%1: comprobante %2 %3, %4 gastos, %5 líneas, débitos %6, créditos %7\n")
@@ -35,40 +37,39 @@ int escribirResultado(const Rendicion::Resultado &r, const QString &que, CliCont
     return 0;
 }
 
-// rendicion asiento BASE --compania C --numero N --fecha AAAA-MM-DD --salida F.txt
+// rendicion asiento BASE --compania C --numero N --fecha AAAA-MM-DD --salida F.txt [--reemplazar]
 int asiento(const QStringList &args, CliContext &ctx)
 {
     const CliOptions o(args,
                        {QStringLiteral("--compania"), QStringLiteral("--numero"), QStringLiteral("--fecha"),
                         QStringLiteral("--salida")},
-                       {}, 1);
-    const Fmt::Parsed n = Fmt::parseInteger(o.value(QStringLiteral("--numero")), 1, 999999);
-    if (!n.ok)
-        throw CliError(QStringLiteral("--numero: %1").arg(n.error));
-    const QString texto = o.value(QStringLiteral("--fecha"));
-    const QDate fecha = QDate::fromString(texto, QStringLiteral("yyyy-MM-dd"));
-    if (!fecha.isValid())
-        throw CliError(QStringLiteral("--fecha debe ser una fecha AAAA-MM-DD: %1").arg(texto));
-    CliDatabase base(o.positional(0), QStringLiteral("cli-rendicion"));
-    const QString compania = o.value(QStringLiteral("--compania")).trimmed();
+                       {CliReemplazo::kOpcion}, 1);
+    const int numero = int(o.entero(QStringLiteral("--numero"), 1, 999999));
+    const QDate fecha = o.fecha(QStringLiteral("--fecha"));
+    const QString compania = o.texto(QStringLiteral("--compania"), 5);
     const QString salida = o.value(QStringLiteral("--salida"));
+    CliDatabase base(o.positional(0), QStringLiteral("cli-rendicion"));
+    base.exigirCompania(compania);
+    CliReemplazo reemplazo(o);
     const Rendicion::Resultado r =
-        Rendicion::hacerAsiento(base.db(), kUsuarioCli, compania, int(n.value), fecha, salida);
-    const int status = escribirResultado(r, QStringLiteral("Asiento de la sucursal"), ctx);
+        Rendicion::hacerAsiento(base.db(), kUsuarioCli, compania, numero, fecha, salida, reemplazo.confirmar());
+    const int status = escribirResultado(r, QStringLiteral("Asiento de la sucursal"), reemplazo, ctx);
     if (status == 0)
         ctx.out << QStringLiteral("Archivo para la oficina principal: %1\n").arg(salida);
     return status;
 }
 
-// rendicion cargar BASE --compania M ARCHIVO.txt
+// rendicion cargar BASE --compania M ARCHIVO.txt [--reemplazar]
 int cargar(const QStringList &args, CliContext &ctx)
 {
-    const CliOptions o(args, {QStringLiteral("--compania")}, {}, 2);
+    const CliOptions o(args, {QStringLiteral("--compania")}, {CliReemplazo::kOpcion}, 2);
+    const QString compania = o.texto(QStringLiteral("--compania"), 5);
     CliDatabase base(o.positional(0), QStringLiteral("cli-rendicion"));
-    const Rendicion::Resultado r = Rendicion::cargarSucursal(base.db(), kUsuarioCli,
-                                                             o.value(QStringLiteral("--compania")).trimmed(),
-                                                             o.positional(1));
-    return escribirResultado(r, QStringLiteral("Cargado de la sucursal"), ctx);
+    base.exigirCompania(compania);
+    CliReemplazo reemplazo(o);
+    const Rendicion::Resultado r =
+        Rendicion::cargarSucursal(base.db(), kUsuarioCli, compania, o.positional(1), reemplazo.confirmar());
+    return escribirResultado(r, QStringLiteral("Cargado de la sucursal"), reemplazo, ctx);
 }
 
 int rendicion(const QStringList &args, CliContext &ctx)
@@ -96,15 +97,12 @@ int informeRendicion(const QStringList &args, CliContext &ctx)
                        {QStringLiteral("--fecha")});
     const QString salida = o.value(QStringLiteral("--salida"));
     revisarSalida(salida);
-    QDate fecha;
-    if (o.has(QStringLiteral("--fecha"))) {
-        fecha = QDate::fromString(o.value(QStringLiteral("--fecha")), QStringLiteral("yyyy-MM-dd"));
-        if (!fecha.isValid())
-            throw CliError(QStringLiteral("--fecha debe ser una fecha AAAA-MM-DD: %1").arg(o.value(QStringLiteral("--fecha"))));
-    }
+    const QDate fecha = o.fecha(QStringLiteral("--fecha"), QDate());
+    const QString compania = o.texto(QStringLiteral("--compania"), 5);
     CliDatabase base(o.positional(0), QStringLiteral("cli-rendicion"));
+    base.exigirCompania(compania);
     QString error;
-    if (!RendicionReport::informe(base.db(), o.value(QStringLiteral("--compania")).trimmed(),
+    if (!RendicionReport::informe(base.db(), compania,
                                   RendicionReport::periodoDe(fecha), salida, &error)) {
         ctx.err << QStringLiteral("Error: %1\n").arg(error);
         return 1;
@@ -119,9 +117,11 @@ int informePlan(const QStringList &args, CliContext &ctx)
     const CliOptions o(args, {QStringLiteral("--compania"), QStringLiteral("--salida")}, {}, 1);
     const QString salida = o.value(QStringLiteral("--salida"));
     revisarSalida(salida);
+    const QString compania = o.texto(QStringLiteral("--compania"), 5);
     CliDatabase base(o.positional(0), QStringLiteral("cli-rendicion"));
+    base.exigirCompania(compania);
     QString error;
-    if (!RendicionReport::plan(base.db(), o.value(QStringLiteral("--compania")).trimmed(), salida, &error)) {
+    if (!RendicionReport::plan(base.db(), compania, salida, &error)) {
         ctx.err << QStringLiteral("Error: %1\n").arg(error);
         return 1;
     }

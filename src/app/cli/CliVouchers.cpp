@@ -98,7 +98,7 @@ const QString kUsoCrear = QStringLiteral("comprobante crear BASE --compania C --
                                          "[--descripcion D] --lineas ARCHIVO|- | comprobante exportar BASE "
                                          "--compania C [--tipo T] --desde AAAA-MM-DD --hasta AAAA-MM-DD [--dividido] "
                                          "--salida F.xlsx | comprobante importar BASE --compania C [--inicial N] "
-                                         "[--final N] F.xlsx");
+                                         "[--final N] [--reemplazar] F.xlsx");
 
 int comprobante(const QStringList &args, CliContext &ctx)
 {

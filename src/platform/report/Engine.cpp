@@ -779,8 +779,38 @@ RenderResult render(const Report &report, RecordSource &source, PageSink &sink, 
     return result;
 }
 
+namespace {
+bool formatoSoportado(const QString &path, QString *error)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    for (const char *e : {"pdf", "txt", "html", "htm", "png"})
+        if (ext == QLatin1String(e))
+            return true;
+    if (error)
+        *error = QStringLiteral("Formato de salida no soportado: '%1' (use .pdf, .txt, .html o .png)")
+                     .arg(QFileInfo(path).fileName());
+    return false;
+}
+} // namespace
+
+bool canRenderTo(const QString &path, QString *error)
+{
+    if (!formatoSoportado(path, error))
+        return false;
+    OutputFile probe(path);
+    if (!probe.open()) {
+        if (error)
+            *error = probe.errorString();
+        return false;
+    }
+    probe.discard();
+    return true;
+}
+
 bool renderToFile(const Report &report, RecordSource &source, const QString &path, QString *error)
 {
+    if (!formatoSoportado(path, error))
+        return false;
     const QString ext = QFileInfo(path).suffix().toLower();
     std::unique_ptr<PageSink> sink;
     if (ext == QLatin1String("pdf"))
@@ -789,14 +819,8 @@ bool renderToFile(const Report &report, RecordSource &source, const QString &pat
         sink = std::make_unique<TextSink>(path);
     else if (ext == QLatin1String("html") || ext == QLatin1String("htm"))
         sink = std::make_unique<HtmlSink>(path);
-    else if (ext == QLatin1String("png"))
+    else
         sink = std::make_unique<ImageSink>(path);
-    if (!sink) {
-        if (error)
-            *error = QStringLiteral("Formato de salida no soportado: '%1' (use .pdf, .txt, .html o .png)")
-                         .arg(QFileInfo(path).fileName());
-        return false;
-    }
     const RenderResult r = render(report, source, *sink);
     if (!r.ok && error)
         *error = r.error;

@@ -52,6 +52,11 @@ RenderResult render(const Report &report, RecordSource &source, PageSink &sink,
 // .pdf, .txt, .html/.htm, .png (first page at path, the next ones at
 // name-2.png, name-3.png...).
 bool renderToFile(const Report &report, RecordSource &source, const QString &path, QString *error = nullptr);
+// Whether renderToFile() could write `path` now (a known extension, an
+// existing folder, a file that can be created there), checked without
+// touching a file already there: for callers that must know before they
+// post what the report prints.
+bool canRenderTo(const QString &path, QString *error = nullptr);
 
 // A report prepared for viewing: knows its page count and lays out again the
 // pages asked for, keeping a bounded number of them.

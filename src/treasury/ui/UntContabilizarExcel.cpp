@@ -21,6 +21,11 @@ TFrmContabilizarExcel::TFrmContabilizarExcel(QSqlDatabase db, const QString &com
 {
     setWindowTitle(QStringLiteral("Excel Movimiento"));
     mostrar = [](QWidget *w, const QString &m) { QMessageBox::information(w, QStringLiteral("Excel Movimiento"), m); };
+    confirmar = [](QWidget *w, const QString &pregunta) {
+        return QMessageBox::question(w, QStringLiteral("Excel Movimiento"), pregunta, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No)
+               == QMessageBox::Yes;
+    };
     pedirArchivo = [](QWidget *w) {
         return QFileDialog::getOpenFileName(w, QStringLiteral("Abrir Excel"), QString(),
                                             QStringLiteral("Libros (*.xlsx)"));
@@ -103,10 +108,16 @@ void TFrmContabilizarExcel::hacerExportar(bool dividido)
         m_paneles[1]->setText(QStringLiteral("Exportando"));
         Xlsx::Sheet &hoja = m_sesion.newWorkbook(QStringLiteral("Excel Movimiento"));
         // The split export is made for the invoices of 2016.
+        QString error;
         const int filas = dividido ? CanjeExcel::exportarDividido(m_db, m_compania, CanjeExcel::kTipoDividido,
-                                                                  QDate(2016, 1, 1), QDate(2016, 12, 31), hoja)
+                                                                  QDate(2016, 1, 1), QDate(2016, 12, 31), hoja, &error)
                                    : CanjeExcel::exportar(m_db, m_compania, QString(), m_desde->date(),
-                                                          m_hasta->date(), hoja);
+                                                          m_hasta->date(), hoja, &error);
+        if (filas < 0) {
+            m_paneles[1]->setText(QString());
+            mostrar(this, error);
+            return;
+        }
         if (!m_sesion.show()) {
             mostrar(this, m_sesion.message());
             return;
@@ -156,7 +167,8 @@ void TFrmContabilizarExcel::hacerImportar()
     protegerBd([&] {
         m_paneles[1]->setText(QStringLiteral("Importando"));
         const CanjeExcel::Resultado r = CanjeExcel::importar(m_db, m_usuario, m_compania, m_sesion.outputSheet(),
-                                                             int(desde.value), int(hasta.value));
+                                                             int(desde.value), int(hasta.value),
+                                                             [this](const QString &p) { return confirmar(this, p); });
         if (!m_sesion.save()) {
             mostrar(this, m_sesion.message());
             return;

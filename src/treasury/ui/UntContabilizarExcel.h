@@ -42,6 +42,8 @@ public:
     // Replaceable for tests: messages, and the workbook file asked for
     // ("" when the dialog is cancelled: a new workbook).
     std::function<void(QWidget *, const QString &)> mostrar;
+    // Yes / No before a voucher no import wrote is replaced.
+    std::function<bool(QWidget *, const QString &)> confirmar;
     std::function<QString(QWidget *)> pedirArchivo;
 
     void hacerExportar(bool dividido);

@@ -384,7 +384,8 @@ void TFrmContabilizarGeneral::hacerAsiento()
         archivoGuardar(this, TarvoFolder::file(QStringLiteral("Rendicion%1-%2.txt").arg(m_compania).arg(n)));
     if (archivo.isEmpty())
         return;   // no file chosen: nothing is written
-    const Rendicion::Resultado r = Rendicion::hacerAsiento(db, UsuarioActual, m_compania, n, f, archivo);
+    const Rendicion::Resultado r = Rendicion::hacerAsiento(
+        db, UsuarioActual, m_compania, n, f, archivo, [this](const QString &p) { return confirmar(this, p); });
     mostrar(this, r ? QStringLiteral("Termino Correctamente") : r.mensaje);
 }
 
@@ -399,7 +400,8 @@ void TFrmContabilizarGeneral::cargarDeSucursal()
     const QString archivo = archivoAbrir(this);
     if (archivo.isEmpty())
         return;
-    const Rendicion::Resultado r = Rendicion::cargarSucursal(Db::database(Db::kMain), UsuarioActual, m_compania, archivo);
+    const Rendicion::Resultado r = Rendicion::cargarSucursal(Db::database(Db::kMain), UsuarioActual, m_compania,
+                                                             archivo, [this](const QString &p) { return confirmar(this, p); });
     mostrar(this, r ? QStringLiteral("Termino Correctamente") : r.mensaje);
 }
 

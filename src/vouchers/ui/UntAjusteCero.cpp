@@ -35,6 +35,10 @@ TFrmAjusteCero::TFrmAjusteCero(QWidget *parent, QSqlDatabase db, bool placas)
     const QString titulo = placas ? QStringLiteral("Cierre Extractos Vehiculos") : QStringLiteral("Ajuste a Saldo Cero");
     setWindowTitle(titulo);
     mostrar = [titulo](QWidget *w, const QString &m) { QMessageBox::information(w, titulo, m); };
+    confirmar = [titulo](QWidget *w, const QString &pregunta) {
+        return QMessageBox::question(w, titulo, pregunta, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes;
+    };
     construir();
 }
 
@@ -204,12 +208,14 @@ bool TFrmAjusteCero::ajustar()
     if (!leerFecha(m_desde, &s.desde) || !leerFecha(m_hasta, &s.hasta) || !leerFecha(m_fecha, &s.fecha))
         return false;
     AjusteCero::Resultado r;
+    // Another document holding the number goes only when the user says so.
+    const ReemplazoComprobante::Confirmar preguntar = [this](const QString &p) { return confirmar(this, p); };
     const bool corrio = protegerBd([&] {
         if (m_placas) {
             const auto *t = static_cast<const TFrmAjusteCeroT *>(this);
-            r = AjusteCero::cerrarPlacas(m_db, t->m_vehiculos, UsuarioActual, s);
+            r = AjusteCero::cerrarPlacas(m_db, t->m_vehiculos, UsuarioActual, s, preguntar);
         } else {
-            r = AjusteCero::ajustar(m_db, UsuarioActual, s);
+            r = AjusteCero::ajustar(m_db, UsuarioActual, s, preguntar);
         }
     });
     if (!corrio)

@@ -37,6 +37,8 @@ public:
     bool ajustar();   // "Ajustar"
 
     std::function<void(QWidget *, const QString &)> mostrar;
+    // Yes / No before another document holding the number is replaced.
+    std::function<bool(QWidget *, const QString &)> confirmar;
 
 protected:
     TFrmAjusteCero(QWidget *parent, QSqlDatabase db, bool placas);
