@@ -74,7 +74,9 @@ void TstDispersion::initTestCase()
                                       "CUENTACONTABLE, CODIGOCIUDAD, CHEQUEFINAL, ESTADO) VALUES (?, ?, 860034313, "
                                       "900417238, ?, 11001, 100, 'A')"),
                  {banco, kCia, QString::fromLatin1(cuenta)});
-    Db::exec(db(), QStringLiteral("UPDATE PLANUNICOCUENTAS SET RECIBETERCERO = 'S' WHERE CUENTA = '220505'"));
+    // The suppliers' account the authorisations name ("220505", or "N" for
+    // it) takes lines in this chart.
+    Db::exec(db(), QStringLiteral("UPDATE PLANUNICOCUENTAS SET RECIBETERCERO = 'S', MOVIMIENTO = 'S' WHERE CUENTA = '220505'"));
     Db::exec(db(), QStringLiteral("UPDATE PLANUNICOCUENTAS SET RECIBETERCERO = 'N' WHERE CUENTA = '51359501'"));
     Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, TIPO) "
                                   "VALUES (?, 'DF', 'DISPERSION', '2')"),

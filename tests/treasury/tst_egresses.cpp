@@ -89,6 +89,8 @@ void TstEgresses::initTestCase()
         Db::exec(db(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabla)));
     m_ano = entero(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia});
     QVERIFY(m_ano > 0);
+    // The suppliers' account an authorisation's "N" stands for takes lines in this chart.
+    Db::exec(db(), QStringLiteral("UPDATE PLANUNICOCUENTAS SET MOVIMIENTO = 'S' WHERE CUENTA = '220505'"));
     QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT TIPO FROM TIPOCOMPROBANTE WHERE CODIGOCOMPANIA = ? "
                                                            "AND CODIGOTIPOCOMPROBANTE = ?"),
                                       {kCia, kTipo})),
@@ -333,9 +335,9 @@ void TstEgresses::numeroTecleadoYaUsado()
         QVERIFY(numero > 0);
     } else {
         numero = 99001;
-        Db::exec(db(), QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, VALOR, CUENTABANCARIA, "
-                                      "NUMEROCHEQUE) VALUES (?, ?, 10, ?, 7)"),
-                 {numero, kCia, kBanco});
+        Db::exec(db(), QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, VALOR, "
+                                      "CUENTABANCARIA, NUMEROCHEQUE) VALUES (?, ?, ?, 10, ?, 7)"),
+                 {numero, kCia, kTipo, kBanco});
     }
     const int pagada = solicitud(800);
     const QString antes = lineas(kTipo, numero);
@@ -459,9 +461,9 @@ void TstEgresses::anulaRechazos()
                         {kCia, kTipo})
                  + 1;
     if (caso > 0)
-        Db::exec(db(), QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, VALOR, CUENTABANCARIA) "
-                                      "VALUES (?, ?, 10, ?)"),
-                 {numero, kCia, kBanco});
+        Db::exec(db(), QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, VALOR, "
+                                      "CUENTABANCARIA) VALUES (?, ?, ?, 10, ?)"),
+                 {numero, kCia, kTipo, kBanco});
     const int lineasAntes = entero(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
                                                         "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
                                    {kCia, kTipo, numero});
@@ -595,9 +597,10 @@ void TstEgresses::relacionDiaria()
     // Egresses of a year no other case uses.
     const int ano = m_ano + 3;
     auto egreso = [&](int n, const QString &banco, double valor, int dia, int cheque) {
-        Db::exec(db(), QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, FECHA, FECHAEGRESO, NUMEROCHEQUE, "
-                                      "VALOR, STATUS, CUENTABANCARIA, NIT) VALUES (?, ?, ?, ?, ?, ?, 'N', ?, ?)"),
-                 {n, kCia, QDateTime(QDate(ano, 2, dia), QTime(0, 0)), QDateTime(QDate(ano, 2, dia), QTime(0, 0)),
+        Db::exec(db(), QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, FECHA, "
+                                      "FECHAEGRESO, NUMEROCHEQUE, VALOR, STATUS, CUENTABANCARIA, NIT) VALUES (?, ?, ?, ?, ?, "
+                                      "?, ?, 'N', ?, ?)"),
+                 {n, kCia, kTipo, QDateTime(QDate(ano, 2, dia), QTime(0, 0)), QDateTime(QDate(ano, 2, dia), QTime(0, 0)),
                   cheque, valor, banco, kBeneficiario});
     };
     egreso(98003, kBanco, 250000, 10, 2001);
