@@ -545,7 +545,7 @@ Resultado Generador::modificarEgreso(const QString &compania, int numero, const 
         // Without a type the number must name one egress.
         QSqlQuery tipos = Db::exec(m_db,
                                    QStringLiteral("SELECT CODIGOTIPOCOMPROBANTE FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND "
-                                                  "NUMEROEGRESO = ?"),
+                                                  "NUMEROEGRESO = ? ORDER BY CODIGOTIPOCOMPROBANTE"),
                                    {compania, numero});
         QStringList hallados;
         while (Db::next(tipos))
