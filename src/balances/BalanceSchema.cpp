@@ -1,5 +1,6 @@
 #include "BalanceSchema.h"
 
+#include "Database.h"
 #include "EstadosFinancieros.h"
 
 namespace {
@@ -200,12 +201,41 @@ void registerBalanceSchema(Db::SchemaRegistry &r)
     r.addTable(QStringLiteral("PROCESOSINFORMES"), QStringLiteral(
         "CREATE TABLE PROCESOSINFORMES (\n"
         "  CODIGO CHAR(5) NOT NULL,\n"
-        "  CODIGOCOMPANIA CHAR(5),\n"
+        "  CODIGOCOMPANIA CHAR(5) NOT NULL,\n"
         "  FECHAFINAL DATE,\n"
         "  FECHACOMPARATIVA DATE,\n"
         "  MENSUAL CHAR(1),\n"
         "  CODIGOCENTROCOSTO VARCHAR(6),\n"
-        "  PRIMARY KEY (CODIGO))"));
+        "  PRIMARY KEY (CODIGOCOMPANIA, CODIGO))"));
+    // The figures of each company's last run, line by line (the layout in
+    // LINEASINFORMES is shared by every company).
+    r.addTable(QStringLiteral("VALORESINFORMES"), QStringLiteral(
+        "CREATE TABLE VALORESINFORMES (\n"
+        "  CODIGOCOMPANIA CHAR(5) NOT NULL,\n"
+        "  CODIGO CHAR(5) NOT NULL,\n"
+        "  LINEA INTEGER NOT NULL,\n"
+        "  VALOR DOUBLE PRECISION DEFAULT 0,\n"
+        "  VALORCOMPARATIVO DOUBLE PRECISION DEFAULT 0,\n"
+        "  VALORC DOUBLE PRECISION DEFAULT 0,\n"
+        "  PRIMARY KEY (CODIGOCOMPANIA, CODIGO, LINEA))"));
+    // Older databases kept one run per statement: its figures become those
+    // of the company it was run for, and the run is keyed by company too.
+    r.addPrimaryKey(QStringLiteral("PROCESOSINFORMES"), QStringLiteral("CODIGOCOMPANIA, CODIGO"),
+                    [](const QSqlDatabase &db) {
+                        Db::exec(db, QStringLiteral(
+                            "INSERT INTO VALORESINFORMES (CODIGOCOMPANIA, CODIGO, LINEA, VALOR, VALORCOMPARATIVO, VALORC)\n"
+                            "SELECT P.CODIGOCOMPANIA, L.CODIGO, L.LINEA, L.VALOR, L.VALORCOMPARATIVO, L.VALORC\n"
+                            "FROM LINEASINFORMES L JOIN PROCESOSINFORMES P ON P.CODIGO = L.CODIGO\n"
+                            "WHERE P.CODIGOCOMPANIA IS NOT NULL AND NOT EXISTS (SELECT 1 FROM VALORESINFORMES V\n"
+                            "  WHERE V.CODIGOCOMPANIA = P.CODIGOCOMPANIA AND V.CODIGO = L.CODIGO AND V.LINEA = L.LINEA)"));
+                        // A run without a company belongs to none: it is not kept.
+                        Db::exec(db, QStringLiteral("DELETE FROM PROCESOSINFORMES WHERE CODIGOCOMPANIA IS NULL"));
+                        if (Db::scalar(db, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
+                                                          "'PROCESOSINFORMES' AND RDB$FIELD_NAME = 'CODIGOCOMPANIA' AND "
+                                                          "COALESCE(RDB$NULL_FLAG, 0) = 0"))
+                                .isValid())
+                            Db::execDdl(db, QStringLiteral("ALTER TABLE PROCESOSINFORMES ALTER CODIGOCOMPANIA SET NOT NULL"));
+                    });
     r.addDemo(EstadosFinancieros::cargarDemo);
 
     // ------------------------------------------------------------ views

@@ -92,12 +92,13 @@ Monto montoCon(Plan &plan, const QSqlDatabase &db, const QString &compania, cons
     return m;
 }
 
-Proceso leerProceso(const QSqlDatabase &db, const QString &codigo)
+Proceso leerProceso(const QSqlDatabase &db, const QString &compania, const QString &codigo)
 {
     Proceso p;
     QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CODIGOCOMPANIA, FECHAFINAL, FECHACOMPARATIVA, MENSUAL, "
-                                              "CODIGOCENTROCOSTO FROM PROCESOSINFORMES WHERE CODIGO = ?"),
-                           {codigo});
+                                              "CODIGOCENTROCOSTO FROM PROCESOSINFORMES WHERE CODIGOCOMPANIA = ? AND "
+                                              "CODIGO = ?"),
+                           {compania, codigo});
     if (!Db::next(q))
         return p;
     p.existe = true;
@@ -113,8 +114,8 @@ Proceso leerProceso(const QSqlDatabase &db, const QString &codigo)
 // must come from one comparative run of this company.
 void exigirBalanceComparativo(const QSqlDatabase &db, const Opciones &o)
 {
-    const Proceso a = leerProceso(db, QStringLiteral("BGA"));
-    const Proceso p = leerProceso(db, QStringLiteral("BGP"));
+    const Proceso a = leerProceso(db, o.compania, QStringLiteral("BGA"));
+    const Proceso p = leerProceso(db, o.compania, QStringLiteral("BGP"));
     const QString nombre = nombreEstado(o.codigo);
     if (!a.existe || !p.existe || !a.comparacion.isValid() || !p.comparacion.isValid() || a.compania != o.compania
         || p.compania != o.compania)
@@ -243,14 +244,17 @@ Monto monto(const QSqlDatabase &db, const QString &compania, const QString &cuen
     return montoCon(plan, db, compania, cuenta, desde, hasta, ano, centroCosto);
 }
 
-QVector<Linea> lineas(const QSqlDatabase &db, const QString &codigo)
+QVector<Linea> lineas(const QSqlDatabase &db, const QString &codigo, const QString &compania)
 {
     QVector<Linea> out;
     QHash<int, int> indice;
-    QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CODIGO, LINEA, TITULO, LINEASUMA, TIPO, VALOR, VALORCOMPARATIVO, "
-                                              "VALORC, LINEASUMAEXT, ORIGENEXTERNA FROM LINEASINFORMES WHERE CODIGO = ? "
-                                              "ORDER BY LINEA"),
-                           {codigo});
+    // The figures are the company's own: another company's run never shows here.
+    QSqlQuery q = Db::exec(db, QStringLiteral("SELECT L.CODIGO, L.LINEA, L.TITULO, L.LINEASUMA, L.TIPO, V.VALOR, "
+                                              "V.VALORCOMPARATIVO, V.VALORC, L.LINEASUMAEXT, L.ORIGENEXTERNA "
+                                              "FROM LINEASINFORMES L LEFT JOIN VALORESINFORMES V ON V.CODIGOCOMPANIA = ? "
+                                              "AND V.CODIGO = L.CODIGO AND V.LINEA = L.LINEA WHERE L.CODIGO = ? "
+                                              "ORDER BY L.LINEA"),
+                           {compania, codigo});
     while (Db::next(q)) {
         Linea l;
         l.codigo = Db::text(q, 0);
@@ -287,9 +291,9 @@ QVector<Linea> procesar(const QSqlDatabase &db, const Opciones &o)
         [&]() {
             Db::Transaction t(db);
             // The run's row first: two runs of one statement take turns.
-            QSqlQuery bloqueo = Db::exec(db, QStringLiteral("SELECT CODIGO FROM PROCESOSINFORMES WHERE CODIGO = ? "
-                                                            "WITH LOCK"),
-                                         {o.codigo});
+            QSqlQuery bloqueo = Db::exec(db, QStringLiteral("SELECT CODIGO FROM PROCESOSINFORMES WHERE "
+                                                            "CODIGOCOMPANIA = ? AND CODIGO = ? WITH LOCK"),
+                                         {o.compania, o.codigo});
             const bool habia = Db::next(bloqueo);
             if (modoDiferencia(o.codigo))
                 exigirBalanceComparativo(db, o);
@@ -301,8 +305,8 @@ QVector<Linea> procesar(const QSqlDatabase &db, const Opciones &o)
             }
             QHash<int, Linea> extA, extP;
             if (modoDiferencia(o.codigo)) {
-                extA = porNumero(lineas(db, QStringLiteral("BGA")));
-                extP = porNumero(lineas(db, QStringLiteral("BGP")));
+                extA = porNumero(lineas(db, QStringLiteral("BGA"), o.compania));
+                extP = porNumero(lineas(db, QStringLiteral("BGP"), o.compania));
             }
             Plan plan(db);
             auto sumar = [&](int destino, const Figuras &f) {
@@ -326,21 +330,23 @@ QVector<Linea> procesar(const QSqlDatabase &db, const Opciones &o)
                     sumar(l.lineaSuma, Figuras{l.valor, l.valorComparativo, l.valorC});
                 }
             }
+            Db::exec(db, QStringLiteral("DELETE FROM VALORESINFORMES WHERE CODIGOCOMPANIA = ? AND CODIGO = ?"),
+                     {o.compania, o.codigo});
             for (const Linea &l : ls)
-                Db::exec(db, QStringLiteral("UPDATE LINEASINFORMES SET VALOR = ?, VALORCOMPARATIVO = ?, VALORC = ? "
-                                            "WHERE CODIGO = ? AND LINEA = ?"),
-                         {l.valor, l.valorComparativo, l.valorC, o.codigo, l.linea});
+                Db::exec(db, QStringLiteral("INSERT INTO VALORESINFORMES (CODIGOCOMPANIA, CODIGO, LINEA, VALOR, "
+                                            "VALORCOMPARATIVO, VALORC) VALUES (?, ?, ?, ?, ?, ?)"),
+                         {o.compania, o.codigo, l.linea, l.valor, l.valorComparativo, l.valorC});
             const QVariant comparacion = modoBalance(o.codigo) && o.comparativo() ? QVariant(o.comparacion)
                                                                                   : QVariant(QMetaType(QMetaType::QDate));
-            const QVariantList v{o.compania, o.final, comparacion,
-                                 o.mensual ? QStringLiteral("S") : QStringLiteral("N"), o.centroCosto, o.codigo};
+            const QVariantList v{o.final, comparacion, o.mensual ? QStringLiteral("S") : QStringLiteral("N"),
+                                 o.centroCosto, o.compania, o.codigo};
             if (habia)
-                Db::exec(db, QStringLiteral("UPDATE PROCESOSINFORMES SET CODIGOCOMPANIA = ?, FECHAFINAL = ?, "
-                                            "FECHACOMPARATIVA = ?, MENSUAL = ?, CODIGOCENTROCOSTO = ? WHERE CODIGO = ?"),
+                Db::exec(db, QStringLiteral("UPDATE PROCESOSINFORMES SET FECHAFINAL = ?, FECHACOMPARATIVA = ?, "
+                                            "MENSUAL = ?, CODIGOCENTROCOSTO = ? WHERE CODIGOCOMPANIA = ? AND CODIGO = ?"),
                          v);
             else
-                Db::exec(db, QStringLiteral("INSERT INTO PROCESOSINFORMES (CODIGOCOMPANIA, FECHAFINAL, FECHACOMPARATIVA, "
-                                            "MENSUAL, CODIGOCENTROCOSTO, CODIGO) VALUES (?, ?, ?, ?, ?, ?)"),
+                Db::exec(db, QStringLiteral("INSERT INTO PROCESOSINFORMES (FECHAFINAL, FECHACOMPARATIVA, MENSUAL, "
+                                            "CODIGOCENTROCOSTO, CODIGOCOMPANIA, CODIGO) VALUES (?, ?, ?, ?, ?, ?)"),
                          v);
             t.commit();
             return ls;
@@ -375,17 +381,14 @@ void guardarLineas(const QSqlDatabase &db, const QString &codigo, const QVector<
     Db::enTurno(
         [&]() {
             Db::Transaction t(db);
-            QHash<int, Linea> previas = porNumero(lineas(db, codigo));
             Db::exec(db, QStringLiteral("DELETE FROM LINEASCUENTAS WHERE CODIGO = ?"), {codigo});
             Db::exec(db, QStringLiteral("DELETE FROM LINEASINFORMES WHERE CODIGO = ?"), {codigo});
             for (const Linea &l : ls) {
-                const Linea antes = previas.value(l.linea);
                 const QChar o = l.origenExterna;
                 Db::exec(db, QStringLiteral("INSERT INTO LINEASINFORMES (CODIGO, LINEA, TITULO, LINEASUMA, TIPO, VALOR, "
                                             "VALORCOMPARATIVO, VALORC, LINEASUMAEXT, ORIGENEXTERNA) "
-                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {codigo, l.linea, l.titulo.trimmed(), l.lineaSuma, QString(l.tipo), antes.valor,
-                          antes.valorComparativo, antes.valorC, l.lineaSumaExt,
+                                            "VALUES (?, ?, ?, ?, ?, 0, 0, 0, ?, ?)"),
+                         {codigo, l.linea, l.titulo.trimmed(), l.lineaSuma, QString(l.tipo), l.lineaSumaExt,
                           (o.isNull() || o == QLatin1Char(' ')) ? QVariant(QMetaType(QMetaType::QString))
                                                                 : QVariant(QString(o))});
                 int item = 0;
@@ -400,7 +403,10 @@ void guardarLineas(const QSqlDatabase &db, const QString &codigo, const QVector<
         QStringLiteral("Otro usuario está guardando las líneas de este informe; intente de nuevo en un momento"));
 }
 
-Proceso ultimoProceso(const QSqlDatabase &db, const QString &codigo) { return leerProceso(db, codigo); }
+Proceso ultimoProceso(const QSqlDatabase &db, const QString &compania, const QString &codigo)
+{
+    return leerProceso(db, compania, codigo);
+}
 
 double porcentaje(double valor, double base)
 {
@@ -516,12 +522,12 @@ QHash<int, double> bases(const QVector<Linea> &ls, const QString &codigo)
 // carry the dates of the balance sheet they were taken from.
 Proceso procesoImpreso(const QSqlDatabase &db, const Opciones &o)
 {
-    Proceso p = leerProceso(db, o.codigo);
+    Proceso p = leerProceso(db, o.compania, o.codigo);
     if (!p.existe) {
         p.final = o.final;
         p.comparacion = o.comparacion;
     } else if (modoDiferencia(o.codigo)) {
-        const Proceso balance = leerProceso(db, QStringLiteral("BGA"));
+        const Proceso balance = leerProceso(db, o.compania, QStringLiteral("BGA"));
         p.final = balance.final;
         p.comparacion = balance.comparacion;
     }
@@ -549,7 +555,7 @@ BalanceReports::Informe informe(const QSqlDatabase &db, const Opciones &o)
 {
     const Proceso p = procesoImpreso(db, o);
     const BalanceReports::Encabezado e = BalanceReports::encabezado(db, o.compania);
-    const QVector<Linea> todas = lineas(db, o.codigo);
+    const QVector<Linea> todas = lineas(db, o.codigo, o.compania);
     const QVector<Linea> impresas = lineasImpresas(todas, o.codigo, p.comparacion.isValid());
     const QHash<int, double> base = bases(todas, o.codigo);
     const Columnas c = columnas(o, p);
@@ -613,7 +619,7 @@ void llenarHoja(Xlsx::Sheet &hoja, const QSqlDatabase &db, const Opciones &o)
 {
     const Proceso p = procesoImpreso(db, o);
     const BalanceReports::Encabezado e = BalanceReports::encabezado(db, o.compania);
-    const QVector<Linea> todas = lineas(db, o.codigo);
+    const QVector<Linea> todas = lineas(db, o.codigo, o.compania);
     const QVector<Linea> impresas = lineasImpresas(todas, o.codigo, p.comparacion.isValid());
     const QHash<int, double> base = bases(todas, o.codigo);
     const Columnas c = columnas(o, p);

@@ -89,21 +89,25 @@ struct Linea
     QChar origenExterna;         // 'P': liabilities side
     QStringList cuentas;         // LINEASCUENTAS, by ITEM
 };
-// The statement's lines as stored (with their accounts), in line order.
-QVector<Linea> lineas(const QSqlDatabase &db, const QString &codigo);
+// The statement's lines as stored (with their accounts), in line order. The
+// layout is shared by every company; the figures are those of the company's
+// last run (none without a company, or before its first run).
+QVector<Linea> lineas(const QSqlDatabase &db, const QString &codigo, const QString &compania = {});
 
 // Replaces the definition of a statement (its lines and their accounts) in
-// one transaction; the figures a line had are kept. Throws Rechazo, nothing
+// one transaction; the figures each company's lines had are kept. Throws Rechazo, nothing
 // written, when a line number repeats or is not positive, a type is not D, S
 // or T, a title is longer than 40 characters, an account longer than 15, or
 // an external origin is not A or P.
 void guardarLineas(const QSqlDatabase &db, const QString &codigo, const QVector<Linea> &lineas);
 
-// Runs the statement and stores its figures; returns the lines computed.
+// Runs the statement and stores its figures as the company's (another
+// company's run of the same statement is left as it is); returns the lines
+// computed.
 // Throws Rechazo (nothing stored) when the options do not allow the run.
 QVector<Linea> procesar(const QSqlDatabase &db, const Opciones &o);
 
-// What the last run of a statement was.
+// What the company's last run of a statement was.
 struct Proceso
 {
     bool existe = false;
@@ -112,7 +116,7 @@ struct Proceso
     bool mensual = false;
     QString centroCosto;
 };
-Proceso ultimoProceso(const QSqlDatabase &db, const QString &codigo);
+Proceso ultimoProceso(const QSqlDatabase &db, const QString &compania, const QString &codigo);
 
 // A share of `base` in percent; 0 when base is 0 or the share lies outside
 // -100 .. 100 (a line larger than the total it belongs to).

@@ -59,6 +59,18 @@ bool existe(const QSqlDatabase &db, const QString &cuenta)
     return Db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM PLANUNICOCUENTAS WHERE CUENTA = ?"), {cuenta}).toInt() > 0;
 }
 
+QString noAsentable(const QSqlDatabase &db, const QString &cuenta)
+{
+    const QString c = cuenta.trimmed();
+    const QVariant movimiento =
+        Db::scalar(db, QStringLiteral("SELECT MOVIMIENTO FROM PLANUNICOCUENTAS WHERE CUENTA = ?"), {c});
+    if (!movimiento.isValid())
+        return QStringLiteral("La cuenta %1 no existe en el Plan de Cuentas").arg(c);
+    if (Db::valueText(movimiento).trimmed() != QLatin1String("S"))
+        return QStringLiteral("La cuenta %1 no es de movimiento en el Plan de Cuentas").arg(c);
+    return {};
+}
+
 QStringList padresFaltantes(const QSqlDatabase &db, const NivelesCuenta &niveles, const QString &cuenta)
 {
     QStringList faltan;

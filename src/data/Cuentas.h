@@ -37,6 +37,9 @@ private:
 namespace PlanCuentas {
 
 bool existe(const QSqlDatabase &db, const QString &cuenta);
+// Why a voucher line cannot be posted on `cuenta` (not in the chart, or a
+// summary account), naming it; empty when it is a posting account.
+QString noAsentable(const QSqlDatabase &db, const QString &cuenta);
 // The parents of the code that are not in the chart, shortest first.
 QStringList padresFaltantes(const QSqlDatabase &db, const NivelesCuenta &niveles, const QString &cuenta);
 

@@ -1,10 +1,12 @@
 #include "Auxiliares.h"
 
+#include "Cuentas.h"
 #include "Database.h"
 #include "DigitoVerificacion.h"
 #include "Format.h"
 #include "Reintento.h"
 #include "UserMessage.h"
+#include "ValidaPeriodo.h"
 #include "VoucherWriter.h"
 
 #include <QSet>
@@ -850,6 +852,10 @@ int generarAjusteCambio(const QSqlDatabase &db, int codigoUsuario, const QString
         throw AuxiliarError(QStringLiteral("Indique la fecha del comprobante de ajuste"));
     if (!(a.tasa > 0))
         throw AuxiliarError(QStringLiteral("La tasa de cambio debe ser mayor que cero"));
+    // The adjustment posts on its date like any voucher: never in a closed period.
+    const QString periodo = ValidaPeriodo(db, a.compania, a.fecha);
+    if (periodo != kPeriodoOk)
+        throw AuxiliarError(periodo);
     VoucherWriter w(db, codigoUsuario);
     if (w.existe(a.compania, a.tipo.trimmed(), a.numero))
         throw AuxiliarError(kNumeroUsado);
@@ -874,6 +880,16 @@ int generarAjusteCambio(const QSqlDatabase &db, int codigoUsuario, const QString
     }
     if (v.lineas.isEmpty())
         return 0;
+    // The adjustment posts on accounts like any voucher: one that takes no
+    // lines refuses it whole.
+    QStringList cuentas;
+    for (const VoucherLine &l : v.lineas)
+        if (!cuentas.contains(l.cuenta.trimmed())) {
+            cuentas << l.cuenta.trimmed();
+            const QString motivo = PlanCuentas::noAsentable(db, l.cuenta);
+            if (!motivo.isEmpty())
+                throw AuxiliarError(motivo);
+        }
     try {
         w.crear(v);
     } catch (const Db::DbError &e) {

@@ -110,27 +110,32 @@ void Cierre::escribirParametros(const Parametros &p, const QString &ano)
               p.compania});
 }
 
+void Cierre::crearTipo(const QString &compania, const QString &ano)
+{
+    if (Db::scalar(m_db,
+                   QStringLiteral("SELECT FIRST 1 1 FROM TIPOCOMPROBANTE WHERE CODIGOCOMPANIA = ? AND "
+                                  "CODIGOTIPOCOMPROBANTE = ?"),
+                   {compania, ano})
+            .isValid())
+        return;
+    try {
+        Db::exec(m_db,
+                 QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, "
+                                "DESCRIPCION, CONSECUTIVO, TIPO) VALUES (?, ?, ?, NULL, '0')"),
+                 {compania, ano, QStringLiteral("CIERRE VIGENCIA ") + ano});
+    } catch (const Db::DbError &e) {
+        if (e.sqlCode() != -803)   // another user created it meanwhile: it is there
+            throw;
+    }
+}
+
 Cierre::Preparacion Cierre::preparar(const Parametros &p)
 {
     const Contexto c = validar(p);
     Db::enTurno(
         [&] {
             Db::Transaction t(m_db);
-            if (!Db::scalar(m_db,
-                            QStringLiteral("SELECT FIRST 1 1 FROM TIPOCOMPROBANTE WHERE CODIGOCOMPANIA = ? AND "
-                                           "CODIGOTIPOCOMPROBANTE = ?"),
-                            {p.compania, c.ano})
-                     .isValid()) {
-                try {
-                    Db::exec(m_db,
-                             QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, "
-                                            "DESCRIPCION, CONSECUTIVO, TIPO) VALUES (?, ?, ?, NULL, '0')"),
-                             {p.compania, c.ano, QStringLiteral("CIERRE VIGENCIA ") + c.ano});
-                } catch (const Db::DbError &e) {
-                    if (e.sqlCode() != -803)   // another user created it meanwhile: it is there
-                        throw;
-                }
-            }
+            crearTipo(p.compania, c.ano);
             escribirParametros(p, c.ano);
             t.commit();
         },
@@ -269,16 +274,26 @@ Cierre::Resultado Cierre::calcular(const Parametros &p)
 
 Cierre::Resultado Cierre::ejecutar(const Parametros &p)
 {
-    preparar(p);
     const Contexto c = validar(p);
-    Resultado r = lineas(p, c);
+    // The balances to close depend on the closing's period dates: they are
+    // read with the dates in place in a transaction that is then undone, so
+    // that nothing is kept unless the voucher is written.
+    Resultado r;
+    {
+        Db::Transaction prueba(m_db);
+        escribirParametros(p, c.ano);
+        r = lineas(p, c);
+        prueba.rollback();
+    }
 
     VoucherWriter writer(m_db, m_usuario);
-    // Inside the voucher's transaction: the company's parameters again, the
-    // period lock again, and the balances once more without the voucher just
-    // replaced; a voucher that no longer matches them (another user posted
-    // or prepared another period meanwhile) is not written.
+    // Inside the voucher's transaction: the voucher type of the year, the
+    // company's period dates, the period lock again, and the balances once
+    // more without the voucher just replaced; a voucher that no longer
+    // matches them (another user posted or prepared another period
+    // meanwhile) is not written, and neither are the dates.
     writer.tambien = [&](int) {
+        crearTipo(p.compania, c.ano);
         escribirParametros(p, c.ano);
         const QString periodo = ValidaPeriodo(m_db, p.compania, p.fecha);
         if (periodo != kPeriodoOk)

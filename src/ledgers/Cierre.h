@@ -85,8 +85,10 @@ public:
     // The closing voucher the company's balances ask for now (nothing written).
     Resultado calcular(const Parametros &p);
 
-    // Prepares and writes the closing voucher in place of the one of the
-    // same date, in one transaction. Throws CierreError or Db::DbError.
+    // Writes the voucher type of the year when missing, the company's
+    // closing parameters and the closing voucher in place of the one of the
+    // same date, all in one transaction: a failure keeps none of them.
+    // Throws CierreError or Db::DbError.
     Resultado ejecutar(const Parametros &p);
 
 private:
@@ -98,6 +100,7 @@ private:
     Contexto validar(const Parametros &p);
     Resultado lineas(const Parametros &p, const Contexto &c);
     void escribirParametros(const Parametros &p, const QString &ano);
+    void crearTipo(const QString &compania, const QString &ano);
 
     QSqlDatabase m_db;
     int m_usuario;

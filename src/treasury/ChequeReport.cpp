@@ -136,11 +136,10 @@ QString tipoDelEgreso(const QSqlDatabase &db, const QString &compania, int egres
     const QString preferido = Db::valueText(
         Db::scalar(db, QStringLiteral("SELECT TIPEGRESOS FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {compania}));
     QStringList tipos;
+    // The egress rows of the number carry their voucher's type.
     QSqlQuery q = Db::exec(db,
-                           QStringLiteral("SELECT DISTINCT C.CODIGOTIPOCOMPROBANTE FROM COMPROBANTECONTABLE C "
-                                          "JOIN TIPOCOMPROBANTE T ON T.CODIGOCOMPANIA = C.CODIGOCOMPANIA AND "
-                                          "T.CODIGOTIPOCOMPROBANTE = C.CODIGOTIPOCOMPROBANTE "
-                                          "WHERE C.CODIGOCOMPANIA = ? AND C.NUMEROCOMPROBANTE = ? AND T.TIPO = '2'"),
+                           QStringLiteral("SELECT DISTINCT CODIGOTIPOCOMPROBANTE FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND "
+                                          "NUMEROEGRESO = ? AND CODIGOTIPOCOMPROBANTE <> ''"),
                            {compania, egreso});
     while (Db::next(q))
         tipos << Db::text(q, 0);
@@ -165,8 +164,8 @@ std::unique_ptr<RecordSource> fuente(const QSqlDatabase &db, const Seleccion &s)
                            "E.CODIGOCOMPANIA AND V.CODIGOTIPOCOMPROBANTE = ? AND V.NUMEROCOMPROBANTE = E.NUMEROEGRESO) "
                            "FROM EGRESOS E JOIN COMPANIA C ON C.CODIGOCOMPANIA = E.CODIGOCOMPANIA "
                            "LEFT JOIN CUENTABANCARIA B ON B.CUENTABANCARIA = E.CUENTABANCARIA "
-                           "WHERE E.CODIGOCOMPANIA = ? AND E.NUMEROEGRESO = ?"),
-            {s.tipo, s.compania, s.egreso});
+                           "WHERE E.CODIGOCOMPANIA = ? AND E.CODIGOTIPOCOMPROBANTE = ? AND E.NUMEROEGRESO = ?"),
+            {s.tipo, s.compania, s.tipo, s.egreso});
         if (!Db::next(q))
             return std::make_unique<ListSource>(QVector<QVariantMap>{});
         const double valor = q.value(4).toDouble();

@@ -50,8 +50,9 @@ std::unique_ptr<Rpt::RecordSource> fuente(const QSqlDatabase &db, const Seleccio
 Rpt::Report definicion(const QSqlDatabase &db, const Seleccion &s);
 
 // The voucher type of an egress when the caller does not know it: the
-// company's disbursement type (TIPEGRESOS) when it holds that number, else
-// the only type "2" that does. Empty when none or more than one does.
+// company's disbursement type (TIPEGRESOS) when an egress of that type has
+// the number, else the only type whose egress does. Empty when none or more
+// than one does.
 QString tipoDelEgreso(const QSqlDatabase &db, const QString &compania, int egreso);
 
 // Writes the cheque to a file (.pdf, .txt, .html, .png). False with a Spanish

@@ -1,14 +1,17 @@
 #include "Dispersion.h"
 
+#include "Cuentas.h"
 #include "Database.h"
 #include "Format.h"
 #include "OutputFile.h"
+#include "ValidaPeriodo.h"
 #include "VoucherWriter.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QMap>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace Dispersion {
@@ -22,6 +25,21 @@ QString ajustado(const QString &texto, int ancho) { return texto.leftJustified(a
 Db::DbError rechazo(const QString &mensaje) { return Db::DbError::forUser(mensaje, 0); }
 
 } // namespace
+
+QString nombreArchivo(const QString &cuentaBancaria)
+{
+    // Letters, digits, '-' and '_' only: no separator, no "..", nothing the
+    // system reads as a device or a hidden file.
+    QString nombre;
+    for (const QChar c : cuentaBancaria.trimmed())
+        nombre += (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('-') || c == QLatin1Char('_')
+                      ? c
+                      : QLatin1Char('_');
+    bool soloRelleno = true;
+    for (const QChar c : nombre)
+        soloRelleno = soloRelleno && c == QLatin1Char('_');
+    return soloRelleno ? QStringLiteral("cuenta") + nombre : nombre;
+}
 
 QString lineaPlano(const Transferencia &t, QString *error)
 {
@@ -96,10 +114,17 @@ ResultadoPlano planoBanco(const QSqlDatabase &db, const QString &compania, int d
 
     QVector<OutputFile *> abiertos;
     auto cerrar = qScopeGuard([&abiertos] { qDeleteAll(abiertos); });
+    QSet<QString> nombres;
     for (const QString &cuenta : orden) {
         Archivo a;
         a.cuentaBancaria = cuenta;
-        a.ruta = QDir(carpeta).filePath(cuenta);
+        // The file is named after the bank account, always inside the folder;
+        // two accounts that read alike get a suffix.
+        QString nombre = nombreArchivo(cuenta);
+        for (int i = 2; nombres.contains(nombre.toLower()); ++i)
+            nombre = nombreArchivo(cuenta) + QStringLiteral("_%1").arg(i);
+        nombres.insert(nombre.toLower());
+        a.ruta = QDir(carpeta).filePath(nombre);
         a.lineas = int(lineas[cuenta].size());
         a.total = Fmt::Round2(totales[cuenta]);
         auto *f = new OutputFile(a.ruta);
@@ -146,6 +171,9 @@ ResultadoComprobante contabilizar(const QSqlDatabase &db, int usuario, const QSt
         return rechaza(QStringLiteral("Falta el número del comprobante de dispersión"));
     if (!fecha.isValid())
         return rechaza(QStringLiteral("Falta la fecha del comprobante"));
+    const QString periodo = ValidaPeriodo(db, compania, fecha);
+    if (periodo != kPeriodoOk)
+        return rechaza(periodo);
     VoucherWriter writer(db, usuario);
     // The typed number is checked: an existing voucher is never added to.
     const QString yaExiste = QStringLiteral("El comprobante %1 %2 ya existe").arg(tipo).arg(numero);
@@ -200,6 +228,15 @@ ResultadoComprobante contabilizar(const QSqlDatabase &db, int usuario, const QSt
                            .arg(cheques ? QStringLiteral("de pago") : QStringLiteral("de dispersión"))
                            .arg(desde)
                            .arg(hasta));
+    QStringList cuentas;
+    for (const Pago &p : pagos)
+        for (const QString &c : {p.cuenta, p.cuentaBanco})
+            if (!cuentas.contains(c)) {
+                cuentas << c;
+                const QString motivo = PlanCuentas::noAsentable(db, c);
+                if (!motivo.isEmpty())
+                    return rechaza(QStringLiteral("La autorización %1: %2").arg(p.consecutivo).arg(motivo));
+            }
     for (Pago &p : pagos)
         p.recibeTercero = Db::valueText(Db::scalar(db,
                                                    QStringLiteral("SELECT RECIBETERCERO FROM PLANUNICOCUENTAS WHERE "

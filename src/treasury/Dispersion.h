@@ -23,6 +23,11 @@ struct Transferencia
 // Width of a line of the bank file, without its CR LF.
 inline constexpr int kAnchoLinea = 82;
 
+// The bank file's name for a paying account: its code with every character
+// but letters, digits, '-' and '_' turned into '_' (never a path, never
+// "..").
+QString nombreArchivo(const QString &cuentaBancaria);
+
 // The bank file's line: "2", the NIT zero-padded to 11, the concept in 40,
 // the account type in 2, the account cut to its first 11, the value as ten
 // integer digits, "." and two decimals, and "0000". The decimal separator
@@ -50,7 +55,8 @@ struct ResultadoPlano
 
 // "3. Plano Banco": the company's authorisations pending dispersion with a
 // number from `desde` to `hasta`, one file per paying account named after it
-// in `carpeta` (an existing file of that name is replaced whole), lines ended
+// (nombreArchivo) inside `carpeta` (an existing file of that name is replaced
+// whole), lines ended
 // by CR LF. A credit note (NC "S") is left out and counted. A beneficiary
 // without an account on file, or a line that does not fit, refuses the run
 // before any file is written. Nothing pending: no file, ok.

@@ -1,9 +1,11 @@
 #include "Egresos.h"
 
+#include "Cuentas.h"
 #include "Database.h"
 #include "Format.h"
 #include "Reintento.h"
 #include "UserMessage.h"
+#include "ValidaPeriodo.h"
 #include "VoucherWriter.h"
 
 #include <QDateTime>
@@ -78,11 +80,29 @@ bool esTipoEgreso(const QSqlDatabase &db, const QString &compania, const QString
     return t.isValid() && Db::valueText(t).trimmed() == QLatin1String("2");
 }
 
-bool egresoExiste(const QSqlDatabase &db, const QString &compania, int numero)
+// An egress is its voucher: the company, the disbursement type and the number.
+bool egresoExiste(const QSqlDatabase &db, const QString &compania, const QString &tipo, int numero)
 {
-    return Db::scalar(db, QStringLiteral("SELECT 1 FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"),
-                      {compania, numero})
+    return Db::scalar(db,
+                      QStringLiteral("SELECT 1 FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND "
+                                     "NUMEROEGRESO = ?"),
+                      {compania, tipo, numero})
         .isValid();
+}
+
+// The refusal of a voucher dated `fecha` with lines on `cuentas`: the
+// period lock first, then the first account that is no posting account.
+QString validarAsiento(const QSqlDatabase &db, const QString &compania, const QDate &fecha, const QStringList &cuentas)
+{
+    const QString periodo = ValidaPeriodo(db, compania, fecha);
+    if (periodo != kPeriodoOk)
+        return periodo;
+    for (const QString &c : cuentas) {
+        const QString motivo = PlanCuentas::noAsentable(db, c);
+        if (!motivo.isEmpty())
+            return motivo;
+    }
+    return {};
 }
 
 bool terceroExiste(const QSqlDatabase &db, double nit)
@@ -162,7 +182,7 @@ Resultado Generador::girar(const Pedido &p)
     // A typed number that already has a voucher or an egress is refused as
     // it stands: nothing is rebuilt, freed or reused.
     VoucherWriter writer(m_db, m_usuario);
-    if (p.numero > 0 && (writer.existe(p.compania, p.tipo, p.numero) || egresoExiste(m_db, p.compania, p.numero)))
+    if (p.numero > 0 && (writer.existe(p.compania, p.tipo, p.numero) || egresoExiste(m_db, p.compania, p.tipo, p.numero)))
         return rechaza(kYaGenerado);
 
     QVector<Solicitud> solicitudes;
@@ -245,13 +265,22 @@ Resultado Generador::girar(const Pedido &p)
     banco.placa = ultima.placa;
     voucher.lineas.append(banco);
     const int itemBanco = int(voucher.lineas.size());
+    {
+        QStringList cuentas;
+        for (const VoucherLine &l : voucher.lineas)
+            if (!cuentas.contains(l.cuenta))
+                cuentas << l.cuenta;
+        const QString motivo = validarAsiento(m_db, p.compania, p.fechaEgreso, cuentas);
+        if (!motivo.isEmpty())
+            return rechaza(motivo);
+    }
 
     const QDate fechaCheque = p.fechaCheque.isValid() ? p.fechaCheque : p.fechaEgreso;
     int cheque = 0;
     writer.tambien = [&](int n) {
         if (antesDeBloquear)
             antesDeBloquear();
-        if (egresoExiste(m_db, p.compania, n))
+        if (egresoExiste(m_db, p.compania, p.tipo, n))
             throw rechazo(kYaGenerado);
         cheque = tomarCheque(m_db, p.compania, p.cuentaBancaria, !dispersion);
         // The lines were built from what was read before; another user may
@@ -281,9 +310,10 @@ Resultado Generador::girar(const Pedido &p)
                                 "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND ITEM = ?"),
                  {QString::number(cheque), p.compania, p.tipo, n, itemBanco});
         Db::exec(m_db,
-                 QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, FECHA, FECHAEGRESO, NUMEROCHEQUE, "
-                                "VALOR, STATUS, ELABORADO, CUENTABANCARIA, NIT) VALUES (?, ?, ?, ?, ?, ?, 'N', ?, ?, ?)"),
-                 {n, p.compania, dia(fechaCheque), dia(p.fechaEgreso), cheque, valor,
+                 QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, FECHA, "
+                                "FECHAEGRESO, NUMEROCHEQUE, VALOR, STATUS, ELABORADO, CUENTABANCARIA, NIT) VALUES (?, ?, ?, "
+                                "?, ?, ?, ?, 'N', ?, ?, ?)"),
+                 {n, p.compania, p.tipo, dia(fechaCheque), dia(p.fechaEgreso), cheque, valor,
                   QString::number(m_usuario).left(5), p.cuentaBancaria, p.beneficiario});
         for (const Solicitud &s : solicitudes) {
             Db::exec(m_db,
@@ -337,8 +367,8 @@ Resultado Generador::anular(const QString &compania, const QString &tipo, int nu
     };
     const QVariant valor = Db::scalar(m_db,
                                       QStringLiteral("SELECT COALESCE(VALOR, 0) FROM EGRESOS WHERE CODIGOCOMPANIA = ? "
-                                                     "AND NUMEROEGRESO = ?"),
-                                      {compania, numero});
+                                                     "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROEGRESO = ?"),
+                                      {compania, tipo, numero});
     if (!valor.isValid())
         return rechaza(kEgresoNoExiste);
     if (Fmt::Round2(valor.toDouble()) == 0)
@@ -346,6 +376,10 @@ Resultado Generador::anular(const QString &compania, const QString &tipo, int nu
     VoucherWriter writer(m_db, m_usuario);
     if (!writer.existe(compania, tipo, numero))
         return rechaza(kNoSentado);
+    // The reversal lines go inside the voucher, on its date.
+    const QString periodo = ValidaPeriodo(m_db, compania, fechaDelComprobante(m_db, compania, tipo, numero));
+    if (periodo != kPeriodoOk)
+        return rechaza(periodo);
     const QString deLaSolicitud = QStringLiteral(" FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND EGRESO = ? AND "
                                                  "STATUS = 'S'");
     if (Db::scalar(m_db, QStringLiteral("SELECT COUNT(*)") + deLaSolicitud, {compania, numero}).toInt() == 0)
@@ -356,8 +390,8 @@ Resultado Generador::anular(const QString &compania, const QString &tipo, int nu
         // finds it voided.
         QSqlQuery e = Db::exec(m_db,
                                QStringLiteral("UPDATE EGRESOS SET VALOR = 0 WHERE CODIGOCOMPANIA = ? AND "
-                                              "NUMEROEGRESO = ? AND VALOR <> 0"),
-                               {compania, numero});
+                                              "CODIGOTIPOCOMPROBANTE = ? AND NUMEROEGRESO = ? AND VALOR <> 0"),
+                               {compania, tipo, numero});
         if (e.numRowsAffected() <= 0)
             throw rechazo(kYaAnulado);
         QVector<QPair<int, int>> pagadas;   // authorisation, payable
@@ -387,6 +421,15 @@ Resultado Generador::anular(const QString &compania, const QString &tipo, int nu
     }
     r.ok = true;
     return r;
+}
+
+QDate Generador::fechaDelComprobante(const QSqlDatabase &db, const QString &compania, const QString &tipo, int numero)
+{
+    return Db::scalar(db,
+                      QStringLiteral("SELECT FECHA FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                     "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                      {compania, tipo, numero})
+        .toDate();
 }
 
 Relacion Generador::relacion(const QString &compania, const QDate &desde, const QDate &hasta, Orden orden) const
@@ -452,7 +495,8 @@ QVector<LineaSinEgreso> Generador::comprobantesSinEgreso(const QString &compania
                        "FROM MOVIMIENTOCONTABLE M JOIN TIPOCOMPROBANTE T ON T.CODIGOCOMPANIA = M.CODIGOCOMPANIA AND "
                        "T.CODIGOTIPOCOMPROBANTE = M.CODIGOTIPOCOMPROBANTE WHERE M.CODIGOCOMPANIA = ? AND T.TIPO = '2' "
                        "AND M.CUENTA STARTING WITH '11' AND NOT EXISTS (SELECT 1 FROM EGRESOS E WHERE "
-                       "E.CODIGOCOMPANIA = M.CODIGOCOMPANIA AND E.NUMEROEGRESO = M.NUMEROCOMPROBANTE) "
+                       "E.CODIGOCOMPANIA = M.CODIGOCOMPANIA AND E.CODIGOTIPOCOMPROBANTE = M.CODIGOTIPOCOMPROBANTE AND "
+                       "E.NUMEROEGRESO = M.NUMEROCOMPROBANTE) "
                        "ORDER BY M.CODIGOTIPOCOMPROBANTE, M.NUMEROCOMPROBANTE, M.ITEM"),
         {compania});
     while (Db::next(q)) {
@@ -491,14 +535,34 @@ Resultado Generador::siguienteCheque(const QString &compania, const QString &cue
     return r;
 }
 
-Resultado Generador::modificarEgreso(const QString &compania, int numero)
+Resultado Generador::modificarEgreso(const QString &compania, int numero, const QString &tipoDado)
 {
     Resultado r;
     r.numero = numero;
     Db::Transaction t(m_db);
+    QString tipo = tipoDado.trimmed();
+    if (tipo.isEmpty()) {
+        // Without a type the number must name one egress.
+        QSqlQuery tipos = Db::exec(m_db,
+                                   QStringLiteral("SELECT CODIGOTIPOCOMPROBANTE FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND "
+                                                  "NUMEROEGRESO = ? ORDER BY CODIGOTIPOCOMPROBANTE"),
+                                   {compania, numero});
+        QStringList hallados;
+        while (Db::next(tipos))
+            hallados << Db::text(tipos, 0).trimmed();
+        if (hallados.size() > 1) {
+            r.mensaje = QStringLiteral("Hay egresos de los tipos %1 con el número %2: indique el tipo")
+                            .arg(hallados.join(QStringLiteral(", ")))
+                            .arg(numero);
+            return r;
+        }
+        if (!hallados.isEmpty())
+            tipo = hallados.first();
+    }
     QSqlQuery e = Db::exec(m_db,
-                           QStringLiteral("SELECT VALOR FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ? WITH LOCK"),
-                           {compania, numero});
+                           QStringLiteral("SELECT VALOR FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? "
+                                          "AND NUMEROEGRESO = ? WITH LOCK"),
+                           {compania, tipo, numero});
     if (!Db::next(e)) {
         r.mensaje = kEgresoNoExiste;
         return r;
@@ -515,7 +579,9 @@ Resultado Generador::modificarEgreso(const QString &compania, int numero)
                         .arg(pagadas);
         return r;
     }
-    Db::exec(m_db, QStringLiteral("DELETE FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"), {compania, numero});
+    Db::exec(m_db, QStringLiteral("DELETE FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND "
+                                  "NUMEROEGRESO = ?"),
+             {compania, tipo, numero});
     t.commit();
     r.ok = true;
     return r;
@@ -524,7 +590,9 @@ Resultado Generador::modificarEgreso(const QString &compania, int numero)
 bool Generador::necesitaValor(const QString &compania, const QString &tipo, int numero) const
 {
     const QVariant valor = Db::scalar(
-        m_db, QStringLiteral("SELECT VALOR FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"), {compania, numero});
+        m_db,
+        QStringLiteral("SELECT VALOR FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROEGRESO = ?"),
+        {compania, tipo, numero});
     if (!valor.isValid())
         return true;
     if (valor.toDouble() != 0)
@@ -546,6 +614,15 @@ Resultado Generador::fijarValor(const QString &compania, const QString &tipo, in
         r.mensaje = kValorEgreso;
         return r;
     }
+    // The row belongs to the voucher's period: a closed one is left as it is.
+    const QDate fechaComprobante = fechaDelComprobante(m_db, compania, tipo, numero);
+    if (fechaComprobante.isValid()) {
+        const QString periodo = ValidaPeriodo(m_db, compania, fechaComprobante);
+        if (periodo != kPeriodoOk) {
+            r.mensaje = periodo;
+            return r;
+        }
+    }
     const Resultado inicial = r;
     // Another user fixing the same egress, or taking the same number, makes us start again.
     return Db::enTurno(
@@ -555,9 +632,9 @@ Resultado Generador::fijarValor(const QString &compania, const QString &tipo, in
             // The row is read under lock: another user fixing the same
             // egress waits, then finds it done.
             QSqlQuery e = Db::exec(m_db,
-                                   QStringLiteral("SELECT VALOR FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ? "
-                                                  "WITH LOCK"),
-                                   {compania, numero});
+                                   QStringLiteral("SELECT VALOR FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND "
+                                                  "CODIGOTIPOCOMPROBANTE = ? AND NUMEROEGRESO = ? WITH LOCK"),
+                                   {compania, tipo, numero});
             const bool existe = Db::next(e);
             const double actual = existe ? e.value(0).toDouble() : 0;
             e.finish();
@@ -571,8 +648,10 @@ Resultado Generador::fijarValor(const QString &compania, const QString &tipo, in
                     r.mensaje = kYaAnulado;
                     return r;
                 }
-                Db::exec(m_db, QStringLiteral("UPDATE EGRESOS SET VALOR = ? WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"),
-                         {valor, compania, numero});
+                Db::exec(m_db,
+                         QStringLiteral("UPDATE EGRESOS SET VALOR = ? WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = "
+                                        "? AND NUMEROEGRESO = ?"),
+                         {valor, compania, tipo, numero});
             } else {
                 QSqlQuery l = Db::exec(
                     m_db,
@@ -600,10 +679,10 @@ Resultado Generador::fijarValor(const QString &compania, const QString &tipo, in
                 const QVariant nit = l.value(2);
                 l.finish();
                 Db::exec(m_db,
-                         QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, FECHA, FECHAEGRESO, "
-                                        "NUMEROCHEQUE, VALOR, STATUS, ELABORADO, CUENTABANCARIA, NIT) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, 'N', 'ADMIN', ?, ?)"),
-                         {numero, compania, fecha, fecha, r.cheque, valor, banco, nit});
+                         QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, "
+                                        "FECHA, FECHAEGRESO, NUMEROCHEQUE, VALOR, STATUS, ELABORADO, CUENTABANCARIA, NIT) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, 'N', 'ADMIN', ?, ?)"),
+                         {numero, compania, tipo, fecha, fecha, r.cheque, valor, banco, nit});
             }
             t.commit();
             r.ok = true;
@@ -630,7 +709,7 @@ Resultado Generador::desdeComprobante(const QString &compania, const QString &ti
                                             {cuentaBancaria, compania});
     if (!cuentaBanco.isValid())
         return rechaza(QStringLiteral("La cuenta bancaria %1 no existe en la compañía %2").arg(cuentaBancaria, compania));
-    if (egresoExiste(m_db, compania, numero))
+    if (egresoExiste(m_db, compania, tipo, numero))
         return rechaza(kYaGenerado);
     const QVariantList linea = {compania, tipo, numero, item};
     const QString deLaLinea = QStringLiteral(" FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
@@ -642,11 +721,15 @@ Resultado Generador::desdeComprobante(const QString &compania, const QString &ti
     const double nit = l.value(2).toDouble();
     const QDateTime fecha = l.value(3).toDateTime();
     l.finish();
+    // The bank line is rewritten on the voucher's date and the bank's account.
+    const QString motivo = validarAsiento(m_db, compania, fecha.date(), {Db::valueText(cuentaBanco).trimmed()});
+    if (!motivo.isEmpty())
+        return rechaza(motivo);
 
     int cheque = 0;
     VoucherWriter writer(m_db, m_usuario);
     writer.tambien = [&](int) {
-        if (egresoExiste(m_db, compania, numero))
+        if (egresoExiste(m_db, compania, tipo, numero))
             throw rechazo(kYaGenerado);
         cheque = tomarCheque(m_db, compania, cuentaBancaria, true);
         Db::exec(m_db,
@@ -654,9 +737,10 @@ Resultado Generador::desdeComprobante(const QString &compania, const QString &ti
                                 "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND ITEM = ?"),
                  {Db::valueText(cuentaBanco).trimmed(), QString::number(cheque), compania, tipo, numero, item});
         Db::exec(m_db,
-                 QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, FECHA, FECHAEGRESO, NUMEROCHEQUE, "
-                                "VALOR, STATUS, ELABORADO, CUENTABANCARIA, NIT) VALUES (?, ?, ?, ?, ?, ?, 'N', ?, ?, ?)"),
-                 {numero, compania, fecha, fecha, cheque, valor, QString::number(m_usuario).left(5), cuentaBancaria,
+                 QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, FECHA, "
+                                "FECHAEGRESO, NUMEROCHEQUE, VALOR, STATUS, ELABORADO, CUENTABANCARIA, NIT) VALUES (?, ?, ?, "
+                                "?, ?, ?, ?, 'N', ?, ?, ?)"),
+                 {numero, compania, tipo, fecha, fecha, cheque, valor, QString::number(m_usuario).left(5), cuentaBancaria,
                   nit});
     };
     try {

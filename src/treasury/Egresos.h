@@ -175,7 +175,8 @@ public:
     // egress that paid authorisations is refused (it is voided instead: its
     // payables must be reopened). One transaction each.
     Resultado siguienteCheque(const QString &compania, const QString &cuentaBancaria, int siguiente);
-    Resultado modificarEgreso(const QString &compania, int numero);
+    // Without a type the number must belong to one egress of the company.
+    Resultado modificarEgreso(const QString &compania, int numero, const QString &tipo = {});
 
     // The printing of a disbursement voucher from the voucher browser hands
     // over to the cheque reprint, which needs the voucher's EGRESOS row with
@@ -194,6 +195,8 @@ public:
     std::function<void()> antesDeBloquear;
 
 private:
+    static QDate fechaDelComprobante(const QSqlDatabase &db, const QString &compania, const QString &tipo, int numero);
+
     QSqlDatabase m_db;
     int m_usuario;
 };

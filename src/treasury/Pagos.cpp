@@ -1839,26 +1839,33 @@ Resultado Causador::egresoCaja(const EgresoCaja &e)
 
         VoucherWriter w(m_db, m_usuario);
         w.tambien = [&](int n) {
-            const QVariantList claveEgreso = {compania, n};
-            if (Db::scalar(m_db, QStringLiteral("SELECT 1 FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"),
+            const QVariantList claveEgreso = {compania, tipo, n};
+            if (Db::scalar(m_db,
+                           QStringLiteral("SELECT 1 FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? "
+                                          "AND NUMEROEGRESO = ?"),
                            claveEgreso)
                     .isValid())
                 throw rechazo(Egresos::kYaGenerado);
             // The bank account's row is held until the commit: the cheque
-            // number is the typed one or the next, and becomes CHEQUEFINAL.
-            const QVariant ultimo = Db::scalar(m_db,
-                                               QStringLiteral("SELECT COALESCE(CHEQUEFINAL, 0) FROM CUENTABANCARIA WHERE "
-                                                              "CUENTABANCARIA = ? AND CODIGOCOMPANIA = ? WITH LOCK"),
-                                               {e.cuentaBancaria.trimmed(), compania});
-            cheque = e.cheque > 0 ? e.cheque : ultimo.toInt() + 1;
+            // number is the typed one or the next. CHEQUEFINAL only moves
+            // forward: a typed number below it (a cheque of an older book)
+            // leaves the counter where it is.
+            const int ultimo = Db::scalar(m_db,
+                                          QStringLiteral("SELECT COALESCE(CHEQUEFINAL, 0) FROM CUENTABANCARIA WHERE "
+                                                         "CUENTABANCARIA = ? AND CODIGOCOMPANIA = ? WITH LOCK"),
+                                          {e.cuentaBancaria.trimmed(), compania})
+                                   .toInt();
+            cheque = e.cheque > 0 ? e.cheque : ultimo + 1;
+            if (cheque > ultimo)
+                Db::exec(m_db,
+                         QStringLiteral("UPDATE CUENTABANCARIA SET CHEQUEFINAL = ? WHERE CUENTABANCARIA = ? AND "
+                                        "CODIGOCOMPANIA = ?"),
+                         {cheque, e.cuentaBancaria.trimmed(), compania});
             Db::exec(m_db,
-                     QStringLiteral("UPDATE CUENTABANCARIA SET CHEQUEFINAL = ? WHERE CUENTABANCARIA = ? AND "
-                                    "CODIGOCOMPANIA = ?"),
-                     {cheque, e.cuentaBancaria.trimmed(), compania});
-            Db::exec(m_db,
-                     QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, FECHA, FECHAEGRESO, NUMEROCHEQUE, "
-                                    "VALOR, STATUS, ELABORADO, CUENTABANCARIA, NIT) VALUES (?, ?, ?, ?, ?, ?, 'N', ?, ?, ?)"),
-                     {n, compania, dia(fechaCheque), dia(fecha), cheque, a.proveedor,
+                     QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, FECHA, "
+                                    "FECHAEGRESO, NUMEROCHEQUE, VALOR, STATUS, ELABORADO, CUENTABANCARIA, NIT) VALUES (?, ?, "
+                                    "?, ?, ?, ?, ?, 'N', ?, ?, ?)"),
+                     {n, compania, tipo, dia(fechaCheque), dia(fecha), cheque, a.proveedor,
                       QString::number(m_usuario).left(5), e.cuentaBancaria.trimmed(), e.nit});
             Db::exec(m_db, QStringLiteral("UPDATE COMPANIA SET CSEGRESOS = ? WHERE CODIGOCOMPANIA = ?"), {n, compania});
         };

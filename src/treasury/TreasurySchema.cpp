@@ -1,5 +1,7 @@
 #include "TreasurySchema.h"
 
+#include "Database.h"
+
 #include "Recibos.h"
 #include "TreasuryDemo.h"
 
@@ -146,7 +148,27 @@ void registerTreasurySchema(Db::SchemaRegistry &r)
         "  CUENTABANCARIA CHAR(15) NOT NULL,\n"
         "  NIT DOUBLE PRECISION,\n"
         "  PORENTREGA CHAR(1),\n"
-        "  PRIMARY KEY (CODIGOCOMPANIA, NUMEROEGRESO))"));
+        "  CODIGOTIPOCOMPROBANTE CHAR(10) NOT NULL,\n"
+        "  PRIMARY KEY (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, NUMEROEGRESO))"));
+    // An egress is its disbursement voucher: two disbursement types may use
+    // the same number. Older databases get the voucher type of each row (the
+    // disbursement voucher of its number, else the company's first
+    // disbursement type) and the wider key; every row is kept.
+    r.addColumn(QStringLiteral("EGRESOS"), QStringLiteral("CODIGOTIPOCOMPROBANTE"),
+                QStringLiteral("ALTER TABLE EGRESOS ADD CODIGOTIPOCOMPROBANTE CHAR(10) DEFAULT '' NOT NULL"));
+    r.addPrimaryKey(QStringLiteral("EGRESOS"), QStringLiteral("CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, NUMEROEGRESO"),
+                    [](const QSqlDatabase &db) {
+                        Db::exec(db, QStringLiteral(
+                            "UPDATE EGRESOS E SET CODIGOTIPOCOMPROBANTE = COALESCE(\n"
+                            "  (SELECT FIRST 1 C.CODIGOTIPOCOMPROBANTE FROM COMPROBANTECONTABLE C JOIN TIPOCOMPROBANTE T\n"
+                            "     ON T.CODIGOCOMPANIA = C.CODIGOCOMPANIA AND T.CODIGOTIPOCOMPROBANTE = C.CODIGOTIPOCOMPROBANTE\n"
+                            "   WHERE C.CODIGOCOMPANIA = E.CODIGOCOMPANIA AND C.NUMEROCOMPROBANTE = E.NUMEROEGRESO\n"
+                            "     AND T.TIPO = '2' ORDER BY C.CODIGOTIPOCOMPROBANTE),\n"
+                            "  (SELECT FIRST 1 T.CODIGOTIPOCOMPROBANTE FROM TIPOCOMPROBANTE T\n"
+                            "   WHERE T.CODIGOCOMPANIA = E.CODIGOCOMPANIA AND T.TIPO = '2' ORDER BY T.CODIGOTIPOCOMPROBANTE),\n"
+                            "  '')\n"
+                            "WHERE E.CODIGOTIPOCOMPROBANTE IS NULL OR E.CODIGOTIPOCOMPROBANTE = ''"));
+                    });
     r.addIndex(QStringLiteral("EGRESOS"), QStringLiteral("EGRESOS_CHEQUE"),
                QStringLiteral("CREATE INDEX EGRESOS_CHEQUE ON EGRESOS (CODIGOCOMPANIA, CUENTABANCARIA, NUMEROCHEQUE)"));
 

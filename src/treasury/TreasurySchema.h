@@ -12,7 +12,7 @@
 //                    view over CXP: an edit through it is an edit of CXP);
 //   SOLICITUDCHEQUE  payment authorisations, STATUS "N" pending, "D" pending
 //                    for transfer, "S" on an egress (EGRESO its number);
-//   EGRESOS          one row per egress (the disbursement voucher's number);
+//   EGRESOS          one row per egress (its disbursement voucher: type and number);
 //   MOVIMIENTOCONTABLE_TES  movement lines some cheque layouts print.
 void registerTreasurySchema(Db::SchemaRegistry &registry);
 

@@ -39,12 +39,17 @@ void definir(const QSqlDatabase &db, const QString &codigo, const QVector<L> &ls
 {
     Db::exec(db, QStringLiteral("DELETE FROM LINEASCUENTAS WHERE CODIGO = ?"), {codigo});
     Db::exec(db, QStringLiteral("DELETE FROM LINEASINFORMES WHERE CODIGO = ?"), {codigo});
+    Db::exec(db, QStringLiteral("DELETE FROM VALORESINFORMES WHERE CODIGO = ?"), {codigo});
     for (const L &l : ls) {
         Db::exec(db, QStringLiteral("INSERT INTO LINEASINFORMES (CODIGO, LINEA, TITULO, LINEASUMA, TIPO, VALOR, "
                                     "VALORCOMPARATIVO, VALORC, LINEASUMAEXT, ORIGENEXTERNA) "
                                     "VALUES (?, ?, ?, ?, ?, 7, 7, 7, ?, ?)"),
                  {codigo, l.linea, QString::fromLatin1(l.titulo), l.suma, QString(QLatin1Char(l.tipo)), l.ext,
                   QString(QLatin1Char(l.origen))});
+        // The fixture company's figures of an earlier run.
+        Db::exec(db, QStringLiteral("INSERT INTO VALORESINFORMES (CODIGOCOMPANIA, CODIGO, LINEA, VALOR, VALORCOMPARATIVO, "
+                                    "VALORC) VALUES (?, ?, ?, 7, 7, 7)"),
+                 {kCompania, codigo, l.linea});
         int item = 0;
         for (const QString &c : l.cuentas)
             Db::exec(db, QStringLiteral("INSERT INTO LINEASCUENTAS (CODIGO, LINEA, ITEM, CUENTA) VALUES (?, ?, ?, ?)"),
@@ -97,6 +102,7 @@ private slots:
     void lineasDeSumaEnOrden();
     void comparativoLlegaALosTotales();
     void corridaSinComparativoLimpiaTodo();
+    void cadaCompaniaConservaSusCifras();
     void mensualTomaSoloElMes();
     void porCentroDeCosto();
     void mayorYBalancesSumaTresColumnas();
@@ -219,10 +225,10 @@ void TstEstados::lineasDeSumaEnOrden()
     QCOMPARE(linea(ls, 100).valor, 6100.0);
     QCOMPARE(linea(ls, 5).valor, 0.0);
     // What was stored is what was computed.
-    const QVector<Linea> guardadas = lineas(db(), QStringLiteral("BGA"));
+    const QVector<Linea> guardadas = lineas(db(), QStringLiteral("BGA"), kCompania);
     QCOMPARE(linea(guardadas, 100).valor, 6100.0);
     QCOMPARE(linea(guardadas, 100).valorComparativo, 0.0);
-    const Proceso p = ultimoProceso(db(), QStringLiteral("BGA"));
+    const Proceso p = ultimoProceso(db(), kCompania, QStringLiteral("BGA"));
     QVERIFY(p.existe);
     QCOMPARE(p.final, kFin);
     QVERIFY(!p.comparacion.isValid());
@@ -236,19 +242,48 @@ void TstEstados::comparativoLlegaALosTotales()
     QCOMPARE(linea(ls, 50).valorComparativo, 5700.0);
     QCOMPARE(linea(ls, 100).valorComparativo, 7500.0);   // through the sum line
     QCOMPARE(linea(ls, 100).valor, 6100.0);
-    QCOMPARE(ultimoProceso(db(), QStringLiteral("BGA")).comparacion, kFebrero);
+    QCOMPARE(ultimoProceso(db(), kCompania, QStringLiteral("BGA")).comparacion, kFebrero);
 }
 
 void TstEstados::corridaSinComparativoLimpiaTodo()
 {
     procesar(db(), opciones(QStringLiteral("BGA"), kFin, kFebrero));
     const QVector<Linea> ls = procesar(db(), opciones(QStringLiteral("BGA"), kFin));
-    for (const Linea &l : lineas(db(), QStringLiteral("BGA"))) {
+    for (const Linea &l : lineas(db(), QStringLiteral("BGA"), kCompania)) {
         QCOMPARE(l.valorComparativo, 0.0);
         QCOMPARE(l.valorC, 0.0);
     }
     QCOMPARE(linea(ls, 100).valor, 6100.0);
-    QVERIFY(!ultimoProceso(db(), QStringLiteral("BGA")).comparacion.isValid());
+    QVERIFY(!ultimoProceso(db(), kCompania, QStringLiteral("BGA")).comparacion.isValid());
+}
+
+void TstEstados::cadaCompaniaConservaSusCifras()
+{
+    // A second company without movement runs the same statement after the
+    // fixture's company: each keeps and prints its own figures and dates.
+    const QString otra = QStringLiteral("E2");
+    Db::exec(db(), QStringLiteral("INSERT INTO COMPANIA (CODIGOCOMPANIA, NIT, NOMBRE, CODIGOCIUDAD, CEDULAGERENTE, "
+                                  "CEDULAREVISOR, CEDULACONTADOR, ANO) VALUES (?, 800100300, 'OTRA EMPRESA', '11001', 0, "
+                                  "0, 0, '2015')"),
+             {otra});
+    auto quitar = qScopeGuard([&] {
+        Db::exec(db(), QStringLiteral("DELETE FROM VALORESINFORMES WHERE CODIGOCOMPANIA = ?"), {otra});
+        Db::exec(db(), QStringLiteral("DELETE FROM PROCESOSINFORMES WHERE CODIGOCOMPANIA = ?"), {otra});
+        Db::exec(db(), QStringLiteral("DELETE FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {otra});
+    });
+    procesar(db(), opciones(QStringLiteral("BGA"), kFin));
+    Opciones o = opciones(QStringLiteral("BGA"), kFebrero);
+    o.compania = otra;
+    QCOMPARE(linea(procesar(db(), o), 100).valor, 0.0);
+
+    QCOMPARE(linea(lineas(db(), QStringLiteral("BGA"), kCompania), 100).valor, 6100.0);
+    QCOMPARE(linea(lineas(db(), QStringLiteral("BGA"), otra), 100).valor, 0.0);
+    QCOMPARE(ultimoProceso(db(), kCompania, QStringLiteral("BGA")).final, kFin);
+    QCOMPARE(ultimoProceso(db(), otra, QStringLiteral("BGA")).final, kFebrero);
+    const QString t = texto(informe(db(), opciones(QStringLiteral("BGA"), kFin)));
+    QVERIFY2(t.contains(QStringLiteral("EMPRESA DE PRUEBA")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("A Diciembre - 2015")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("6,100.00")), qPrintable(t));
 }
 
 void TstEstados::mensualTomaSoloElMes()
@@ -271,7 +306,7 @@ void TstEstados::porCentroDeCosto()
     const QVector<Linea> ls = procesar(db(), o);
     QCOMPARE(linea(ls, 200).valor, -2500.0);                 // only the income of centre 01
     QCOMPARE(linea(ls, 10).valor, 0.0);
-    QCOMPARE(ultimoProceso(db(), QStringLiteral("BGP")).centroCosto, QStringLiteral("01"));
+    QCOMPARE(ultimoProceso(db(), kCompania, QStringLiteral("BGP")).centroCosto, QStringLiteral("01"));
 }
 
 void TstEstados::mayorYBalancesSumaTresColumnas()
@@ -332,7 +367,7 @@ void TstEstados::cambiosExigenBalanceComparativo()
             QVERIFY2(r.mensaje().contains(QStringLiteral("comparativo")), qPrintable(r.mensaje()));
         }
     }
-    QCOMPARE(linea(lineas(db(), QStringLiteral("CSF")), 10).valor, 7.0);   // untouched
+    QCOMPARE(linea(lineas(db(), QStringLiteral("CSF"), kCompania), 10).valor, 7.0);   // untouched
     // Only one side comparative: refused too.
     procesar(db(), opciones(QStringLiteral("BGA"), kFin, kFebrero));
     o.codigo = QStringLiteral("CSF");
@@ -474,7 +509,7 @@ void TstEstados::guardarLineasRechaza()
         QVERIFY2(r.mensaje().contains(mensaje), qPrintable(r.mensaje()));
     }
     // Nothing written: the stored line keeps its account.
-    const QVector<Linea> ls = lineas(db(), QStringLiteral("CPA"));
+    const QVector<Linea> ls = lineas(db(), QStringLiteral("CPA"), kCompania);
     QCOMPARE(ls.size(), 1);
     QCOMPARE(ls.first().cuentas, QStringList{QStringLiteral("31")});
 }
@@ -482,7 +517,7 @@ void TstEstados::guardarLineasRechaza()
 void TstEstados::guardarLineasConservaCifras()
 {
     definir(db(), QStringLiteral("CPA"), {{10, "UNA", 0, 'D', {QStringLiteral("31")}}});   // figures 7
-    QVector<Linea> ls = lineas(db(), QStringLiteral("CPA"));
+    QVector<Linea> ls = lineas(db(), QStringLiteral("CPA"), kCompania);
     ls[0].titulo = QStringLiteral("CAMBIADA");
     ls[0].cuentas = {QStringLiteral("3105"), QStringLiteral("3305")};
     Linea nueva;
@@ -491,7 +526,7 @@ void TstEstados::guardarLineasConservaCifras()
     nueva.tipo = QLatin1Char('S');
     ls.append(nueva);
     guardarLineas(db(), QStringLiteral("CPA"), ls);
-    const QVector<Linea> guardadas = lineas(db(), QStringLiteral("CPA"));
+    const QVector<Linea> guardadas = lineas(db(), QStringLiteral("CPA"), kCompania);
     QCOMPARE(guardadas.size(), 2);
     QCOMPARE(guardadas[0].titulo, QStringLiteral("CAMBIADA"));
     QCOMPARE(guardadas[0].valor, 7.0);

@@ -110,7 +110,7 @@ void TstEstadosWindows::cambiosPreguntanYRechazan()
     w.BtnProcesa->click();
     QCOMPARE(preguntas, QStringList{QStringLiteral("¿Ya Ejecuto el Balance General (Activo y Pasivo)?")});
     QVERIFY(avisos.isEmpty());   // answered No: nothing done
-    QVERIFY(!ultimoProceso(db(), QStringLiteral("CSF")).existe);
+    QVERIFY(!ultimoProceso(db(), kCompania, QStringLiteral("CSF")).existe);
     respuesta = true;
     w.CbInforme->setCurrentIndex(w.CbInforme->findData(QStringLiteral("BGA")));
     w.BtnProcesa->click();       // not comparative
@@ -119,7 +119,7 @@ void TstEstadosWindows::cambiosPreguntanYRechazan()
     w.BtnProcesa->click();
     QCOMPARE(avisos.size(), 1);
     QVERIFY2(avisos.first().contains(QStringLiteral("comparativo")), qPrintable(avisos.first()));
-    QVERIFY(!ultimoProceso(db(), QStringLiteral("CSF")).existe);
+    QVERIFY(!ultimoProceso(db(), kCompania, QStringLiteral("CSF")).existe);
     QVERIFY(w.BtnProcesa->isEnabled());
 }
 

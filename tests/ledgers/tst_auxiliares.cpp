@@ -311,8 +311,31 @@ void TstAuxiliares::ajusteCambio()
                  .toInt(),
              0);
 
-    // M6: credit 500 on its own account with third party and document, debit to the expense account.
+    // M6 again. The adjustment is refused whole, nothing written, on an
+    // account that takes no lines (the default expense account is a summary
+    // one in the demo chart) and in a closed month.
     Auxiliares::construirPorDocumento(db(), o, c);
+    auto rechazo = [&](const QString &mensaje) {
+        try {
+            Auxiliares::generarAjusteCambio(db(), 1, c.usuario, a);
+            QFAIL("debía rechazar el ajuste");
+        } catch (const Auxiliares::AuxiliarError &e) {
+            QCOMPARE(e.mensaje, mensaje);
+        }
+        QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                                 "CODIGOTIPOCOMPROBANTE = 'CG' AND NUMEROCOMPROBANTE = 9500"),
+                            {kCia})
+                     .toInt(),
+                 0);
+    };
+    rechazo(QStringLiteral("La cuenta 530525 no es de movimiento en el Plan de Cuentas"));
+    a.cuentaGasto = QStringLiteral("53052501");
+    a.cuentaIngreso = QStringLiteral("42102001");
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREFEBRERO = 'S' WHERE CODIGOCOMPANIA = ?"), {kCia});
+    rechazo(QStringLiteral("Febrero Ya Cerrado .........."));
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREFEBRERO = 'N' WHERE CODIGOCOMPANIA = ?"), {kCia});
+
+    // M6: credit 500 on its own account with third party and document, debit to the expense account.
     QCOMPARE(Auxiliares::generarAjusteCambio(db(), 1, c.usuario, a), 2);
     QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT ITEM, CUENTA, TIPO, VALOR, NIT, DOCUMENTO, DETALLE FROM "
                                                 "MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = 'CG' "
@@ -327,7 +350,7 @@ void TstAuxiliares::ajusteCambio()
     QCOMPARE(Db::text(q, 5), QStringLiteral("M6"));
     QCOMPARE(Db::text(q, 6), QStringLiteral("Ajuste Tasa Cambio a: 1.000,00"));
     QVERIFY(Db::next(q));
-    QCOMPARE(Db::text(q, 1), QStringLiteral("530525"));
+    QCOMPARE(Db::text(q, 1), QStringLiteral("53052501"));
     QCOMPARE(Db::text(q, 2), QStringLiteral("D"));
     QCOMPARE(Db::number(q, 3), 500.0);
     QVERIFY(!Db::next(q));

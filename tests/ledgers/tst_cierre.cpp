@@ -48,6 +48,7 @@ private slots:
     void sinSaldosSoloResultado();
     void rehacerMismaFecha();
     void falloDejaElCierreAnterior();
+    void falloNoDejaFechasNiTipo();
     void rechazos_data();
     void rechazos();
     void otraFechaMismoNumero();
@@ -304,6 +305,41 @@ void TstCierre::falloDejaElCierreAnterior()
              2000.0);
     // Once the failure is gone the closing takes the expense too.
     QCOMPARE(Cierre(db(), 1).ejecutar(parametros(cia, QDate(2015, 12, 31))).resultado, -400.0);
+}
+
+void TstCierre::falloNoDejaFechasNiTipo()
+{
+    // The first closing of a company fails on its voucher: the period dates,
+    // CIERRE and the year's voucher type stay as they were.
+    const QString cia = QStringLiteral("C9");
+    nuevaCompania(cia);
+    asiento(cia, QDate(2015, 3, 10), {VoucherLine::debito(kBanco, 1000), VoucherLine::credito(kIngreso, 1000)});
+    const QString fechas = QStringLiteral("SELECT COALESCE(CAST(FECHAINICIO AS VARCHAR(30)), '-') || ' ' || "
+                                          "COALESCE(CAST(FECHAFIN AS VARCHAR(30)), '-') || ' ' || "
+                                          "COALESCE(CAST(FECHACORTE AS VARCHAR(30)), '-') || ' ' || TRIM(COALESCE(CIERRE, '-')) "
+                                          "FROM COMPANIA WHERE CODIGOCOMPANIA = ?");
+    QCOMPARE(Db::scalar(db(), fechas, {cia}).toString(), QStringLiteral("- - - -"));
+    {
+        FallaInyectada falla(db(), QStringLiteral("MOVIMIENTOCONTABLE"), QStringLiteral("INSERT"),
+                             QStringLiteral("NEW.CODIGOCOMPANIA = 'C9'"));
+        QVERIFY_THROWS_EXCEPTION(Db::DbError, Cierre(db(), 1).ejecutar(parametros(cia, QDate(2015, 12, 31))));
+    }
+    QCOMPARE(Db::scalar(db(), fechas, {cia}).toString(), QStringLiteral("- - - -"));
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM TIPOCOMPROBANTE WHERE CODIGOCOMPANIA = ? AND "
+                                             "CODIGOTIPOCOMPROBANTE = '2015'"),
+                        {cia})
+                 .toInt(),
+             0);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                             "CODIGOTIPOCOMPROBANTE = '2015'"),
+                        {cia})
+                 .toInt(),
+             0);
+    // Without the failure the closing writes all of it.
+    const Cierre::Resultado r = Cierre(db(), 1).ejecutar(parametros(cia, QDate(2015, 12, 31)));
+    QCOMPARE(r.resultado, -1000.0);
+    QCOMPARE(Db::scalar(db(), fechas, {cia}).toString(),
+             QStringLiteral("2015-01-01 00:00:00.0000 2015-12-31 00:00:00.0000 2015-12-01 00:00:00.0000 2015"));
 }
 
 void TstCierre::rechazos_data()

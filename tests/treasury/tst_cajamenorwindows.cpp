@@ -70,6 +70,7 @@ private slots:
     void noConfirmadoNoGuarda();
     void errorDeBaseNoCierra();
     void conceptos();
+    void conceptoNumeradoAlGuardar();
     void cuentasDeLaCompania();
     void menuCuentas();
     void fotos();
@@ -364,6 +365,30 @@ void TstCajaMenorWindows::conceptos()
     QCOMPARE(w.texto(QStringLiteral("ITEM")), QStringLiteral("5"));
     QCOMPARE(w.texto(QStringLiteral("NATURALEZA")), QStringLiteral("E"));
     w.cancelar();
+}
+
+void TstCajaMenorWindows::conceptoNumeradoAlGuardar()
+{
+    const int mayor = Db::scalar(db(), QStringLiteral("SELECT MAX(ITEM) FROM MOVIMIENTOCAJAMENORCP")).toInt();
+    QCOMPARE(mayor, 4);
+    auto quitar = qScopeGuard(
+        [&] { Db::exec(db(), QStringLiteral("DELETE FROM MOVIMIENTOCAJAMENORCP WHERE ITEM > 4")); });
+    TFrmCajaMenorSet w;
+    QString mensaje;
+    w.mostrar = [&](QWidget *, const QString &m) { mensaje = m; };
+    QVERIFY(w.insertar());
+    QCOMPARE(w.texto(QStringLiteral("ITEM")), QStringLiteral("5"));   // a forecast
+    w.setValor(QStringLiteral("DESCRIPCION"), QStringLiteral("PAPELERIA"));
+    // Meanwhile another user saves concept 5.
+    Db::exec(db(), QStringLiteral("INSERT INTO MOVIMIENTOCAJAMENORCP (ITEM, NATURALEZA, DESCRIPCION) VALUES (5, 'E', "
+                                  "'ASEO')"));
+    QVERIFY2(w.guardar(), qPrintable(mensaje));
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT ITEM, DESCRIPCION FROM MOVIMIENTOCAJAMENORCP WHERE ITEM > 4 ORDER "
+                                                "BY ITEM"));
+    QStringList filas;
+    while (Db::next(q))
+        filas << QString::number(q.value(0).toInt()) + QLatin1Char(' ') + Db::text(q, 1).trimmed();
+    QCOMPARE(filas, (QStringList{QStringLiteral("5 ASEO"), QStringLiteral("6 PAPELERIA")}));
 }
 
 void TstCajaMenorWindows::cuentasDeLaCompania()

@@ -57,10 +57,10 @@ void TstCheque::initTestCase()
                                   "VALUES (?, ?, 860034313, 900417238, '11100501', 'NORTE', 1, 7001, 'A')"),
              {kCuentaBanco, kCia});
     const QDate fecha(m_ano, 3, 9);
-    Db::exec(db(), QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, FECHA, FECHAEGRESO, NUMEROCHEQUE, "
-                                  "VALOR, STATUS, ELABORADO, CUENTABANCARIA, NIT) VALUES (?, ?, ?, ?, 7002, 1234.5, 'N', "
-                                  "'ADMIN', ?, 900287654)"),
-             {kEgreso, kCia, QDateTime(fecha.addDays(1), QTime(0, 0)), QDateTime(fecha, QTime(0, 0)), kCuentaBanco});
+    Db::exec(db(), QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, FECHA, "
+                                  "FECHAEGRESO, NUMEROCHEQUE, VALOR, STATUS, ELABORADO, CUENTABANCARIA, NIT) VALUES (?, ?, "
+                                  "?, ?, ?, 7002, 1234.5, 'N', 'ADMIN', ?, 900287654)"),
+             {kEgreso, kCia, kTipo, QDateTime(fecha.addDays(1), QTime(0, 0)), QDateTime(fecha, QTime(0, 0)), kCuentaBanco});
     Voucher v;
     v.compania = kCia;
     v.tipo = kTipo;

@@ -38,6 +38,10 @@ private slots:
     void lineaQueNoCabe();
     void dosCuentasDosArchivos();
     void beneficiarioSinCuenta();
+    void nombreDelArchivo_data();
+    void nombreDelArchivo();
+    void cuentaConRutaQuedaEnLaCarpeta();
+    void periodoCerradoNoEscribe();
     void comprobante();
     void lineaDeComandos();
     void generarCheques();
@@ -74,7 +78,9 @@ void TstDispersion::initTestCase()
                                       "CUENTACONTABLE, CODIGOCIUDAD, CHEQUEFINAL, ESTADO) VALUES (?, ?, 860034313, "
                                       "900417238, ?, 11001, 100, 'A')"),
                  {banco, kCia, QString::fromLatin1(cuenta)});
-    Db::exec(db(), QStringLiteral("UPDATE PLANUNICOCUENTAS SET RECIBETERCERO = 'S' WHERE CUENTA = '220505'"));
+    // The suppliers' account the authorisations name ("220505", or "N" for
+    // it) takes lines in this chart.
+    Db::exec(db(), QStringLiteral("UPDATE PLANUNICOCUENTAS SET RECIBETERCERO = 'S', MOVIMIENTO = 'S' WHERE CUENTA = '220505'"));
     Db::exec(db(), QStringLiteral("UPDATE PLANUNICOCUENTAS SET RECIBETERCERO = 'N' WHERE CUENTA = '51359501'"));
     Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, TIPO) "
                                   "VALUES (?, 'DF', 'DISPERSION', '2')"),
@@ -218,6 +224,77 @@ void TstDispersion::beneficiarioSinCuenta()
     QVERIFY(vacio.ok);
     QCOMPARE(vacio.archivos.size(), 0);
     QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList());
+}
+
+void TstDispersion::nombreDelArchivo_data()
+{
+    QTest::addColumn<QString>("cuenta");
+    QTest::addColumn<QString>("nombre");
+    QTest::newRow("cuenta corriente") << "001-45871-2" << "001-45871-2";
+    QTest::newRow("sube de carpeta") << "../x" << "___x";
+    QTest::newRow("separadores") << "a/b\\c" << "a_b_c";
+    QTest::newRow("solo puntos") << ".." << "cuenta__";
+    QTest::newRow("vacia") << "" << "cuenta";
+    QTest::newRow("espacios y dos puntos") << " C:\\banco 1 " << "C__banco_1";
+}
+
+void TstDispersion::nombreDelArchivo()
+{
+    QFETCH(QString, cuenta);
+    QFETCH(QString, nombre);
+    QCOMPARE(Dispersion::nombreArchivo(cuenta), nombre);
+}
+
+void TstDispersion::cuentaConRutaQuedaEnLaCarpeta()
+{
+    // A bank account whose code reads as a path: its file stays in the folder.
+    const QString banco = QStringLiteral("../x");
+    Db::exec(db(), QStringLiteral("INSERT INTO CUENTABANCARIA (CUENTABANCARIA, CODIGOCOMPANIA, NITBANCO, NITTITULAR, "
+                                  "CUENTACONTABLE, CODIGOCIUDAD, CHEQUEFINAL, ESTADO) VALUES (?, ?, 860034313, 900417238, "
+                                  "'11100501', 11001, 100, 'A')"),
+             {banco, kCia});
+    solicitud(170, kUno, 40, QStringLiteral("Pago con ruta"), banco);
+    auto quitar = qScopeGuard([&] {
+        Db::exec(db(), QStringLiteral("DELETE FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = 170"), {kCia});
+        Db::exec(db(), QStringLiteral("DELETE FROM CUENTABANCARIA WHERE CUENTABANCARIA = ?"), {banco});
+    });
+    const QString base = carpeta(QStringLiteral("ruta"));
+    const QString dir = carpeta(QStringLiteral("ruta/planos"));
+    const Dispersion::ResultadoPlano r = Dispersion::planoBanco(db(), kCia, 170, 170, dir);
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.archivos.size(), 1);
+    QCOMPARE(r.archivos[0].cuentaBancaria, banco);
+    QCOMPARE(QFileInfo(r.archivos[0].ruta).absoluteFilePath(), QDir(dir).absoluteFilePath(QStringLiteral("___x")));
+    QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("___x")});
+    QCOMPARE(QDir(base).entryList(QDir::Files), QStringList());
+}
+
+void TstDispersion::periodoCerradoNoEscribe()
+{
+    // June closed: neither the dispersion voucher nor the cheques' voucher is written.
+    solicitud(180, kUno, 60, QStringLiteral("Junio D"), kBanco);
+    solicitud(181, kUno, 70, QStringLiteral("Junio N"), kBanco, QStringLiteral("N"), false, QStringLiteral("N"));
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREJUNIO = 'S' WHERE CODIGOCOMPANIA = ?"), {kCia});
+    auto abrir = qScopeGuard([&] {
+        Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREJUNIO = 'N' WHERE CODIGOCOMPANIA = ?"), {kCia});
+        Db::exec(db(), QStringLiteral("DELETE FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO IN (180, 181)"),
+                 {kCia});
+    });
+    const QDate fecha(m_ano, 6, 30);
+    QCOMPARE(Dispersion::comprobante(db(), 1, kCia, QStringLiteral("DF"), 80, 180, 180, fecha).mensaje,
+             QStringLiteral("Junio Ya Cerrado .........."));
+    QCOMPARE(Dispersion::generarCheques(db(), 1, kCia, QStringLiteral("DF"), 81, 181, 181, fecha).mensaje,
+             QStringLiteral("Junio Ya Cerrado .........."));
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                             "CODIGOTIPOCOMPROBANTE = 'DF' AND NUMEROCOMPROBANTE IN (80, 81)"),
+                        {kCia})
+                 .toInt(),
+             0);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT LIST(TRIM(STATUS)) FROM (SELECT STATUS FROM SOLICITUDCHEQUE WHERE "
+                                             "CODIGOCOMPANIA = ? AND CONSECUTIVO IN (180, 181) ORDER BY CONSECUTIVO)"),
+                        {kCia})
+                 .toString(),
+             QStringLiteral("D,N"));
 }
 
 void TstDispersion::comprobante()

@@ -1,10 +1,13 @@
 #include "CliRunner.h"
 #include "Database.h"
 #include "Egresos.h"
+#include "Schema.h"
 #include "TestDb.h"
+#include "TreasurySchema.h"
 #include "VoucherWriter.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QtTest>
 
@@ -53,6 +56,12 @@ private slots:
     void relacionDiaria();
     void consultaCheque();
     void egresoDeComprobante();
+    void periodoCerradoNoEscribe_data();
+    void periodoCerradoNoEscribe();
+    void cuentaDelDescuento_data();
+    void cuentaDelDescuento();
+    void dosTiposMismoNumero();
+    void migraLaClaveVieja();
     void valorParaImprimir();
     void correccionesDeComprobantes();
     void lineaDeComandos();
@@ -71,6 +80,7 @@ private:
                       {kCia, kTipo});
     }
     QString lineas(const QString &tipo, int numero) const;
+    QString huella() const;
     Egresos::Pedido pedido(double beneficiario = kBeneficiario) const;
 
     QString m_path;
@@ -89,6 +99,8 @@ void TstEgresses::initTestCase()
         Db::exec(db(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabla)));
     m_ano = entero(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia});
     QVERIFY(m_ano > 0);
+    // The suppliers' account an authorisation's "N" stands for takes lines in this chart.
+    Db::exec(db(), QStringLiteral("UPDATE PLANUNICOCUENTAS SET MOVIMIENTO = 'S' WHERE CUENTA = '220505'"));
     QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT TIPO FROM TIPOCOMPROBANTE WHERE CODIGOCOMPANIA = ? "
                                                            "AND CODIGOTIPOCOMPROBANTE = ?"),
                                       {kCia, kTipo})),
@@ -333,9 +345,9 @@ void TstEgresses::numeroTecleadoYaUsado()
         QVERIFY(numero > 0);
     } else {
         numero = 99001;
-        Db::exec(db(), QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, VALOR, CUENTABANCARIA, "
-                                      "NUMEROCHEQUE) VALUES (?, ?, 10, ?, 7)"),
-                 {numero, kCia, kBanco});
+        Db::exec(db(), QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, VALOR, "
+                                      "CUENTABANCARIA, NUMEROCHEQUE) VALUES (?, ?, ?, 10, ?, 7)"),
+                 {numero, kCia, kTipo, kBanco});
     }
     const int pagada = solicitud(800);
     const QString antes = lineas(kTipo, numero);
@@ -459,9 +471,9 @@ void TstEgresses::anulaRechazos()
                         {kCia, kTipo})
                  + 1;
     if (caso > 0)
-        Db::exec(db(), QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, VALOR, CUENTABANCARIA) "
-                                      "VALUES (?, ?, 10, ?)"),
-                 {numero, kCia, kBanco});
+        Db::exec(db(), QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, VALOR, "
+                                      "CUENTABANCARIA) VALUES (?, ?, ?, 10, ?)"),
+                 {numero, kCia, kTipo, kBanco});
     const int lineasAntes = entero(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
                                                         "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
                                    {kCia, kTipo, numero});
@@ -595,9 +607,10 @@ void TstEgresses::relacionDiaria()
     // Egresses of a year no other case uses.
     const int ano = m_ano + 3;
     auto egreso = [&](int n, const QString &banco, double valor, int dia, int cheque) {
-        Db::exec(db(), QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, FECHA, FECHAEGRESO, NUMEROCHEQUE, "
-                                      "VALOR, STATUS, CUENTABANCARIA, NIT) VALUES (?, ?, ?, ?, ?, ?, 'N', ?, ?)"),
-                 {n, kCia, QDateTime(QDate(ano, 2, dia), QTime(0, 0)), QDateTime(QDate(ano, 2, dia), QTime(0, 0)),
+        Db::exec(db(), QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, FECHA, "
+                                      "FECHAEGRESO, NUMEROCHEQUE, VALOR, STATUS, CUENTABANCARIA, NIT) VALUES (?, ?, ?, ?, ?, "
+                                      "?, ?, 'N', ?, ?)"),
+                 {n, kCia, kTipo, QDateTime(QDate(ano, 2, dia), QTime(0, 0)), QDateTime(QDate(ano, 2, dia), QTime(0, 0)),
                   cheque, valor, banco, kBeneficiario});
     };
     egreso(98003, kBanco, 250000, 10, 2001);
@@ -685,6 +698,182 @@ void TstEgresses::egresoDeComprobante()
     QCOMPARE(g.desdeComprobante(kCia, kOtroTipo, n, 2, kBanco2).mensaje, QStringLiteral("Egreso Ya Generado"));
     QCOMPARE(entero(db(), QStringLiteral("SELECT CHEQUEFINAL FROM CUENTABANCARIA WHERE CUENTABANCARIA = ?"), {kBanco2}),
              501);
+}
+
+// What an egress writes: vouchers of both types, egress rows, paid
+// authorisations and the bank accounts' counters.
+QString TstEgresses::huella() const
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(entero(db(), QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ?"), {kCia}))
+        .arg(entero(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                         "CUENTA STARTING WITH '111005'"),
+                    {kCia}))
+        .arg(entero(db(), QStringLiteral("SELECT COUNT(*) FROM EGRESOS WHERE CODIGOCOMPANIA = ?"), {kCia}))
+        .arg(entero(db(), QStringLiteral("SELECT COUNT(*) FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND STATUS = 'S'"),
+                    {kCia}))
+        .arg(entero(db(), QStringLiteral("SELECT SUM(CHEQUEFINAL) FROM CUENTABANCARIA WHERE CODIGOCOMPANIA = ?"), {kCia}));
+}
+
+void TstEgresses::periodoCerradoNoEscribe_data()
+{
+    QTest::addColumn<QString>("cierre");   // COMPANIA column set to 'S'; empty: none
+    QTest::addColumn<int>("anos");         // years from the open one
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("mes cerrado") << "CIERREJULIO" << 0 << "Julio Ya Cerrado ..........";
+    QTest::newRow("año cerrado") << QString() << -1 << "Año Ya Cerrado ..........";
+}
+
+void TstEgresses::periodoCerradoNoEscribe()
+{
+    QFETCH(QString, cierre);
+    QFETCH(int, anos);
+    QFETCH(QString, mensaje);
+    const QDate fecha(m_ano + anos, 7, 15);
+    // A ledger voucher of the same date, to make an egress from.
+    Voucher v;
+    v.compania = kCia;
+    v.tipo = kOtroTipo;
+    v.fecha = QDateTime(fecha, QTime(0, 0));
+    v.lineas << VoucherLine::debito(QStringLiteral("51359501"), 90) << VoucherLine::credito(QStringLiteral("11050501"), 90);
+    // Written while its period is open (the year is opened for it a moment).
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET ANO = ? WHERE CODIGOCOMPANIA = ?"),
+             {QString::number(fecha.year()), kCia});
+    const int comprobante = VoucherWriter(db(), 1).crear(v);
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET ANO = ? WHERE CODIGOCOMPANIA = ?"), {QString::number(m_ano), kCia});
+    auto fuera = qScopeGuard([&] { VoucherWriter(db(), 1).eliminar(kCia, kOtroTipo, comprobante); });
+    if (!cierre.isEmpty())
+        Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET %1 = 'S' WHERE CODIGOCOMPANIA = ?").arg(cierre), {kCia});
+    auto abrir = qScopeGuard([&] {
+        if (!cierre.isEmpty())
+            Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET %1 = 'N' WHERE CODIGOCOMPANIA = ?").arg(cierre), {kCia});
+    });
+    const int pendiente = solicitud(800);
+    const QString antes = huella();
+
+    Egresos::Generador g(db(), 1);
+    Egresos::Pedido p = pedido();
+    p.fechaEgreso = fecha;
+    QCOMPARE(g.girar(p).mensaje, mensaje);
+    QCOMPARE(g.desdeComprobante(kCia, kOtroTipo, comprobante, 2, kBanco2).mensaje, mensaje);
+    QCOMPARE(huella(), antes);
+    QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT STATUS FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND "
+                                                           "CONSECUTIVO = ?"),
+                                      {kCia, pendiente}))
+                 .trimmed(),
+             QStringLiteral("N"));
+    QCOMPARE(lineas(kOtroTipo, comprobante), QStringLiteral("51359501 D 90.00  \n11050501 C 90.00  "));
+}
+
+void TstEgresses::cuentaDelDescuento_data()
+{
+    QTest::addColumn<QString>("cuenta");
+    QTest::addColumn<QString>("mensaje");   // empty: posted
+    QTest::newRow("fuera del plan") << "99999999" << "La cuenta 99999999 no existe en el Plan de Cuentas";
+    QTest::newRow("de resumen") << "4175" << "La cuenta 4175 no es de movimiento en el Plan de Cuentas";
+    QTest::newRow("la de siempre") << "41750201" << QString();
+}
+
+void TstEgresses::cuentaDelDescuento()
+{
+    QFETCH(QString, cuenta);
+    QFETCH(QString, mensaje);
+    solicitud(500);
+    const QString antes = huella();
+    Egresos::Pedido p = pedido();
+    p.descuento = 20;
+    if (cuenta != QLatin1String("41750201"))
+        p.cuentaDescuento = cuenta;   // the default otherwise
+    const Egresos::Resultado r = Egresos::Generador(db(), 1).girar(p);
+    QCOMPARE(r.mensaje, mensaje);
+    if (!mensaje.isEmpty()) {
+        QCOMPARE(huella(), antes);
+        return;
+    }
+    QVERIFY(r.ok);
+    QVERIFY2(lineas(kTipo, r.numero).contains(QStringLiteral("41750201 C 20.00")), qPrintable(lineas(kTipo, r.numero)));
+}
+
+void TstEgresses::dosTiposMismoNumero()
+{
+    // One number, two disbursement types: two egresses, each with its row.
+    // (Below the second type's highest voucher: its numbering is left as it was.)
+    const int n = 40001;
+    Egresos::Generador g(db(), 1);
+    solicitud(300);
+    Egresos::Pedido p = pedido();
+    p.numero = n;
+    const Egresos::Resultado uno = g.girar(p);
+    QVERIFY2(uno.ok, qPrintable(uno.mensaje));
+    solicitud(200);
+    p.tipo = kOtroTipo;
+    const Egresos::Resultado dos = g.girar(p);
+    QVERIFY2(dos.ok, qPrintable(dos.mensaje));
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT CODIGOTIPOCOMPROBANTE, VALOR FROM EGRESOS WHERE CODIGOCOMPANIA = ? "
+                                                "AND NUMEROEGRESO = ? ORDER BY CODIGOTIPOCOMPROBANTE"),
+                           {kCia, n});
+    QStringList filas;
+    while (Db::next(q))
+        filas << Db::text(q, 0).trimmed() + QLatin1Char(' ') + QString::number(q.value(1).toDouble());
+    QCOMPARE(filas, (QStringList{QStringLiteral("CE 300"), QStringLiteral("CX 200")}));
+    // The same type and number again is refused.
+    solicitud(100);
+    QCOMPARE(g.girar(p).mensaje, Egresos::kYaGenerado);
+    QCOMPARE(g.modificarEgreso(kCia, n).mensaje,
+             QStringLiteral("Hay egresos de los tipos CE, CX con el número 40001: indique el tipo"));
+}
+
+void TstEgresses::migraLaClaveVieja()
+{
+    // A database of the earlier layout: one egress per company and number.
+    TestDb::Connection c(TestDb::newAccounting(QStringLiteral("egresos-viejos.fdb"), true));
+    const QSqlDatabase vieja = c.db();
+    Db::execDdl(vieja, QStringLiteral("DROP TABLE EGRESOS"));
+    Db::execDdl(vieja, QStringLiteral("CREATE TABLE EGRESOS (NUMEROEGRESO INTEGER NOT NULL, CODIGOCOMPANIA CHAR(5) NOT "
+                                      "NULL, FECHA TIMESTAMP, FECHAEGRESO TIMESTAMP, NUMEROCHEQUE INTEGER, VALOR DOUBLE "
+                                      "PRECISION, STATUS CHAR(1), ELABORADO CHAR(5), CUENTABANCARIA CHAR(15) NOT NULL, NIT "
+                                      "DOUBLE PRECISION, PORENTREGA CHAR(1), PRIMARY KEY (CODIGOCOMPANIA, NUMEROEGRESO))"));
+    // "AA" sorts before the demo's "CE": the type of a row with no voucher.
+    Db::exec(vieja, QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, TIPO) "
+                                   "VALUES (?, 'AA', 'EGRESOS CAJA', '2')"),
+             {kCia});
+    const int conComprobante = Db::scalar(vieja, QStringLiteral("SELECT MIN(NUMEROCOMPROBANTE) FROM COMPROBANTECONTABLE "
+                                                                "WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = 'CE'"),
+                                          {kCia})
+                                   .toInt();
+    QVERIFY(conComprobante > 0);
+    for (const auto &[numero, valor] : {std::pair{conComprobante, 111.0}, std::pair{987654, 222.0}})
+        Db::exec(vieja, QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, VALOR, CUENTABANCARIA) VALUES "
+                                       "(?, ?, ?, 'B-1')"),
+                 {numero, kCia, valor});
+
+    Db::SchemaRegistry registro;
+    registerTreasurySchema(registro);
+    QVector<Db::SchemaObject> egresos;
+    for (const Db::SchemaObject &o : registro.objects())
+        if (o.table == QLatin1String("EGRESOS"))
+            egresos << o;
+    Db::SelfRepair reparar(vieja);
+    QStringList creados;
+    reparar.ensureAll(egresos, &creados);
+    QCOMPARE(creados, (QStringList{QStringLiteral("columna EGRESOS.CODIGOTIPOCOMPROBANTE"),
+                                   QStringLiteral("clave primaria de EGRESOS (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, "
+                                                  "NUMEROEGRESO)"),
+                                   QStringLiteral("índice EGRESOS_CHEQUE")}));
+    QCOMPARE(reparar.primaryKey(QStringLiteral("EGRESOS")),
+             (QStringList{QStringLiteral("CODIGOCOMPANIA"), QStringLiteral("CODIGOTIPOCOMPROBANTE"),
+                          QStringLiteral("NUMEROEGRESO")}));
+    QSqlQuery q = Db::exec(vieja, QStringLiteral("SELECT NUMEROEGRESO, CODIGOTIPOCOMPROBANTE, VALOR FROM EGRESOS ORDER BY "
+                                                 "NUMEROEGRESO"));
+    QStringList filas;
+    while (Db::next(q))
+        filas << QStringLiteral("%1 %2 %3").arg(q.value(0).toInt()).arg(Db::text(q, 1).trimmed()).arg(q.value(2).toDouble());
+    QCOMPARE(filas, (QStringList{QStringLiteral("%1 CE 111").arg(conComprobante), QStringLiteral("987654 AA 222")}));
+    // Once migrated, the other type takes the same number; a second start-up finds nothing to do.
+    Db::exec(vieja, QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, VALOR, "
+                                   "CUENTABANCARIA) VALUES (987654, ?, 'CE', 5, 'B-1')"),
+             {kCia});
+    QCOMPARE(reparar.ensureAll(egresos), 0);
 }
 
 void TstEgresses::valorParaImprimir()

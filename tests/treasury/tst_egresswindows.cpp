@@ -104,6 +104,8 @@ void TstEgressWindows::initTestCase()
     m_c = std::make_unique<TestDb::Connection>(m_path);
     m_ano = uno(QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
     QVERIFY(m_ano > 2000);
+    // The suppliers' account an authorisation's "N" stands for takes lines in this chart.
+    Db::exec(m_c->db(), QStringLiteral("UPDATE PLANUNICOCUENTAS SET MOVIMIENTO = 'S' WHERE CUENTA = '220505'"));
     m_tipo = Db::valueText(uno(QStringLiteral("SELECT TIPEGRESOS FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia})).trimmed();
     QVERIFY(!m_tipo.isEmpty());
     UsuarioActual = 1;

@@ -78,6 +78,8 @@ private slots:
     void planillaNoCausaDosVeces();
     void planillaCreeDelTercero();
     void egresoCajaGuardaElNeto();
+    void chequeDigitadoNoRetrocede_data();
+    void chequeDigitadoNoRetrocede();
     void cuentaDeCobro();
     void lineaDeComandos();
     void dosProcesosALaVez();
@@ -688,6 +690,44 @@ void TstPagos::egresoCajaGuardaElNeto()
     QCOMPARE(texto(v.lineas),
              QStringLiteral("51350501 D 1000000.00|23670101 C 24000.00|23654001 C 25000.00|11100502 C 951000.00"));
     QCOMPARE(v.lineas.last().fechaVencimiento.date(), dia(12, 5));
+}
+
+void TstPagos::chequeDigitadoNoRetrocede_data()
+{
+    QTest::addColumn<int>("digitado");   // 0: the next one
+    QTest::addColumn<int>("cheque");
+    QTest::addColumn<int>("contador");   // CHEQUEFINAL afterwards
+    QTest::newRow("siguiente") << 0 << 701 << 701;
+    QTest::newRow("de una chequera anterior") << 650 << 650 << 700;
+    QTest::newRow("adelante") << 720 << 720 << 720;
+}
+
+void TstPagos::chequeDigitadoNoRetrocede()
+{
+    QFETCH(int, digitado);
+    QFETCH(int, cheque);
+    QFETCH(int, contador);
+    Db::exec(db(), QStringLiteral("UPDATE CUENTABANCARIA SET CHEQUEFINAL = 700 WHERE CUENTABANCARIA = '204-98713-5'"));
+    Pagos::EgresoCaja e;
+    e.compania = kCia;
+    e.cuentaBancaria = QStringLiteral("204-98713-5");
+    e.nit = m_nit;
+    e.valor = 50000;
+    e.detalle = QStringLiteral("PAGO CHEQUE DIGITADO");
+    e.documento = QStringLiteral("EC-2");
+    e.tipoPago = m_tipoRetiene;
+    e.fecha = dia(11, 26);
+    e.cheque = digitado;
+    const Pagos::Resultado r = Pagos::Causador(db(), 1).egresoCaja(e);
+    QVERIFY2(r, qPrintable(r.mensaje));
+    m_escritos.append({r.tipoComprobante, r.numero});
+    QCOMPARE(r.cheque, cheque);
+    QCOMPARE(cuenta(QStringLiteral("SELECT NUMEROCHEQUE FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? "
+                                   "AND NUMEROEGRESO = ?"),
+                    {kCia, r.tipoComprobante, r.numero}),
+             cheque);
+    QCOMPARE(cuenta(QStringLiteral("SELECT CHEQUEFINAL FROM CUENTABANCARIA WHERE CUENTABANCARIA = '204-98713-5'")),
+             contador);
 }
 
 void TstPagos::cuentaDeCobro()

@@ -68,6 +68,7 @@ private slots:
     void conceptAddedTwiceIsRefused();
     void newPaymentTypeTakesTheNextItem();
     void distributionRowsAreSavedWithTheType();
+    void distributionNumberTakenAtSave();
     void documentTypedInTheFormsIsPostedAndPayable();
     void duplicateDocumentKeepsTheFormOpen();
     void databaseErrorKeepsTheDistributionOpen();
@@ -277,6 +278,28 @@ void TstPagosWindows::distributionRowsAreSavedWithTheType()
                  .toDouble(),
              150.0);
     QVERIFY(m_errores.isEmpty() && m_mensajes.isEmpty());
+}
+
+void TstPagosWindows::distributionNumberTakenAtSave()
+{
+    tipoDePago(908, {});
+    TFrmPagosConceptos w;
+    QVERIFY(w.elegirTipo(908));
+    QVERIFY(w.nuevaDistribucion());   // shows 1, a forecast
+    QVERIFY(w.gridDistribucion()->model()->setData(w.gridDistribucion()->currentIndex(), 40.0));
+    // Meanwhile another user saves the type's first row.
+    Db::exec(db(), QStringLiteral("INSERT INTO FORMULARIOIMPUTACIONDSTBCION (CODIGOCOMPANIA, ITEM, TIPO, CONSECUTIVO, "
+                                  "PORCENTAJERTE, NIT, NUMEROINTERNO) VALUES (?, 908, 'D', 1, 60, 0, 0)"),
+             {kCia});
+    QVERIFY(w.guardarTodo());
+    QVERIFY2(m_errores.isEmpty() && m_mensajes.isEmpty(), qPrintable((m_errores + m_mensajes).join(QLatin1Char('|'))));
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT CONSECUTIVO, PORCENTAJERTE FROM FORMULARIOIMPUTACIONDSTBCION WHERE "
+                                                "CODIGOCOMPANIA = ? AND ITEM = 908 ORDER BY CONSECUTIVO"),
+                           {kCia});
+    QStringList filas;
+    while (Db::next(q))
+        filas << QStringLiteral("%1 %2").arg(q.value(0).toInt()).arg(q.value(1).toDouble());
+    QCOMPARE(filas, (QStringList{QStringLiteral("1 60"), QStringLiteral("2 40")}));
 }
 
 void TstPagosWindows::verificarCuadra(const QString &tipo, int numero, double debitos)

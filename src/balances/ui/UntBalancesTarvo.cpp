@@ -92,18 +92,21 @@ TFrmBalancesTarvo::TFrmBalancesTarvo(QSqlDatabase db, QWidget *parent) : QDialog
     while (Db::next(q))
         CbCentroCosto->addItem(Db::text(q, 0) + QStringLiteral(" - ") + Db::text(q, 1), Db::text(q, 0));
     BalanceUi::llenarCompanias(CbCompania, m_db);
-    connect(CbCompania, &QComboBox::currentIndexChanged, this, [this] { companiaCambiada(); });
+    connect(CbCompania, &QComboBox::currentIndexChanged, this, [this] {
+        companiaCambiada();
+        mostrarLineas(lineas(m_db, codigo(), compania()));   // each company's own figures
+    });
     connect(ChkComparativo, &QCheckBox::toggled, DtAnterior, &QWidget::setEnabled);
     connect(ChkCentroCosto, &QCheckBox::toggled, CbCentroCosto, &QWidget::setEnabled);
     connect(CbInforme, &QComboBox::currentIndexChanged, this, [this] {
         LbEstado->clear();
-        mostrarLineas(lineas(m_db, codigo()));
+        mostrarLineas(lineas(m_db, codigo(), compania()));
     });
     connect(BtnProcesa, &QPushButton::clicked, this, &TFrmBalancesTarvo::procesa);
     connect(BtnImprimir, &QPushButton::clicked, this, &TFrmBalancesTarvo::imprimir);
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::accept);
     companiaCambiada();
-    mostrarLineas(lineas(m_db, codigo()));
+    mostrarLineas(lineas(m_db, codigo(), compania()));
 }
 
 QString TFrmBalancesTarvo::compania() const { return CbCompania->currentData().toString(); }

@@ -521,6 +521,7 @@ bool TFrmCatalogo::guardar()
     QSqlError error;
     try {
         Db::Transaction tr(m_modelo->database());
+        alGuardar();
         ok = m_modelo->submitAll();
         error = m_modelo->lastError();
         if (ok)
@@ -547,6 +548,12 @@ bool TFrmCatalogo::guardar()
     leerDatosModulo();
     despuesDeGuardar();
     return true;
+}
+
+bool TFrmCatalogo::esNueva(int filaModelo) const
+{
+    // The model marks the rows it will insert with "*" in its vertical header.
+    return m_modelo->headerData(filaModelo, Qt::Vertical).toString() == QLatin1String("*");
 }
 
 // Every window sees what was saved: the data module reads its copy again.

@@ -149,6 +149,11 @@ protected:
     virtual bool validar(int filaModelo);
     virtual bool puedeBorrar(int filaModelo);            // before the confirmation
     virtual void despuesDeGuardar() {}
+    // Inside the save's transaction, before any row is written: new rows
+    // take their numbers here (the number shown when a row is added is a
+    // forecast), under a lock the subclass takes.
+    virtual void alGuardar() {}
+    bool esNueva(int filaModelo) const;       // added and not yet saved
     virtual void alCambiarFila() {}                      // the current row moved or was re-read
 
     void done(int result) override;

@@ -3,6 +3,7 @@
 #include "Database.h"
 
 #include <QHash>
+#include <QSqlQuery>
 
 namespace Db {
 
@@ -15,6 +16,7 @@ QString SchemaObject::describe() const
     case Procedure: return QStringLiteral("procedimiento ") + name;
     case Generator: return QStringLiteral("generador ") + name;
     case Index: return QStringLiteral("índice ") + name;
+    case PrimaryKey: return QStringLiteral("clave primaria de ") + table + QStringLiteral(" (") + name + QLatin1Char(')');
     }
     return name;
 }
@@ -48,6 +50,24 @@ void SchemaRegistry::addUniqueIndex(const QString &table, const QString &name, c
 {
     m_objects.append({SchemaObject::Index, table, name, ddl, std::move(impedimentos)});
 }
+
+void SchemaRegistry::addPrimaryKey(const QString &table, const QString &columnas,
+                                   std::function<void(const QSqlDatabase &)> preparar)
+{
+    m_objects.append({SchemaObject::PrimaryKey, table, columnas, QString(), {}, std::move(preparar)});
+}
+
+namespace {
+
+QStringList columnasClave(const QString &columnas)
+{
+    QStringList out;
+    for (const QString &c : columnas.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out << c.trimmed().toUpper();
+    return out;
+}
+
+} // namespace
 
 SelfRepair::SelfRepair(QSqlDatabase db)
     : m_db(std::move(db))
@@ -92,6 +112,20 @@ bool SelfRepair::indexExists(const QString &name) const
         .isValid();
 }
 
+QStringList SelfRepair::primaryKey(const QString &table) const
+{
+    QStringList out;
+    QSqlQuery q = exec(m_db,
+                       QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C JOIN "
+                                      "RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME WHERE "
+                                      "TRIM(C.RDB$RELATION_NAME) = ? AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                                      "ORDER BY S.RDB$FIELD_POSITION"),
+                       {table.toUpper()});
+    while (next(q))
+        out << text(q, 0).trimmed();
+    return out;
+}
+
 bool SelfRepair::exists(const SchemaObject &o) const
 {
     switch (o.kind) {
@@ -101,6 +135,8 @@ bool SelfRepair::exists(const SchemaObject &o) const
     case SchemaObject::Procedure: return procedureExists(o.name);
     case SchemaObject::Generator: return generatorExists(o.name);
     case SchemaObject::Index: return indexExists(o.name);
+    // A table that is not there yet gets its key with its creation.
+    case SchemaObject::PrimaryKey: return !relationExists(o.table) || primaryKey(o.table) == columnasClave(o.name);
     }
     return false;
 }
@@ -117,8 +153,26 @@ bool SelfRepair::ensure(const SchemaObject &o, QStringList *pending)
             return false;
         }
     }
+    if (o.kind == SchemaObject::PrimaryKey) {
+        cambiarClave(o);
+        return true;
+    }
     execDdl(m_db, o.ddl);
     return true;
+}
+
+void SelfRepair::cambiarClave(const SchemaObject &o)
+{
+    if (o.preparar)
+        o.preparar(m_db);
+    const QVariant restriccion = scalar(m_db,
+                                        QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
+                                                       "WHERE TRIM(RDB$RELATION_NAME) = ? AND RDB$CONSTRAINT_TYPE = "
+                                                       "'PRIMARY KEY'"),
+                                        {o.table.toUpper()});
+    if (restriccion.isValid())
+        execDdl(m_db, QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(o.table, valueText(restriccion).trimmed()));
+    execDdl(m_db, QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)").arg(o.table, columnasClave(o.name).join(QStringLiteral(", "))));
 }
 
 QVector<SchemaObject> SelfRepair::inDependencyOrder(const QVector<SchemaObject> &objects) const

@@ -12,15 +12,19 @@ namespace Db {
 
 struct SchemaObject
 {
-    enum Kind { Table, Column, View, Procedure, Generator, Index };
+    enum Kind { Table, Column, View, Procedure, Generator, Index, PrimaryKey };
     Kind kind;
-    QString table;   // the table (Table, Column, View: the relation; Index: its table)
-    QString name;    // Column: the column; Procedure, Generator, Index: the object
-    QString ddl;     // the statement that creates it
+    QString table;   // the table (Table, Column, View: the relation; Index, PrimaryKey: its table)
+    QString name;    // Column: the column; Procedure, Generator, Index: the object;
+                     // PrimaryKey: the key's columns in order, comma separated
+    QString ddl;     // the statement that creates it (PrimaryKey: unused)
     // What in the data keeps it from being created now (twin rows under a
     // unique index...), one line each; empty: nothing. The object is then
     // left missing and the lines reported, the data left as it is.
     std::function<QStringList(const QSqlDatabase &)> impedimentos = {};
+    // PrimaryKey: what the rows need before the key changes (filling a new
+    // key column...), run and committed first; it must be safe to run again.
+    std::function<void(const QSqlDatabase &)> preparar = {};
 
     QString describe() const;
 };
@@ -37,6 +41,11 @@ public:
     // A unique index that data already stored may violate.
     void addUniqueIndex(const QString &table, const QString &name, const QString &ddl,
                         std::function<QStringList(const QSqlDatabase &)> impedimentos);
+    // The table's primary key becomes `columnas` (comma separated): an older
+    // database whose key differs gets `preparar` run on its rows, then the
+    // old key dropped and the new one added. The rows are kept.
+    void addPrimaryKey(const QString &table, const QString &columnas,
+                       std::function<void(const QSqlDatabase &)> preparar = {});
     void add(const SchemaObject &o) { m_objects.append(o); }
     const QVector<SchemaObject> &objects() const { return m_objects; }
 
@@ -63,6 +72,8 @@ public:
     bool procedureExists(const QString &name) const;
     bool generatorExists(const QString &name) const;
     bool indexExists(const QString &name) const;
+    // The columns of the table's primary key, in order (empty: none).
+    QStringList primaryKey(const QString &table) const;
     bool exists(const SchemaObject &o) const;
 
     // Creates o when it is missing and nothing in the data keeps it from
@@ -79,6 +90,8 @@ public:
     QVector<SchemaObject> inDependencyOrder(const QVector<SchemaObject> &objects) const;
 
 private:
+    void cambiarClave(const SchemaObject &o);
+
     QSqlDatabase m_db;
 };
 

@@ -98,14 +98,37 @@ void TFrmCajaMenorSet::elegirCuenta(const QString &campo)
         setValor(campo, cuenta);
 }
 
+int TFrmCajaMenorSet::siguienteItem(bool bloquear)
+{
+    const QSqlDatabase db = Db::database(Db::kMain);
+    // The highest concept's row is held until the save ends: a second user
+    // saving new concepts waits and then numbers after these.
+    const QString sql = bloquear ? QStringLiteral("SELECT ITEM FROM MOVIMIENTOCAJAMENORCP WHERE ITEM = (SELECT MAX(ITEM) FROM "
+                                                  "MOVIMIENTOCAJAMENORCP) WITH LOCK")
+                                 : QStringLiteral("SELECT MAX(ITEM) FROM MOVIMIENTOCAJAMENORCP");
+    int siguiente = Db::scalar(db, sql).toInt() + 1;
+    for (int i = 0; i < modelo()->rowCount(); ++i)
+        if (!esNueva(i))
+            siguiente = std::max(siguiente, valorEn(i, QStringLiteral("ITEM")).toInt() + 1);
+    return siguiente;
+}
+
+void TFrmCajaMenorSet::alGuardar()
+{
+    int siguiente = siguienteItem(true);
+    for (int i = 0; i < modelo()->rowCount(); ++i)
+        if (esNueva(i))
+            setValorEn(i, QStringLiteral("ITEM"), siguiente++);
+}
+
 void TFrmCajaMenorSet::alInsertar(QSqlRecord &r)
 {
+    // A forecast: the number is taken when the row is saved.
     int siguiente = 1;
-    protegerBd([&] {
-        siguiente = Db::scalar(Db::database(Db::kMain), QStringLiteral("SELECT MAX(ITEM) FROM MOVIMIENTOCAJAMENORCP")).toInt() + 1;
-    });
+    protegerBd([&] { siguiente = siguienteItem(false); });
     for (int i = 0; i < modelo()->rowCount(); ++i)
-        siguiente = std::max(siguiente, valorEn(i, QStringLiteral("ITEM")).toInt() + 1);
+        if (esNueva(i))
+            siguiente = std::max(siguiente, valorEn(i, QStringLiteral("ITEM")).toInt() + 1);
     r.setValue(QStringLiteral("ITEM"), siguiente);
     r.setGenerated(QStringLiteral("ITEM"), true);
     r.setValue(QStringLiteral("NATURALEZA"), QStringLiteral("E"));

@@ -16,5 +16,11 @@ public:
 
 protected:
     void alInsertar(QSqlRecord &registro) override;
+    void alGuardar() override;
     bool validar(int filaModelo) override;
+
+private:
+    // The highest ITEM stored or kept in the grid, plus one; `bloquear`
+    // holds the highest stored row until the transaction ends.
+    int siguienteItem(bool bloquear);
 };

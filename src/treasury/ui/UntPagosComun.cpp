@@ -127,7 +127,14 @@ QDate fechaDocumento(QWidget *parent, const QDate &hoy)
     return fecha;
 }
 
-bool guardar(QWidget *parent, QSqlTableModel *modelo, const QString &duplicado)
+bool esNueva(const QSqlTableModel *modelo, int fila)
+{
+    // The model marks the rows it will insert with "*" in its vertical header.
+    return modelo->headerData(fila, Qt::Vertical).toString() == QLatin1String("*");
+}
+
+bool guardar(QWidget *parent, QSqlTableModel *modelo, const QString &duplicado,
+             const std::function<void()> &antesDeEscribir)
 {
     if (!modelo->isDirty())
         return true;
@@ -135,6 +142,8 @@ bool guardar(QWidget *parent, QSqlTableModel *modelo, const QString &duplicado)
     QSqlError error;
     try {
         Db::Transaction tr(modelo->database());
+        if (antesDeEscribir)
+            antesDeEscribir();
         ok = modelo->submitAll();
         error = modelo->lastError();
         if (ok)

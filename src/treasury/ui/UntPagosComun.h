@@ -35,8 +35,13 @@ QString nit(double valor);      // "###,###."
 QDate fechaDocumento(QWidget *parent, const QDate &hoy);
 
 // Saves the pending edits of a grid's model in one transaction; a refusal
-// is shown, the edits are undone and false returned.
-bool guardar(QWidget *parent, QSqlTableModel *modelo, const QString &duplicado = {});
+// is shown, the edits are undone and false returned. `antesDeEscribir` runs
+// inside the transaction before any row is written (new rows take their
+// numbers there).
+bool guardar(QWidget *parent, QSqlTableModel *modelo, const QString &duplicado = {},
+             const std::function<void()> &antesDeEscribir = {});
+// A row the model will insert at its next save.
+bool esNueva(const QSqlTableModel *modelo, int fila);
 
 // A read-only grid of rows; the columns fit their content.
 void llenar(QTableWidget *grid, const QList<QStringList> &filas, const QList<int> &aDerecha = {});

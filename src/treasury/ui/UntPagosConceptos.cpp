@@ -9,6 +9,7 @@
 #include "UntPagosComun.h"
 
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -339,7 +340,7 @@ void TFrmPagosConceptos::tipoCambio()
         return;
     // What was typed for the previous type is kept before showing the next.
     if (m_distribucion->isDirty())
-        PagosUi::guardar(this, m_distribucion);
+        PagosUi::guardar(this, m_distribucion, {}, [this] { numerarDistribucion(); });
     m_itemMostrado = item();
     m_tipoMostrado = tipo();
     static_cast<Filas *>(m_distribucionVista)->volverAFiltrar();
@@ -359,7 +360,7 @@ bool TFrmPagosConceptos::guardarTodo()
     const int antes = item();
     const QString tipoAntes = tipo();
     bool ok = PagosUi::guardar(this, m_tipos, QStringLiteral("Tipo de Pago ya Existe"));
-    ok = PagosUi::guardar(this, m_distribucion) && ok;
+    ok = PagosUi::guardar(this, m_distribucion, {}, [this] { numerarDistribucion(); }) && ok;
     ok = PagosUi::guardar(this, m_conceptos) && ok;
     m_itemMostrado = -1;
     static_cast<Filas *>(m_tiposVista)->volverAFiltrar();
@@ -426,6 +427,39 @@ bool TFrmPagosConceptos::borrarTipo()
     return true;
 }
 
+void TFrmPagosConceptos::numerarDistribucion()
+{
+    // Each payment type's row is held while its new distribution rows take
+    // the next numbers: two users saving rows of one type take turns.
+    QHash<QString, int> siguiente;   // company|item|type -> next number
+    const int cCompania = m_distribucion->fieldIndex(QStringLiteral("CODIGOCOMPANIA"));
+    const int cItem = m_distribucion->fieldIndex(QStringLiteral("ITEM"));
+    const int cTipo = m_distribucion->fieldIndex(QStringLiteral("TIPO"));
+    const int cConsecutivo = m_distribucion->fieldIndex(QStringLiteral("CONSECUTIVO"));
+    for (int fila = 0; fila < m_distribucion->rowCount(); ++fila) {
+        if (!PagosUi::esNueva(m_distribucion, fila))
+            continue;
+        const QString cia = m_distribucion->data(m_distribucion->index(fila, cCompania)).toString().trimmed();
+        const int numero = m_distribucion->data(m_distribucion->index(fila, cItem)).toInt();
+        const QString clase = m_distribucion->data(m_distribucion->index(fila, cTipo)).toString().trimmed();
+        const QString clave = cia + QLatin1Char('|') + QString::number(numero) + QLatin1Char('|') + clase;
+        if (!siguiente.contains(clave)) {
+            const QVariantList k = {cia, numero, clase};
+            Db::scalar(m_db,
+                       QStringLiteral("SELECT ITEM FROM FORMULARIOIMPUTACION WHERE CODIGOCOMPANIA = ? AND ITEM = ? AND "
+                                      "TIPO = ? WITH LOCK"),
+                       k);
+            siguiente.insert(clave, Db::scalar(m_db,
+                                               QStringLiteral("SELECT COALESCE(MAX(CONSECUTIVO), 0) + 1 FROM "
+                                                              "FORMULARIOIMPUTACIONDSTBCION WHERE CODIGOCOMPANIA = ? AND "
+                                                              "ITEM = ? AND TIPO = ?"),
+                                               k)
+                                        .toInt());
+        }
+        m_distribucion->setData(m_distribucion->index(fila, cConsecutivo), siguiente[clave]++);
+    }
+}
+
 bool TFrmPagosConceptos::nuevaDistribucion()
 {
     if (item() <= 0)
@@ -443,7 +477,7 @@ bool TFrmPagosConceptos::nuevaDistribucion()
     poner("CODIGOCOMPANIA", compania());
     poner("ITEM", item());
     poner("TIPO", tipo());
-    poner("CONSECUTIVO", mayor + 1);
+    poner("CONSECUTIVO", mayor + 1);   // a forecast: numerarDistribucion takes it at save
     poner("PORCENTAJERTE", 0.0);
     poner("NIT", 0.0);
     poner("NUMEROINTERNO", 0);

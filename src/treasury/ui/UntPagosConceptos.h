@@ -41,6 +41,8 @@ protected:
     void done(int result) override;
 
 private:
+    // New distribution rows take their CONSECUTIVO inside the save.
+    void numerarDistribucion();
     void tipoCambio();
     void dobleClickTipos(const QModelIndex &i);
     void dobleClickDistribucion(const QModelIndex &i);

@@ -70,8 +70,8 @@ void TFrmTesEgresosAnula::buscar()
         QSqlQuery q = Db::exec(m_db,
                                QStringLiteral("SELECT E.VALOR, E.FECHAEGRESO, E.NUMEROCHEQUE, E.NIT, T.RAZONSOCIAL FROM "
                                               "EGRESOS E LEFT JOIN TERCEROS T ON T.NIT = E.NIT WHERE E.CODIGOCOMPANIA = ? "
-                                              "AND E.NUMEROEGRESO = ?"),
-                               {m_compania, int(n.value)});
+                                              "AND E.CODIGOTIPOCOMPROBANTE = ? AND E.NUMEROEGRESO = ?"),
+                               {m_compania, m_tipo, int(n.value)});
         if (!Db::next(q)) {
             mensaje = Egresos::kEgresoNoExiste;
             return;
