@@ -104,21 +104,21 @@ Report reporte()
     const Columna columnas[] = {
         {1, 14, "Factura", "FACTURA"},
         {15, 19, "Fecha Factura", "FECHAFACTURA"},
-        {35, 50, "Cliente", "CLIENTE"},
-        {85, 21, "Antes de Iva", "SUBTOTAL"},
-        {106, 20, "Valor Iva", "VALORIVA"},
-        {126, 20, "Retenciones", "RETENCIONES"},
-        {146, 21, "Anticipo y Descuento", "ANTICIPODESCUENTO"},
-        {167, ancho - 167, "Valor", "TOTAL"},
+        {35, 46, "Cliente", "CLIENTE"},
+        {81, 22, "Antes de Iva", "SUBTOTAL"},
+        {103, 21, "Valor Iva", "VALORIVA"},
+        {124, 23, "Retenciones", "RETENCIONES"},
+        {147, 21, "Anticipo y Descuento", "ANTICIPODESCUENTO"},
+        {168, ancho - 168, "Valor", "TOTAL"},
     };
     h.rect(0, 27, ancho, 9).fill(QColor(225, 225, 225));
     Band &d = rep.detail(5);
     d.printWhen([](const Record &r) { return r.contains(QStringLiteral("FACTURA")); });
     Band &s = rep.summary(8);
-    s.line(85, 1, ancho, 1);
+    s.line(81, 1, ancho, 1);
     for (const Columna &c : columnas) {
         const QString campo = QLatin1String(c.campo);
-        const bool importe = c.x >= 85;
+        const bool importe = c.x >= 81;
         Element &t = h.label(c.x, 27, c.ancho - 1, 9, QString::fromUtf8(c.titulo)).bold().wrap();
         if (importe) {
             t.right();

@@ -1,5 +1,6 @@
 #include "CliRunner.h"
 #include "Database.h"
+#include "DigitoVerificacion.h"
 #include "FallaInyectada.h"
 #include "Facturas.h"
 #include "Planillas.h"
@@ -42,6 +43,8 @@ private slots:
     void lineas();
     void formaPago_data();
     void formaPago();
+    void nitMostrado_data();
+    void nitMostrado();
     void protegeCambio_data();
     void protegeCambio();
     void primeraFacturaEsUno();
@@ -240,6 +243,36 @@ void TstFacturas::formaPago()
     QFETCH(QDate, vence);
     QCOMPARE(Facturas::formaPago(dias), forma);
     QCOMPARE(Facturas::vencimiento(QDate(2026, 3, 10), dias), vence);
+}
+
+void TstFacturas::nitMostrado_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<double>("nit");       // 0: refused
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("dígitos") << "860512734" << 860512734.0 << "";
+    QTest::newRow("con puntos") << "860.512.734" << 860512734.0 << "";
+    QTest::newRow("como se muestra") << " 860.512.734-5 " << 860512734.0 << "";
+    QTest::newRow("otro dígito") << "860.512.734-4" << 0.0 << "El dígito de verificación del NIT 860512734 es 5, no 4";
+    QTest::newRow("puntos mal puestos") << "86.0512.734" << 0.0 << "El NIT 86.0512.734 tiene los puntos de miles mal puestos";
+    QTest::newRow("letras") << "8605x" << 0.0 << "El NIT solo puede tener dígitos: 'x' no es un dígito";
+}
+
+// A NIT is shown with its points and check digit, and read back in that
+// form as well as in digits.
+void TstFacturas::nitMostrado()
+{
+    QFETCH(QString, texto);
+    QFETCH(double, nit);
+    QFETCH(QString, mensaje);
+    QString dicho;
+    double leido = 0;
+    QCOMPARE(leerNitConDigito(texto, &dicho, &leido), nit > 0);
+    QCOMPARE(leido, nit);
+    QCOMPARE(dicho, mensaje);
+    if (nit > 0)
+        QCOMPARE(nitConDigito(nit), QStringLiteral("860.512.734-5"));
+    QCOMPARE(nitConDigito(0), QString());
 }
 
 void TstFacturas::protegeCambio_data()
