@@ -1,6 +1,8 @@
 #include "FacturaLayouts.h"
 
 #include "Database.h"
+#include "DigitoVerificacion.h"
+#include "FacturasDatos.h"
 #include "Reintento.h"
 #include "Engine.h"
 #include "Facturas.h"
@@ -66,12 +68,13 @@ namespace {
 
 const QString kMoneda = QStringLiteral("###,###.00");
 
+// A NIT as the invoices show it (nitConDigito), with the check digit kept
+// for it when there is one.
 QString nitTexto(double nit, const QString &dv)
 {
-    QString s = Fmt::formatFloat(QStringLiteral("###,###."), nit);
-    if (!dv.trimmed().isEmpty())
-        s += QLatin1Char('-') + dv.trimmed();
-    return s;
+    if (dv.trimmed().isEmpty() || nit <= 0)
+        return nitConDigito(nit);
+    return Fmt::formatFloat(QStringLiteral("###,###."), nit) + QLatin1Char('-') + dv.trimmed();
 }
 
 QString enLetras(double total, bool ingles)
@@ -225,8 +228,7 @@ std::unique_ptr<RecordSource> fuente(const QSqlDatabase &db, const QString &comp
         r.insert(QStringLiteral("VALORTOTAL"), l.value(6).toDouble());
         r.insert(QStringLiteral("PLACA"), Db::text(l, 7).trimmed());
         const double nitLinea = l.value(8).toDouble();
-        r.insert(QStringLiteral("NITLINEA"), nitLinea > 0 ? Fmt::formatFloat(QStringLiteral("###,###."), nitLinea)
-                                                          : QString());
+        r.insert(QStringLiteral("NITLINEA"), FacturasDatos::nitOPiezas(db, nitLinea));
         filas.append(r);
     }
     if (filas.isEmpty())
@@ -240,10 +242,10 @@ constexpr double kAncho = 195.9;   // letter, 10 mm margins
 
 bool conLinea(const Record &r) { return r.contains(QStringLiteral("ITEM")); }
 
-Report base(const QString &titulo)
+Report base()
 {
     Report rep;
-    rep.setTitle(titulo);
+    rep.setTitle(kTituloFactura);
     rep.setPaper(Paper::Letter);
     rep.setMargins(10, 10, 10, 10);
     rep.setFont(QStringLiteral("DejaVu Sans"), 8);
@@ -279,7 +281,7 @@ Report general(Formato formato, int propio, const Opciones &o)
 {
     const bool logo = formato == Formato::ConLogo || propio == 3;
     const bool sinLogo = formato == Formato::SinLogo;
-    Report rep = base(nombreLayout(formato, propio));
+    Report rep = base();
 
     Band &h = rep.pageHeader(84);
     double x0 = 0;
@@ -409,7 +411,7 @@ Report general(Formato formato, int propio, const Opciones &o)
 // customer layout and owners 1, 2, 5, 6 and 9).
 Report preimpreso(int propio, const Opciones &o)
 {
-    Report rep = base(nombreLayout(Formato::Cliente, propio));
+    Report rep = base();
     rep.setFont(QStringLiteral("DejaVu Sans"), 9);
     Band &h = rep.pageHeader(70);
     h.field(20, 30, 110, 5, QStringLiteral("CLIENTE"));
@@ -466,7 +468,7 @@ Report preimpreso(int propio, const Opciones &o)
 // Owner 10: a plain sheet with its own captions.
 Report hojaSimple(const Opciones &o)
 {
-    Report rep = base(nombreLayout(Formato::Cliente, 10));
+    Report rep = base();
     Band &h = rep.pageHeader(48);
     h.field(0, 0, 120, 7, QStringLiteral("EMPRESA")).bold().size(12);
     h.field(0, 7, 120, 5, QStringLiteral("EMPRESANIT"));
@@ -507,6 +509,13 @@ Report hojaSimple(const Opciones &o)
 
 } // namespace
 
+QString titulo(const RecordSource &src)
+{
+    const int i = src.fields().indexOf(QStringLiteral("NUMERO"));
+    const QString numero = i < 0 ? QString() : src.value(i).toString().trimmed();
+    return numero.isEmpty() ? kTituloFactura : kTituloFactura + QLatin1Char(' ') + numero;
+}
+
 Report layout(Formato formato, const FormatoPropio &propio, const Opciones &opciones)
 {
     if (formato != Formato::Cliente)
@@ -533,8 +542,10 @@ bool imprimir(const QSqlDatabase &db, const QString &compania, const QString &ti
                          .arg(tipo.trimmed(), compania.trimmed());
         return false;
     }
+    Report rep = layout(formato, propio, opciones);
+    rep.setTitle(titulo(*src));
     src->rewind();
-    return renderToFile(layout(formato, propio, opciones), *src, path, error);
+    return renderToFile(rep, *src, path, error);
 }
 
 Resoluciones leerResoluciones(const QSqlDatabase &db, const QString &compania, const QString &tipo)

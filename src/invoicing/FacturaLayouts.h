@@ -61,8 +61,14 @@ std::unique_ptr<Rpt::RecordSource> fuente(const QSqlDatabase &db, const QString 
                                           int numero, Formato formato, const FormatoPropio &propio,
                                           const Opciones &opciones);
 
-// The layout definitions.
+// The layout definitions, titled kTituloFactura.
 Rpt::Report layout(Formato formato, const FormatoPropio &propio, const Opciones &opciones);
+
+// The title of a printed invoice (preview window, document name, PDF
+// title): "Factura de Venta" and the number as the layout prints it, read
+// from the current record of `src` ("Factura de Venta FE 12").
+inline const QString kTituloFactura = QStringLiteral("Factura de Venta");
+QString titulo(const Rpt::RecordSource &src);
 
 // Lays the invoice out on the layout (Cliente: the owner's, through the
 // table) and writes it to a file (.pdf, .png, .txt, .html) through the

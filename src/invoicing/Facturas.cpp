@@ -30,8 +30,8 @@ const QString kContabilizadaConAbonos = QStringLiteral(
     "La factura %1 está contabilizada y su cuenta por cobrar ya tiene abonos: no se puede cambiar");
 const QString kContabilizadaNoSeCambia = QStringLiteral(
     "La factura %1 está contabilizada y con este cambio no se podría contabilizar de nuevo: %2");
-const QString kTotalNoPositivo = QStringLiteral(
-    "El total de la factura debe ser mayor que cero: retenciones, anticipo y descuento no pueden alcanzar su valor");
+const QString kTotalNegativo = QStringLiteral(
+    "El total de la factura no puede ser negativo: retenciones, anticipo y descuento no pueden pasar de su valor");
 
 namespace {
 
@@ -178,6 +178,33 @@ double ivaLinea(bool conIva, double porcentaje, double total)
 
 double valorCree(double porcentaje, double subtotal) { return Fmt::RoundPesos(porcentaje * subtotal / 100.0); }
 
+QString lineaNegativa(const Linea &l, const QString &nombre)
+{
+    const QString mascara = QStringLiteral("#,##0.####");
+    if (l.cantidad < 0)
+        return QStringLiteral("%1: la cantidad no puede ser negativa (%2)").arg(nombre, Fmt::formatFloat(mascara, l.cantidad));
+    if (l.valorUnidad < 0)
+        return QStringLiteral("%1: el valor unidad no puede ser negativo (%2)")
+            .arg(nombre, Fmt::formatFloat(mascara, l.valorUnidad));
+    return {};
+}
+
+namespace {
+
+// The first negative line of `lineas` (named by its item, else by its place).
+QString lineasNegativas(const QVector<Linea> &lineas)
+{
+    for (int i = 0; i < lineas.size(); ++i) {
+        const Linea &l = lineas.at(i);
+        const QString m = lineaNegativa(l, QStringLiteral("Línea %1").arg(l.item > 0 ? l.item : i + 1));
+        if (!m.isEmpty())
+            return m;
+    }
+    return {};
+}
+
+} // namespace
+
 void calcularTotales(Factura &f)
 {
     f.ivaBase = f.valorIva = f.subtotal = 0;
@@ -241,6 +268,8 @@ QString Facturador::completar(Factura &f) const
         return kClienteNoExiste;
     if (f.lineas.isEmpty())
         return kSinLineas;
+    if (const QString m = lineasNegativas(f.lineas); !m.isEmpty())
+        return m;
     f.cuentaCr = tipo->cuentaCr;
     f.cuentaDb = tipo->cuentaDb;
     f.cuentaIva = tipo->cuentaIva;
@@ -513,6 +542,14 @@ int Facturador::escribirLinea(const QString &compania, const QString &tipo, int 
 Resultado Facturador::guardarLinea(const QString &compania, const QString &tipo, int numero, const Linea &entrada,
                                    const QString &nombreUsuario)
 {
+    if (const QString m = lineaNegativa(entrada, entrada.item > 0 ? QStringLiteral("Línea %1").arg(entrada.item)
+                                                                  : QStringLiteral("Línea nueva"));
+        !m.isEmpty()) {
+        Resultado r;
+        r.numero = numero;
+        r.mensaje = m;
+        return r;
+    }
     const Linea l = preparar(compania, tipo, entrada);
     return cambiar(
         compania, tipo, numero, QDate(), nombreUsuario, [&] { return escribirLinea(compania, tipo, numero, l); },
@@ -522,6 +559,12 @@ Resultado Facturador::guardarLinea(const QString &compania, const QString &tipo,
 Resultado Facturador::agregarLineas(const QString &compania, const QString &tipo, int numero,
                                     const QVector<Linea> &lineas, const QString &nombreUsuario)
 {
+    if (const QString m = lineasNegativas(lineas); !m.isEmpty()) {
+        Resultado r;
+        r.numero = numero;
+        r.mensaje = m;
+        return r;
+    }
     QVector<Linea> nuevas;
     for (const Linea &l : lineas) {
         nuevas.append(preparar(compania, tipo, l));
@@ -680,6 +723,8 @@ QString construirAsiento(const QSqlDatabase &db, const Factura &leida, int numer
         return kTipoNoExiste;
     if (f.lineas.isEmpty())
         return kSinLineas;
+    if (const QString m = lineasNegativas(f.lineas); !m.isEmpty())
+        return m;
     const QString periodo = ValidaPeriodo(db, f.compania, f.fecha);
     if (periodo != kPeriodoOk)
         return periodo;
@@ -691,8 +736,11 @@ QString construirAsiento(const QSqlDatabase &db, const Factura &leida, int numer
     f.cuentaIva = tipo->cuentaIva;
     f.ivaPorcentaje = tipo->porcentajeIva;
     f.cree = causarCree ? valorCree(tipo->porcentajeCree, f.subtotal) : 0.0;
-    if (f.total <= 0)
-        return kTotalNoPositivo;
+    // An invoice paid in full by its advance (or brought to zero by its
+    // discount) is booked with a receivable of zero; only a total below zero
+    // is refused.
+    if (Fmt::Round2(f.total) < 0)
+        return kTotalNegativo;
 
     const Tercero cliente = tercero(db, f.nit);
     if (!cliente.existe)

@@ -27,7 +27,7 @@ extern const QString kTipoNoExiste;        // the invoice type is not one of the
 extern const QString kFacturaNoExiste;     // no invoice of that company, type and number
 extern const QString kSinLineas;           // an invoice without lines is not booked
 extern const QString kClienteNoExiste;     // the customer's NIT is not in TERCEROS
-extern const QString kTotalNoPositivo;     // deductions reach the invoice's value
+extern const QString kTotalNegativo;       // deductions go past the invoice's value
 // A booked invoice whose receivable has payments is not changed (%1 its number).
 extern const QString kContabilizadaConAbonos;
 // A booked invoice whose change could not be booked (%1 its number, %2 why).
@@ -88,6 +88,10 @@ struct Linea
     double valorTotal = 0;
     double valorIva = 0;
 };
+
+// A line's quantity and unit value are never negative: empty, or the
+// refusal naming the line as `nombre` ("Línea 3", "Fila 7").
+QString lineaNegativa(const Linea &l, const QString &nombre);
 
 struct Factura
 {

@@ -1,6 +1,8 @@
 #include "FacturasDatos.h"
 
 #include "Database.h"
+#include "DigitoVerificacion.h"
+#include "Format.h"
 #include "Facturas.h"
 #include "Reintento.h"
 #include "UserMessage.h"
@@ -39,6 +41,15 @@ Cliente cliente(const QSqlDatabase &db, double nit)
         c.telefono = Db::text(q, 2);
     }
     return c;
+}
+
+QString nitOPiezas(const QSqlDatabase &db, double valor)
+{
+    if (valor <= 0)
+        return {};
+    if (Db::scalar(db, QStringLiteral("SELECT 1 FROM TERCEROS WHERE NIT = ?"), {valor}).isValid())
+        return nitConDigito(valor);
+    return Fmt::formatFloat(QStringLiteral("###,###."), valor);
 }
 
 QVector<QPair<QString, QString>> ciudades(const QSqlDatabase &db)

@@ -30,6 +30,11 @@ struct Cliente
 };
 Cliente cliente(const QSqlDatabase &db, double nit);
 
+// "Nit o Piezas" of an invoice line as the invoices show it: the NIT of a
+// third party with its points and check digit (nitConDigito), a number of
+// pieces (no third party) as a plain number; empty for 0.
+QString nitOPiezas(const QSqlDatabase &db, double valor);
+
 // Code and name, by name.
 QVector<QPair<QString, QString>> ciudades(const QSqlDatabase &db);
 QVector<QPair<QString, QString>> monedas(const QSqlDatabase &db);

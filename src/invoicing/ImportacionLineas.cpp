@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Format.h"
 #include "SpreadsheetMessages.h"
+#include "UserMessage.h"
 #include "Workbook.h"
 
 #include <optional>
@@ -76,11 +77,21 @@ Resultado importar(Facturas::Facturador &facturador, const QString &nombreUsuari
         l.valorUnidad = *f;
         l.iva = false;
         l.porcentajeIva = 0;
+        // A negative value is refused here, naming its row, as any line the
+        // invoice refuses: marked, and the next row goes on.
+        const QString negativa = Facturas::lineaNegativa(l, QStringLiteral("Fila %1").arg(fila));
         bool guardada = false;
-        try {
-            guardada = facturador.guardarLinea(compania, tipo, numero, l, nombreUsuario).ok;
-        } catch (const Db::DbError &) {
-            guardada = false;   // the row is marked and the next one goes on
+        if (negativa.isEmpty()) {
+            try {
+                const Facturas::Resultado g = facturador.guardarLinea(compania, tipo, numero, l, nombreUsuario);
+                guardada = g.ok;
+                if (!g.ok)
+                    r.motivos << QStringLiteral("Fila %1: %2").arg(fila).arg(g.mensaje);
+            } catch (const Db::DbError &e) {
+                r.motivos << QStringLiteral("Fila %1: %2").arg(fila).arg(Db::userMessage(e));
+            }
+        } else {
+            r.motivos << negativa;
         }
         if (guardada) {
             ++r.agregadas;

@@ -2,6 +2,7 @@
 #include "Facturas.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -27,6 +28,7 @@ struct Resultado
     int agregadas = 0;
     int rechazadas = 0;
     int filaDetenida = 0;      // the row whose B or F is not a number (0: none)
+    QStringList motivos;       // why rows were refused, each naming its row
 };
 
 // Rows `inicial` to `final` of `archivo` into invoice `numero` (nothing when

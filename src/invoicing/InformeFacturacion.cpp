@@ -24,7 +24,7 @@ std::unique_ptr<RecordSource> fuente(const QSqlDatabase &db, const Filtro &f, QS
     const bool porNit = !f.nit.trimmed().isEmpty();
     if (porNit) {
         QString mensaje;
-        if (!validarNit(f.nit, &mensaje, &nit)) {
+        if (!leerNitConDigito(f.nit, &mensaje, &nit)) {
             if (error)
                 *error = mensaje;
             return nullptr;
@@ -39,14 +39,14 @@ std::unique_ptr<RecordSource> fuente(const QSqlDatabase &db, const Filtro &f, QS
         cabeza.insert(QStringLiteral("LOGO"), c.value(1).toByteArray());
     }
     const QVariant dueno = Db::scalar(db, QStringLiteral("SELECT FIRST 1 NIT FROM REGISTRO"));
-    cabeza.insert(QStringLiteral("NITREGISTRO"),
-                  dueno.isNull() ? QString() : Fmt::formatFloat(QStringLiteral("###,###."), dueno.toDouble()));
+    cabeza.insert(QStringLiteral("NITREGISTRO"), dueno.isNull() ? QString() : nitConDigito(dueno.toDouble()));
     cabeza.insert(QStringLiteral("TITULO"), QStringLiteral("Del ") + Fmt::formatDate(QStringLiteral("dd/mm/yyyy"), f.desde)
                                                 + QStringLiteral(" al ")
                                                 + Fmt::formatDate(QStringLiteral("dd/mm/yyyy"), f.hasta));
 
     QString sql = QStringLiteral("SELECT F.CONSECUTIVO, F.FECHAFACTURACION, T.RAZONSOCIAL, F.SUBTOTAL, F.VALORIVA, "
-                                 "F.TOTAL, F.NIT, F.CODIGOCOMPANIA FROM FACTURACIONFIJAIMP F JOIN TERCEROS T "
+                                 "F.TOTAL, F.NIT, F.CODIGOCOMPANIA, F.VALORRETFTE, F.VALORRETIVA, F.VALORRETICA, F.VALOR6, "
+                                 "F.VALOR21 FROM FACTURACIONFIJAIMP F JOIN TERCEROS T "
                                  "ON T.NIT = F.NIT WHERE F.TIPO = ? AND F.FECHAFACTURACION >= ? AND "
                                  "F.FECHAFACTURACION < ?");
     QVariantList valores{f.tipo.trimmed(), QDateTime(f.desde, QTime(0, 0)), QDateTime(f.hasta.addDays(1), QTime(0, 0))};
@@ -65,6 +65,11 @@ std::unique_ptr<RecordSource> fuente(const QSqlDatabase &db, const Filtro &f, QS
         m.insert(QStringLiteral("VALORIVA"), q.value(4).toDouble());
         m.insert(QStringLiteral("TOTAL"), q.value(5).toDouble());
         m.insert(QStringLiteral("NIT"), q.value(6).toDouble());
+        // What the booking takes off the value: the three withholdings, and
+        // the advance with the discount.
+        m.insert(QStringLiteral("RETENCIONES"),
+                 Fmt::Round2(Db::number(q, 8) + Db::number(q, 9) + Db::number(q, 10)));
+        m.insert(QStringLiteral("ANTICIPODESCUENTO"), Fmt::Round2(Db::number(q, 11) + Db::number(q, 12)));
         filas.append(m);
     }
     if (filas.isEmpty())
@@ -81,33 +86,50 @@ Report reporte()
     rep.setPaper(Paper::A4);
     rep.setMargins(10, 10, 10, 10);
     rep.setFont(QStringLiteral("DejaVu Sans"), 8);
-    Band &h = rep.pageHeader(34);
+    Band &h = rep.pageHeader(37);
     h.image(0, 0, 30, 20, QStringLiteral("LOGO"));
     h.field(32, 0, 120, 7, QStringLiteral("EMPRESA")).bold().size(12);
     h.label(32, 7, 8, 5, QStringLiteral("Nit")).bold();
     h.field(40, 7, 60, 5, QStringLiteral("NITREGISTRO"));
     h.field(32, 13, 120, 6, QStringLiteral("TITULO")).bold().size(10);
     h.pageNumber(ancho - 40, 0, 40, 5).right();
-    h.rect(0, 27, ancho, 6).fill(QColor(225, 225, 225));
-    h.label(1, 27, 18, 6, QStringLiteral("Factura")).bold();
-    h.label(20, 27, 24, 6, QStringLiteral("Fecha Factura")).bold();
-    h.label(45, 27, 70, 6, QStringLiteral("Cliente")).bold();
-    h.label(115, 27, 25, 6, QStringLiteral("Antes de Iva")).bold().right();
-    h.label(140, 27, 24, 6, QStringLiteral("Valor Iva")).bold().right();
-    h.label(164, 27, ancho - 165, 6, QStringLiteral("Valor")).bold().right();
+    // Columns: each row reads value before VAT + VAT - withholdings -
+    // advance and discount = value, as the invoice is booked.
+    struct Columna
+    {
+        double x, ancho;
+        const char *titulo;
+        const char *campo;
+    };
+    const Columna columnas[] = {
+        {1, 14, "Factura", "FACTURA"},
+        {15, 19, "Fecha Factura", "FECHAFACTURA"},
+        {35, 46, "Cliente", "CLIENTE"},
+        {81, 22, "Antes de Iva", "SUBTOTAL"},
+        {103, 21, "Valor Iva", "VALORIVA"},
+        {124, 23, "Retenciones", "RETENCIONES"},
+        {147, 21, "Anticipo y Descuento", "ANTICIPODESCUENTO"},
+        {168, ancho - 168, "Valor", "TOTAL"},
+    };
+    h.rect(0, 27, ancho, 9).fill(QColor(225, 225, 225));
     Band &d = rep.detail(5);
     d.printWhen([](const Record &r) { return r.contains(QStringLiteral("FACTURA")); });
-    d.field(1, 0, 18, 5, QStringLiteral("FACTURA"));
-    d.field(20, 0, 24, 5, QStringLiteral("FECHAFACTURA"), QStringLiteral("dd/mm/yyyy"));
-    d.field(45, 0, 70, 5, QStringLiteral("CLIENTE"));
-    d.field(115, 0, 25, 5, QStringLiteral("SUBTOTAL"), mascara).right();
-    d.field(140, 0, 24, 5, QStringLiteral("VALORIVA"), mascara).right();
-    d.field(164, 0, ancho - 165, 5, QStringLiteral("TOTAL"), mascara).right();
     Band &s = rep.summary(8);
-    s.line(115, 1, ancho, 1);
-    s.sum(115, 2, 25, 5, QStringLiteral("SUBTOTAL"), mascara).right().bold();
-    s.sum(140, 2, 24, 5, QStringLiteral("VALORIVA"), mascara).right().bold();
-    s.sum(164, 2, ancho - 165, 5, QStringLiteral("TOTAL"), mascara).right().bold();
+    s.line(81, 1, ancho, 1);
+    for (const Columna &c : columnas) {
+        const QString campo = QLatin1String(c.campo);
+        const bool importe = c.x >= 81;
+        Element &t = h.label(c.x, 27, c.ancho - 1, 9, QString::fromUtf8(c.titulo)).bold().wrap();
+        if (importe) {
+            t.right();
+            d.field(c.x, 0, c.ancho - 1, 5, campo, mascara).right();
+            s.sum(c.x, 2, c.ancho - 1, 5, campo, mascara).right().bold();
+        } else if (campo == QLatin1String("FECHAFACTURA")) {
+            d.field(c.x, 0, c.ancho - 1, 5, campo, QStringLiteral("dd/mm/yyyy"));
+        } else {
+            d.field(c.x, 0, c.ancho - 1, 5, campo);
+        }
+    }
     return rep;
 }
 

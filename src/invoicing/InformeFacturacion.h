@@ -10,7 +10,9 @@
 
 // The invoice list ("Relacion Facturas"): the invoices of one invoice type,
 // every company, dated from one day to another, with their customer, value
-// before VAT, VAT and total, and the three sums.
+// before VAT, VAT, withholdings, advance and discount, and total, and their
+// sums: each row and the sums read value before VAT + VAT - withholdings -
+// advance and discount = total.
 namespace InformeFacturacion {
 
 struct Filtro

@@ -1,5 +1,6 @@
 #include "CliRunner.h"
 #include "Database.h"
+#include "DigitoVerificacion.h"
 #include "FallaInyectada.h"
 #include "Facturas.h"
 #include "Planillas.h"
@@ -42,11 +43,17 @@ private slots:
     void lineas();
     void formaPago_data();
     void formaPago();
+    void nitMostrado_data();
+    void nitMostrado();
     void protegeCambio_data();
     void protegeCambio();
     void primeraFacturaEsUno();
     void contabiliza_data();
     void contabiliza();
+    void cuentasDelAsiento_data();
+    void cuentasDelAsiento();
+    void lineasNegativas_data();
+    void lineasNegativas();
     void contabilizarDosVecesDaLoMismo();
     void dosTiposConElMismoNumero();
     void unaFallaNoDejaNadaAMedias_data();
@@ -238,6 +245,36 @@ void TstFacturas::formaPago()
     QCOMPARE(Facturas::vencimiento(QDate(2026, 3, 10), dias), vence);
 }
 
+void TstFacturas::nitMostrado_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<double>("nit");       // 0: refused
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("dígitos") << "860512734" << 860512734.0 << "";
+    QTest::newRow("con puntos") << "860.512.734" << 860512734.0 << "";
+    QTest::newRow("como se muestra") << " 860.512.734-5 " << 860512734.0 << "";
+    QTest::newRow("otro dígito") << "860.512.734-4" << 0.0 << "El dígito de verificación del NIT 860512734 es 5, no 4";
+    QTest::newRow("puntos mal puestos") << "86.0512.734" << 0.0 << "El NIT 86.0512.734 tiene los puntos de miles mal puestos";
+    QTest::newRow("letras") << "8605x" << 0.0 << "El NIT solo puede tener dígitos: 'x' no es un dígito";
+}
+
+// A NIT is shown with its points and check digit, and read back in that
+// form as well as in digits.
+void TstFacturas::nitMostrado()
+{
+    QFETCH(QString, texto);
+    QFETCH(double, nit);
+    QFETCH(QString, mensaje);
+    QString dicho;
+    double leido = 0;
+    QCOMPARE(leerNitConDigito(texto, &dicho, &leido), nit > 0);
+    QCOMPARE(leido, nit);
+    QCOMPARE(dicho, mensaje);
+    if (nit > 0)
+        QCOMPARE(nitConDigito(nit), QStringLiteral("860.512.734-5"));
+    QCOMPARE(nitConDigito(0), QString());
+}
+
 void TstFacturas::protegeCambio_data()
 {
     QTest::addColumn<QDate>("fecha");
@@ -348,6 +385,202 @@ void TstFacturas::contabiliza()
     QCOMPARE(Db::text(q, 4), QStringLiteral("FV-%1").arg(n));
     QCOMPARE(cxcs(fa, n), 1);
     QCOMPARE(cxcValor(fa, n), cxc);
+}
+
+// The voucher of an invoice row by row (side, account, amount, third
+// party), with the total and the receivable it leaves. Accounts of the
+// type: receivable 130505, income 41450501, own vehicles 41450502, VAT
+// 24080201, withholding 13551501; the company's VAT and ICA withholdings
+// 13551701 and 13551801; the advance 280505 against 130505.
+void TstFacturas::cuentasDelAsiento_data()
+{
+    QTest::addColumn<QVector<Lin>>("lineas");
+    QTest::addColumn<bool>("propio");          // the second line is the company's own vehicle
+    QTest::addColumn<QList<double>>("deducciones");   // retefuente, rete IVA, rete ICA, advance, discount
+    QTest::addColumn<double>("total");
+    QTest::addColumn<double>("cxc");
+    QTest::addColumn<QStringList>("filas");
+
+    QTest::newRow("IVA y las tres retenciones")
+        << QVector<Lin>{{QStringLiteral("Transporte de carga"), 1, 1000000, 19}, {QStringLiteral("Bodegaje"), 1, 500000, 0}}
+        << false << QList<double>{25000, 28500, 10000, 0, 0} << 1626500.0 << 1626500.0
+        << QStringList{"C 41450501 1000000.00 900345127", "C 41450501 500000.00 900345127",
+                       "C 24080201 190000.00 900345127", "D 13551501 25000.00 900345127",
+                       "D 13551701 28500.00 900345127", "D 13551801 10000.00 900345127",
+                       "D 130505 1626500.00 900345127"};
+    QTest::newRow("pagada toda con el anticipo")
+        << QVector<Lin>{{QStringLiteral("Expreso Bogotá - Tunja"), 2, 150000, 0}} << false
+        << QList<double>{0, 0, 0, 300000, 0} << 0.0 << 0.0
+        << QStringList{"C 41450501 300000.00 900345127", "D 280505 300000.00 900345127",
+                       "C 130505 300000.00 900345127", "D 130505 300000.00 900345127"};
+    QTest::newRow("anticipo en parte y descuento")
+        << QVector<Lin>{{QStringLiteral("Encomiendas"), 1, 200000, 19}} << false
+        << QList<double>{0, 0, 0, 50000, 10000} << 178000.0 << 178000.0
+        << QStringList{"C 41450501 200000.00 900345127", "D 280505 50000.00 900345127",
+                       "C 130505 50000.00 900345127", "C 24080201 38000.00 900345127",
+                       "D 41450501 10000.00 900345127", "D 130505 228000.00 900345127"};
+    QTest::newRow("vehículo propio")
+        << QVector<Lin>{{QStringLiteral("Flete vehículo afiliado"), 1, 400000, 0},
+                        {QStringLiteral("Flete vehículo propio"), 1, 100000, 0}}
+        << true << QList<double>{5000, 0, 0, 0, 0} << 495000.0 << 495000.0
+        << QStringList{"C 41450501 400000.00 830045672", "C 41450502 100000.00 900345127",
+                       "D 13551501 5000.00 900345127", "D 130505 495000.00 900345127"};
+}
+
+void TstFacturas::cuentasDelAsiento()
+{
+    QFETCH(QVector<Lin>, lineas);
+    QFETCH(bool, propio);
+    QFETCH(QList<double>, deducciones);
+    QFETCH(double, total);
+    QFETCH(double, cxc);
+    QFETCH(QStringList, filas);
+    const QString fc = QStringLiteral("FR");
+    if (!Facturas::tipoFactura(db(), kCia, fc)) {
+        nuevoTipo(fc, 981);
+        TestDb::cuentasDeMovimiento(db(), {QStringLiteral("130505"), QStringLiteral("41450501"),
+                                           QStringLiteral("41450502"), QStringLiteral("24080201"),
+                                           QStringLiteral("13551501"), QStringLiteral("13551701"),
+                                           QStringLiteral("13551801"), QStringLiteral("280505")});
+        Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CTARETEIVA = '13551701', CTARETEICA = '13551801' WHERE "
+                                      "CODIGOCOMPANIA = ?"),
+                 {kCia});
+    }
+    Facturas::Factura f;
+    f.compania = kCia;
+    f.tipo = fc;
+    f.nit = kCliente;
+    f.fecha = QDate(m_ano, 3, 12);
+    f.valorRetFte = deducciones.at(0);
+    f.valorRetIva = deducciones.at(1);
+    f.valorRetIca = deducciones.at(2);
+    f.anticipo = deducciones.at(3);
+    f.descuento = deducciones.at(4);
+    for (const Lin &l : lineas) {
+        Facturas::Linea x;
+        x.detalle = l.detalle;
+        x.cantidad = l.cantidad;
+        x.valorUnidad = l.valorUnidad;
+        x.iva = l.iva > 0;
+        x.porcentajeIva = l.iva;
+        f.lineas.append(x);
+    }
+    // A line on a third party (a vehicle's holder), and one on the company.
+    if (propio) {
+        f.lineas[0].nit = 830045672;
+        f.lineas[1].nit = valor(QStringLiteral("SELECT NIT FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}).toDouble();
+    }
+    Facturas::Facturador facturador(db(), kAdministrador);
+    const Facturas::Resultado creada = facturador.crear(f);
+    QVERIFY2(creada.ok, qPrintable(creada.mensaje));
+    const Facturas::Resultado r = facturador.contabilizar(kCia, fc, creada.numero);
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.total, total);
+    QCOMPARE(r.valorCxc, cxc);
+
+    QStringList escritas;
+    QSqlQuery q = Db::exec(db(),
+                           QStringLiteral("SELECT TIPO, CUENTA, VALOR, NIT FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
+                                          "AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? ORDER BY ITEM"),
+                           {kCia, fc, creada.numero});
+    while (Db::next(q))
+        escritas << QStringLiteral("%1 %2 %3 %4")
+                        .arg(Db::text(q, 0), Db::text(q, 1))
+                        .arg(Db::number(q, 2), 0, 'f', 2)
+                        .arg(Db::number(q, 3), 0, 'f', 0);
+    QCOMPARE(escritas, filas);
+    const auto [debitos, creditos] = sumas(fc, creada.numero);
+    QCOMPARE(debitos, creditos);
+    QCOMPARE(cxcs(fc, creada.numero), 1);
+    QCOMPARE(cxcValor(fc, creada.numero), cxc);
+    QCOMPARE(valor(QStringLiteral("SELECT APAGAR FROM CXC WHERE CODIGOCOMPANIA = ? AND CODIGOTIPODOCUMENTO = ? AND "
+                                  "NUMERODOCUMENTO = ?"),
+                   {kCia, fc, QStringLiteral("FV-%1").arg(creada.numero)})
+                 .toDouble(),
+             cxc);
+}
+
+void TstFacturas::lineasNegativas_data()
+{
+    QTest::addColumn<int>("via");   // 0 crear, 1 guardarLinea, 2 agregarLineas, 3 corvela-cli
+    QTest::addColumn<double>("cantidad");
+    QTest::addColumn<double>("valorUnidad");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("crear, cantidad") << 0 << -2.0 << 1000.0 << "Línea 2: la cantidad no puede ser negativa (-2)";
+    QTest::newRow("crear, valor unidad") << 0 << 1.0 << -1500.5
+                                         << "Línea 2: el valor unidad no puede ser negativo (-1.500,5)";
+    QTest::newRow("una línea") << 1 << 1.0 << -100.0 << "Línea nueva: el valor unidad no puede ser negativo (-100)";
+    QTest::newRow("varias líneas") << 2 << -0.5 << 100.0 << "Línea 2: la cantidad no puede ser negativa (-0,5)";
+    QTest::newRow("línea de comandos, cantidad")
+        << 3 << -3.0 << 1000.0 << "Error: Línea 2: la cantidad no puede ser negativa (-3). ";
+    QTest::newRow("línea de comandos, valor unidad")
+        << 3 << 1.0 << -500.0 << "Error: Línea 2: el valor unidad no puede ser negativo (-500). ";
+}
+
+// A negative quantity or unit value is refused naming its line, wherever
+// the line comes from, and nothing is written.
+void TstFacturas::lineasNegativas()
+{
+    QFETCH(int, via);
+    QFETCH(double, cantidad);
+    QFETCH(double, valorUnidad);
+    QFETCH(QString, mensaje);
+    const QString fn = QStringLiteral("FQ");
+    if (!Facturas::tipoFactura(db(), kCia, fn))
+        nuevoTipo(fn, 982);
+    const QList<int> antes = filasDelTipo(fn);
+    Facturas::Linea buena;
+    buena.detalle = QStringLiteral("Flete");
+    buena.cantidad = 1;
+    buena.valorUnidad = 1000;
+    Facturas::Linea mala = buena;
+    mala.cantidad = cantidad;
+    mala.valorUnidad = valorUnidad;
+    Facturas::Facturador facturador(db(), kAdministrador);
+    QString dicho;
+    if (via == 0) {
+        Facturas::Factura f;
+        f.compania = kCia;
+        f.tipo = fn;
+        f.nit = kCliente;
+        f.fecha = QDate(m_ano, 3, 10);
+        f.lineas = {buena, mala};
+        const Facturas::Resultado r = facturador.crear(f);
+        QVERIFY(!r.ok);
+        dicho = r.mensaje;
+        QCOMPARE(facturador.crearYContabilizar(f, {}).mensaje, mensaje);
+    } else if (via == 1 || via == 2) {
+        const Facturas::Resultado nueva = facturador.nueva(kCia, fn, QDate::currentDate());
+        QVERIFY(nueva.ok);
+        const QList<int> conNueva = filasDelTipo(fn);
+        const Facturas::Resultado r = via == 1 ? facturador.guardarLinea(kCia, fn, nueva.numero, mala, {})
+                                               : facturador.agregarLineas(kCia, fn, nueva.numero, {buena, mala}, {});
+        QVERIFY(!r.ok);
+        dicho = r.mensaje;
+        QCOMPARE(filasDelTipo(fn), conNueva);
+        QCOMPARE(dicho, mensaje);
+        return;
+    } else {
+        const QString archivo = TestDb::tarvoDir() + QStringLiteral("/negativas.tsv");
+        {
+            QFile f(archivo);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QStringLiteral("Flete\t1\t1000\nFlete\t%1\t%2\n")
+                        .arg(cantidad, 0, 'f', 0)
+                        .arg(valorUnidad, 0, 'f', 0)
+                        .toUtf8());
+        }
+        const CliRun r = runCorvelaCli({QStringLiteral("factura"), QStringLiteral("crear"), m_path,
+                                        QStringLiteral("--compania"), kCia, QStringLiteral("--tipo"), fn,
+                                        QStringLiteral("--nit"), QStringLiteral("900345127"), QStringLiteral("--fecha"),
+                                        QStringLiteral("%1-03-10").arg(m_ano), QStringLiteral("--lineas"), archivo});
+        QFile::remove(archivo);
+        QVERIFY(r.status != 0);
+        // The refusal, then the command's usage.
+        dicho = r.err.left(mensaje.size());
+    }
+    QCOMPARE(dicho, mensaje);
+    QCOMPARE(filasDelTipo(fn), antes);
 }
 
 void TstFacturas::contabilizarDosVecesDaLoMismo()
@@ -524,7 +757,7 @@ void TstFacturas::comoLaVentana()
     QCOMPARE(f->nit, 1.0);
     QCOMPARE(f->cuentaDb, QStringLiteral("130505"));
     QCOMPARE(f->ivaPorcentaje, 19.0);
-    QVERIFY(f->detalle.startsWith(QStringLiteral("Autorizacion de numeracion de facturacion electronica")));
+    QVERIFY(f->detalle.startsWith(QStringLiteral("Autorización de numeración de facturación electrónica")));
 
     // Written the same day as its date: anyone changes it.
     Db::exec(db(), QStringLiteral("UPDATE FACTURACIONFIJAIMP SET FECHAGRABACION = ? WHERE CODIGOCOMPANIA = ? AND "
@@ -686,6 +919,9 @@ void TstFacturas::detallaCumplidos()
     const QString fd = QStringLiteral("FD");
     if (!tipo) {
         nuevoTipo(fd, 915);
+        // The sheets' rows take the plate as cost centre, on the trip-revenue account.
+        TestDb::centrosDeCosto(db(), {QStringLiteral("ABC123"), QStringLiteral("XYZ789")});
+        TestDb::cuentasDeMovimiento(db(), {QStringLiteral("41459505")});
         tipo = true;
     }
     // Two freight lines with their plates and one without.
@@ -865,12 +1101,12 @@ void TstFacturas::crearYContabilizarTodoONada_data()
     QTest::addColumn<QString>("mensaje");   // the start of the refusal
     QTest::newRow("retención mayor que el total")
         << QStringLiteral("GA") << 0 << 300000.0 << 0.0
-        << QStringLiteral("El total de la factura debe ser mayor que cero: retenciones, anticipo y descuento no pueden "
-                          "alcanzar su valor");
+        << QStringLiteral("El total de la factura no puede ser negativo: retenciones, anticipo y descuento no pueden "
+                          "pasar de su valor");
     QTest::newRow("descuento mayor que el total")
         << QStringLiteral("GB") << 0 << 0.0 << 250000.0
-        << QStringLiteral("El total de la factura debe ser mayor que cero: retenciones, anticipo y descuento no pueden "
-                          "alcanzar su valor");
+        << QStringLiteral("El total de la factura no puede ser negativo: retenciones, anticipo y descuento no pueden "
+                          "pasar de su valor");
     QTest::newRow("periodo cerrado") << QStringLiteral("GC") << 1 << 0.0 << 0.0
                                      << QStringLiteral("Marzo Ya Cerrado ..........");
     QTest::newRow("número de comprobante tomado")

@@ -76,7 +76,22 @@ void TstFacturasDemo::tipos()
     QCOMPARE(t[0].cuentaDb, QStringLiteral("130505"));
     QCOMPARE(t[0].porcentajeIva, 19.0);
     QCOMPARE(t[1].tipoComprobante, QStringLiteral("FI"));
-    QVERIFY(!t[0].resolucion.isEmpty());
+    // Each billing resolution names the prefix its invoices are numbered
+    // with; the company's (a new invoice's observations) names both.
+    QCOMPARE(t[0].resolucion, QStringLiteral("Autorización de numeración de facturación electrónica No. 18764000000001 "
+                                             "del 1 de enero, prefijo FE del 1 al 5000, vigencia 24 meses."));
+    QCOMPARE(t[1].resolucion, QStringLiteral("Autorización de numeración de facturación electrónica No. 18764000000001 "
+                                             "del 1 de enero, prefijo FI del 1 al 1000, vigencia 24 meses."));
+    QCOMPARE(t[0].serieFac, QStringLiteral("FE"));
+    QCOMPARE(t[1].serieFac, QStringLiteral("FI"));
+    const QString empresa = Db::valueText(
+        Db::scalar(db(), QStringLiteral("SELECT RESOLUCIONFACTURACION FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}));
+    QCOMPARE(empresa, QStringLiteral("Autorización de numeración de facturación electrónica No. 18764000000001 del 1 de "
+                                     "enero, prefijo FE del 1 al 5000 y prefijo FI del 1 al 1000, vigencia 24 meses."));
+    QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT DETALLE FROM FACTURACIONFIJAIMP WHERE "
+                                                           "CODIGOCOMPANIA = ? AND TIPO = 'FE' AND CONSECUTIVO = 1"),
+                                      {kCia})),
+             empresa);
 }
 
 void TstFacturasDemo::facturas_data()

@@ -50,9 +50,13 @@ private slots:
     void pdfPorLineaDeComandos();
     void informeFacturacion_data();
     void informeFacturacion();
+    void informeConRetenciones();
+    void tituloDeLaFactura_data();
+    void tituloDeLaFactura();
     void descripcionImportada();
     void importaLineas();
     void importacionRechazadaYDetenida();
+    void importacionRechazaNegativos();
     void ventanaResolucion();
     void ventanaResolucionSinConexion();
     void ventanaFormato1647();
@@ -373,6 +377,123 @@ void TstFacturasLayouts::informeFacturacion()
     QVERIFY2(InformeFacturacion::imprimir(db(), f, dir.filePath(QStringLiteral("l.pdf")), &mensaje), qPrintable(mensaje));
 }
 
+// The list shows what the booking takes off each invoice, so that every
+// row and the sums read: before VAT + VAT - withholdings - advance and
+// discount = value. The owner's NIT with its points and check digit.
+void TstFacturasLayouts::informeConRetenciones()
+{
+    Facturas::Factura a;
+    a.compania = kCia;
+    a.tipo = kTipo;
+    a.nit = kCliente;
+    a.fecha = QDate(m_ano, 4, 21);
+    a.valorRetFte = 40000;
+    a.valorRetIva = 28500;
+    a.valorRetIca = 9660;
+    a.anticipo = 100000;
+    a.descuento = 20000;
+    Facturas::Linea l;
+    l.detalle = QStringLiteral("Transporte de carga");
+    l.cantidad = 1;
+    l.valorUnidad = 1000000;
+    l.iva = true;
+    l.porcentajeIva = 19;
+    a.lineas = {l};
+    Facturas::Factura b = a;
+    b.nit = kOtro;
+    b.valorRetIva = b.valorRetIca = b.anticipo = b.descuento = 0;
+    b.valorRetFte = 12500;
+    b.lineas[0].valorUnidad = 500000;
+    b.lineas[0].iva = false;
+    b.lineas[0].porcentajeIva = 0;
+    QVERIFY(Facturas::Facturador(db(), 1).crear(a).ok);
+    QVERIFY(Facturas::Facturador(db(), 1).crear(b).ok);
+
+    InformeFacturacion::Filtro f;
+    f.compania = kCia;
+    f.tipo = kTipo;
+    f.desde = f.hasta = QDate(m_ano, 4, 21);
+    QString mensaje;
+    std::unique_ptr<Rpt::RecordSource> src = InformeFacturacion::fuente(db(), f, &mensaje);
+    QVERIFY2(src, qPrintable(mensaje));
+    const QStringList columnas{QStringLiteral("SUBTOTAL"), QStringLiteral("VALORIVA"), QStringLiteral("RETENCIONES"),
+                               QStringLiteral("ANTICIPODESCUENTO"), QStringLiteral("TOTAL")};
+    QList<QList<double>> filas;
+    while (src->next()) {
+        QList<double> fila;
+        for (const QString &c : columnas)
+            fila << src->value(src->fields().indexOf(c)).toDouble();
+        filas << fila;
+        QCOMPARE(src->value(src->fields().indexOf(QStringLiteral("NITREGISTRO"))).toString(),
+                 QStringLiteral("900.417.238-1"));
+    }
+    QCOMPARE(filas, (QList<QList<double>>{{1000000, 190000, 78160, 120000, 991840}, {500000, 0, 12500, 0, 487500}}));
+
+    // As printed: the columns, each row and the sums.
+    QTemporaryDir dir;
+    const QString txt = dir.filePath(QStringLiteral("relacion.txt"));
+    QVERIFY2(InformeFacturacion::imprimir(db(), f, txt, &mensaje), qPrintable(mensaje));
+    QFile archivo(txt);
+    QVERIFY(archivo.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(archivo.readAll());
+    for (const QString &t : {QStringLiteral("Retenciones"), QStringLiteral("Anticipo y"), QStringLiteral("900.417.238-1"),
+                             QStringLiteral("78.160"), QStringLiteral("120.000"), QStringLiteral("991.840"),
+                             QStringLiteral("1.500.000"), QStringLiteral("90.660"), QStringLiteral("1.479.340")})
+        QVERIFY2(texto.contains(t), qPrintable(t + QStringLiteral(" no está en:\n") + texto));
+}
+
+void TstFacturasLayouts::tituloDeLaFactura_data()
+{
+    QTest::addColumn<int>("formato");   // 0 con logo, 1 sin logo, 2 cliente
+    QTest::addColumn<int>("propio");
+    QTest::newRow("con logo") << 0 << 0;
+    QTest::newRow("sin logo") << 1 << 0;
+    QTest::newRow("cliente genérico") << 2 << 0;
+    QTest::newRow("cliente 3") << 2 << 3;
+    QTest::newRow("cliente 5") << 2 << 5;
+    QTest::newRow("cliente 10") << 2 << 10;
+}
+
+// The preview and the document carry the invoice's title, never the name
+// of a layout.
+void TstFacturasLayouts::tituloDeLaFactura()
+{
+    QFETCH(int, formato);
+    QFETCH(int, propio);
+    const FacturaLayouts::Formato fmt = formato == 0   ? FacturaLayouts::Formato::ConLogo
+                                        : formato == 1 ? FacturaLayouts::Formato::SinLogo
+                                                       : FacturaLayouts::Formato::Cliente;
+    const int n = factura(kCliente, QDate(m_ano, 3, 10), 0, 100000);
+    QVERIFY(n > 0);
+    FacturaLayouts::FormatoPropio p;
+    p.numero = propio;
+    std::unique_ptr<Rpt::RecordSource> src = FacturaLayouts::fuente(db(), kCia, kTipo, n, fmt, p, {});
+    QVERIFY(src->next());
+    // The general layouts and owner 3 print the series before the number.
+    const QString esperado = (formato < 2 || propio == 3 ? QStringLiteral("Factura de Venta FV %1")
+                                                         : QStringLiteral("Factura de Venta %1"))
+                                 .arg(n);
+    QCOMPARE(FacturaLayouts::titulo(*src), esperado);
+    QCOMPARE(FacturaLayouts::layout(fmt, p, {}).title(), QStringLiteral("Factura de Venta"));
+
+    // The PDF's title, through the printing of the command line.
+    propietario(propio);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("factura.pdf"));
+    QString error;
+    const bool escrito = FacturaLayouts::imprimir(db(), kCia, kTipo, n, fmt, {}, pdf, &error);
+    propietario(0);
+    QVERIFY2(escrito, qPrintable(error));
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(!bytes.contains("TFrm"));
+    QByteArray utf16;
+    for (const QChar c : esperado)
+        utf16 += char(c.unicode() >> 8), utf16 += char(c.unicode() & 0xff);
+    QVERIFY2(bytes.contains(esperado.toLatin1()) || bytes.contains(utf16), qPrintable(esperado));
+}
+
 void TstFacturasLayouts::descripcionImportada()
 {
     const QString d = ImportacionLineas::descripcion(1500000, QStringLiteral("FACT-1"), QStringLiteral("ENVIO"),
@@ -441,6 +562,38 @@ void TstFacturasLayouts::importaLineas()
         ImportacionLineas::importar(fac, QStringLiteral("Administrador"), kCia, kTipo, nueva.numero, path, 4, 3);
     QVERIFY(nada.ok);
     QCOMPARE(nada.agregadas, 0);
+}
+
+// A row whose unit value is negative is refused naming its row and marked;
+// the rows around it are added.
+void TstFacturasLayouts::importacionRechazaNegativos()
+{
+    Facturas::Facturador fac(db(), 1);
+    const Facturas::Resultado nueva = fac.nueva(kCia, kTipo, QDate::currentDate());
+    QVERIFY2(nueva, qPrintable(nueva.mensaje));
+    QTemporaryDir dir;
+    const QString path = libro(dir.path(), false);
+    {
+        std::optional<Xlsx::Workbook> wb = Xlsx::Workbook::load(path);
+        QVERIFY(wb);
+        wb->sheet(1).setText(4, 6, QStringLiteral("-80.000,50"));
+        QVERIFY(wb->save(path));
+    }
+    const ImportacionLineas::Resultado r =
+        ImportacionLineas::importar(fac, QStringLiteral("Administrador"), kCia, kTipo, nueva.numero, path, 3, 5);
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.agregadas, 2);
+    QCOMPARE(r.rechazadas, 1);
+    QCOMPARE(r.motivos, QStringList{QStringLiteral("Fila 4: el valor unidad no puede ser negativo (-80.000,5)")});
+    const std::optional<Facturas::Factura> f = fac.leer(kCia, kTipo, nueva.numero);
+    QVERIFY(f);
+    QCOMPARE(f->lineas.size(), 2);
+    QCOMPARE(f->lineas.at(0).valorUnidad, 250000.0);
+    QCOMPARE(f->lineas.at(1).valorUnidad, 1000.0);
+    std::optional<Xlsx::Workbook> wb = Xlsx::Workbook::load(path);
+    QVERIFY(wb);
+    QCOMPARE(wb->sheet(1).text(4, 7), QStringLiteral("Rechazada"));
+    QCOMPARE(wb->sheet(1).text(3, 7), QString());
 }
 
 void TstFacturasLayouts::importacionRechazadaYDetenida()
@@ -606,7 +759,7 @@ void TstFacturasLayouts::ventanaInforme()
     // A double-click looks the third party up.
     w.buscarTercero = [](QWidget *, double *nit) { *nit = kOtro; return true; };
     QTest::mouseDClick(w.nit(), Qt::LeftButton);
-    QCOMPARE(w.nit()->text(), QStringLiteral("901555321"));
+    QCOMPARE(w.nit()->text(), QStringLiteral("901.555.321-1"));
     w.relacion()->click();
     QCOMPARE(registros, 1);   // no invoice of that customer in March: the heading alone
     w.porUnNit()->setChecked(false);

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -78,6 +79,9 @@ private slots:
     void detallarCumplidosDesdeLaVentana();
     void segundaDireccionYLetraDelDetalle();
     void cuadriculaConservaLoEscrito();
+    void cuadriculaRechazaNegativos_data();
+    void cuadriculaRechazaNegativos();
+    void columnasMuestranSuValorMasAncho();
     void tasaConCuatroDecimales();
     void contabilizadaSeCambiaConSuComprobante();
     void reimprimirNoContabiliza_data();
@@ -897,6 +901,105 @@ void TstFacturasWindows::cuadriculaConservaLoEscrito()
     QCOMPARE(f.grid()->item(0, TFrmFacturasCrear::cCantidad)->text(), QStringLiteral("0,125"));
     QCOMPARE(f.grid()->item(0, TFrmFacturasCrear::cValorUnidad)->text(), QStringLiteral("4.370.000,5"));
     mirar(&f, QStringLiteral("facturas-cuadricula"));
+}
+
+void TstFacturasWindows::cuadriculaRechazaNegativos_data()
+{
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("cantidad") << int(TFrmFacturasCrear::cCantidad) << "-3"
+                              << "Línea 2: la cantidad no puede ser negativa (-3)";
+    QTest::newRow("valor unidad") << int(TFrmFacturasCrear::cValorUnidad) << "-1.500,5"
+                                  << "Línea 2: el valor unidad no puede ser negativo (-1.500,5)";
+}
+
+// A negative quantity or unit value typed in the grid is refused naming its
+// line, and the line keeps what it had.
+void TstFacturasWindows::cuadriculaRechazaNegativos()
+{
+    QFETCH(int, columna);
+    QFETCH(QString, texto);
+    QFETCH(QString, mensaje);
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    QStringList mensajes;
+    f.mostrar = [&](QWidget *, const QString &m) { mensajes << m; };
+    f.seleccionarCompania(kCia);
+    QVERIFY(f.seleccionarTipo(QStringLiteral("FA")));
+    f.nuevaFactura();
+    const int n = f.numero();
+    QVERIFY(n > 0);
+    f.nuevaLinea();
+    f.nuevaLinea();
+    QCOMPARE(f.grid()->rowCount(), 2);
+    f.grid()->item(1, TFrmFacturasCrear::cCantidad)->setText(QStringLiteral("2"));
+    f.grid()->item(1, TFrmFacturasCrear::cValorUnidad)->setText(QStringLiteral("1.000"));
+    QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(QLatin1Char('\n'))));
+    f.grid()->item(1, columna)->setText(texto);
+    QCOMPARE(mensajes, QStringList{mensaje});
+    const QString sql = QStringLiteral("SELECT %1 FROM FACTURACIONFIJADIMP WHERE CODIGOCOMPANIA = ? AND TIPO = 'FA' AND "
+                                       "CONSECUTIVO = ? AND ITEM = 2");
+    QCOMPARE(valor(sql.arg(QStringLiteral("CANTIDAD")), {kCia, n}).toDouble(), 2.0);
+    QCOMPARE(valor(sql.arg(QStringLiteral("VALORUNIDAD")), {kCia, n}).toDouble(), 1000.0);
+    QCOMPARE(f.grid()->item(1, columna)->text(), columna == TFrmFacturasCrear::cCantidad ? QStringLiteral("2")
+                                                                                         : QStringLiteral("1.000"));
+}
+
+// Every column of the grid shows its widest value whole: the demo's
+// invoices, and a line with a large value on a third party (its NIT with
+// points and check digit, as the customer's box shows it).
+void TstFacturasWindows::columnasMuestranSuValorMasAncho()
+{
+    nuevoTipo(QStringLiteral("FW"), 912);
+    Facturas::Factura x;
+    x.compania = kCia;
+    x.tipo = QStringLiteral("FW");
+    x.nit = 860512734;
+    x.fecha = QDate(m_ano, 4, 20);
+    Facturas::Linea l;
+    l.detalle = QStringLiteral("Arrendamiento de flota");
+    l.cantidad = 12.5;
+    l.valorUnidad = 98765432.25;
+    l.iva = true;
+    l.porcentajeIva = 19;
+    l.nit = 860512734;
+    l.centroCosto = QStringLiteral("03");
+    l.placa = QStringLiteral("WXY987");
+    x.lineas = {l};
+    const Facturas::Resultado r = Facturas::Facturador(db(), 1).crear(x);
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+
+    TFrmFacturasCrear f(nullptr, m_dm->DbTarvo());
+    f.mostrar = [](QWidget *, const QString &m) { QFAIL(qPrintable(m)); };
+    f.seleccionarCompania(kCia);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const QFontMetrics letra(f.grid()->font());
+    const QFontMetrics titulo(f.grid()->horizontalHeader()->font());
+    int filas = 0;
+    const QStringList tipos{QStringLiteral("FE"), QStringLiteral("FI"), QStringLiteral("FW")};
+    for (const QString &tipo : tipos) {
+        QVERIFY(f.seleccionarTipo(tipo));
+        for (const int numero : f.facturas()) {
+            QVERIFY(f.irAFactura(numero));
+            for (int fila = 0; fila < f.grid()->rowCount(); ++fila, ++filas)
+                for (int c = 0; c < TFrmFacturasCrear::cDetalle; ++c) {
+                    const QString texto = f.grid()->item(fila, c)->text();
+                    QVERIFY2(letra.horizontalAdvance(texto) + 8 <= f.grid()->columnWidth(c),
+                             qPrintable(QStringLiteral("%1 %2, columna %3: %4").arg(tipo).arg(numero).arg(c).arg(texto)));
+                }
+        }
+    }
+    QVERIFY(filas > 12);
+    for (int c = 0; c < TFrmFacturasCrear::cDetalle; ++c) {
+        const QString texto = f.grid()->horizontalHeaderItem(c)->text();
+        QVERIFY2(titulo.horizontalAdvance(texto) + 12 <= f.grid()->columnWidth(c), qPrintable(texto));
+    }
+    QVERIFY(f.irAFactura(1));
+    QCOMPARE(f.grid()->item(0, TFrmFacturasCrear::cNit)->text(), QStringLiteral("860.512.734-5"));
+    QCOMPARE(f.EdNit->text(), QStringLiteral("860.512.734-5"));
+    QCOMPARE(f.grid()->item(0, TFrmFacturasCrear::cTotal)->text(), QStringLiteral("1.234.567.903"));
+    mirar(&f, QStringLiteral("facturas-columnas"));
 }
 
 void TstFacturasWindows::tasaConCuatroDecimales()

@@ -13,9 +13,9 @@ namespace {
 
 constexpr int kUsuario = 1;   // the command line writes as the administrator
 
-double monto(const QString &texto, const QString &que, int decimales = 2)
+double monto(const QString &texto, const QString &que, int decimales = 2, bool negativo = false)
 {
-    const Fmt::Parsed p = Fmt::parseAmount(texto.trimmed(), false, decimales);
+    const Fmt::Parsed p = Fmt::parseAmount(texto.trimmed(), negativo, decimales);
     if (!p.ok)
         throw CliError(QStringLiteral("%1: %2").arg(que, p.error));
     return p.value;
@@ -52,9 +52,13 @@ QVector<Facturas::Linea> leerLineas(const QString &texto)
                                .arg(c.size()));
         Facturas::Linea l;
         l.detalle = c.at(0).trimmed();
-        l.cantidad = monto(c.at(1), linea, 4);
-        l.valorUnidad = monto(c.at(2), linea, 4);
-        if (l.cantidad <= 0)
+        // A negative quantity or unit value is read, to be refused as the
+        // invoice window refuses it.
+        l.cantidad = monto(c.at(1), linea, 4, true);
+        l.valorUnidad = monto(c.at(2), linea, 4, true);
+        if (const QString negativa = Facturas::lineaNegativa(l, linea); !negativa.isEmpty())
+            throw CliError(negativa);
+        if (l.cantidad == 0)
             throw CliError(QStringLiteral("%1: la cantidad debe ser mayor que cero").arg(linea));
         l.porcentajeIva = c.size() > 3 && !c.at(3).trimmed().isEmpty() ? monto(c.at(3), linea) : 0.0;
         if (l.porcentajeIva > 100)
@@ -68,7 +72,8 @@ QVector<Facturas::Linea> leerLineas(const QString &texto)
     return r;
 }
 
-// factura crear BASE --compania C --tipo T --nit NIT --fecha AAAA-MM-DD [--dias-credito N] --lineas ARCHIVO|-
+// factura crear BASE --compania C --tipo T --nit NIT --fecha AAAA-MM-DD [--dias-credito N] [--retefuente V]
+//   [--descuento V] [--anticipo V] --lineas ARCHIVO|-
 // The invoice, its lines, its voucher and its receivable are written in one
 // transaction: a refusal or a stop half-way leaves nothing.
 int facturaCrear(const QStringList &args, CliContext &ctx)
@@ -77,7 +82,8 @@ int facturaCrear(const QStringList &args, CliContext &ctx)
                        {QStringLiteral("--compania"), QStringLiteral("--tipo"), QStringLiteral("--nit"),
                         QStringLiteral("--fecha"), QStringLiteral("--lineas")},
                        {}, 1,
-                       {QStringLiteral("--dias-credito"), QStringLiteral("--retefuente"), QStringLiteral("--descuento")});
+                       {QStringLiteral("--dias-credito"), QStringLiteral("--retefuente"), QStringLiteral("--descuento"),
+                        QStringLiteral("--anticipo")});
     Facturas::Factura f;
     f.compania = o.texto(QStringLiteral("--compania"), 5);
     f.tipo = o.texto(QStringLiteral("--tipo"), 5).toUpper();
@@ -89,6 +95,8 @@ int facturaCrear(const QStringList &args, CliContext &ctx)
         f.valorRetFte = o.monto(QStringLiteral("--retefuente"));
     if (o.has(QStringLiteral("--descuento")))
         f.descuento = o.monto(QStringLiteral("--descuento"));
+    if (o.has(QStringLiteral("--anticipo")))
+        f.anticipo = o.monto(QStringLiteral("--anticipo"));
     f.lineas = leerLineas(leerTexto(o.value(QStringLiteral("--lineas"))));
 
     CliDatabase base(o.positional(0), QStringLiteral("cli-facturas"));
@@ -152,7 +160,7 @@ int facturaContabilizar(const QStringList &args, CliContext &ctx)
 
 const QString kUso = QStringLiteral(
     "factura crear BASE --compania C --tipo T --nit NIT --fecha AAAA-MM-DD [--dias-credito N] [--retefuente V] "
-    "[--descuento V] --lineas ARCHIVO|-\n  corvela-cli "
+    "[--descuento V] [--anticipo V] --lineas ARCHIVO|-\n  corvela-cli "
     "factura contabilizar BASE --compania C --tipo T --numero N");
 
 int factura(const QStringList &args, CliContext &ctx)

@@ -14,15 +14,6 @@ namespace {
 
 constexpr int kUsuarioCli = 1;   // the command line prints as the administrator
 
-QDate fecha(const CliOptions &o, const QString &opcion)
-{
-    const QString texto = o.value(opcion).trimmed();
-    const QDate d = QDate::fromString(texto, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        throw CliError(QStringLiteral("%1: fecha no válida (AAAA-MM-DD): %2").arg(opcion, texto));
-    return d;
-}
-
 void extension(const QString &salida, const QStringList &validas)
 {
     if (!validas.contains(QFileInfo(salida).suffix().toLower()))
@@ -39,9 +30,7 @@ int informeFactura(const QStringList &args, CliContext &ctx)
                        {QStringLiteral("--copia-cliente")}, 1, {QStringLiteral("--formato")});
     const QString salida = o.value(QStringLiteral("--salida"));
     extension(salida, {QStringLiteral("pdf"), QStringLiteral("png"), QStringLiteral("txt"), QStringLiteral("html")});
-    const Fmt::Parsed n = Fmt::parseInteger(o.value(QStringLiteral("--numero")).trimmed(), 1);
-    if (!n.ok)
-        throw CliError(QStringLiteral("--numero: %1").arg(n.error));
+    const int numero = int(o.entero(QStringLiteral("--numero"), 1));
     FacturaLayouts::Formato formato = FacturaLayouts::Formato::Cliente;
     const QString f = o.has(QStringLiteral("--formato")) ? o.value(QStringLiteral("--formato")).trimmed().toLower()
                                                          : QStringLiteral("cliente");
@@ -54,11 +43,11 @@ int informeFactura(const QStringList &args, CliContext &ctx)
     FacturaLayouts::Opciones op;
     op.copiaCliente = o.has(QStringLiteral("--copia-cliente"));
     op.codigoUsuario = kUsuarioCli;
-    CliDatabase base(o.positional(0), QStringLiteral("cli-factura-informe"));
+    const QString compania = o.texto(QStringLiteral("--compania"), 5);
+    const QString tipo = o.texto(QStringLiteral("--tipo"), 5);
+    CliDatabase base(o, QStringLiteral("cli-factura-informe"));
     QString error;
-    const QString compania = o.value(QStringLiteral("--compania")).trimmed();
-    const QString tipo = o.value(QStringLiteral("--tipo")).trimmed();
-    if (!FacturaLayouts::imprimir(base.db(), compania, tipo, int(n.value), formato, op, salida, &error)) {
+    if (!FacturaLayouts::imprimir(base.db(), compania, tipo, numero, formato, op, salida, &error)) {
         ctx.err << QStringLiteral("Error: %1\n").arg(error);
         return 1;
     }
@@ -67,7 +56,7 @@ int informeFactura(const QStringList &args, CliContext &ctx)
                                                      : FacturaLayouts::FormatoPropio{};
     ctx.out << QStringLiteral("Factura %1 %2 (%3) escrita en %4\n")
                    .arg(tipo)
-                   .arg(int(n.value))
+                   .arg(numero)
                    .arg(FacturaLayouts::nombreLayout(formato, propio.numero), salida);
     return 0;
 }
@@ -82,18 +71,20 @@ int informeFacturacion(const QStringList &args, CliContext &ctx)
     const QString salida = o.value(QStringLiteral("--salida"));
     extension(salida, {QStringLiteral("pdf"), QStringLiteral("png"), QStringLiteral("txt"), QStringLiteral("html")});
     InformeFacturacion::Filtro f;
-    f.compania = o.value(QStringLiteral("--compania")).trimmed();
-    f.tipo = o.value(QStringLiteral("--tipo")).trimmed();
-    f.desde = fecha(o, QStringLiteral("--desde"));
-    f.hasta = fecha(o, QStringLiteral("--hasta"));
-    f.nit = o.value(QStringLiteral("--nit"));
-    CliDatabase base(o.positional(0), QStringLiteral("cli-facturacion"));
+    f.compania = o.texto(QStringLiteral("--compania"), 5);
+    f.tipo = o.texto(QStringLiteral("--tipo"), 5);
+    f.desde = o.fecha(QStringLiteral("--desde"));
+    f.hasta = o.fecha(QStringLiteral("--hasta"));
+    CliOptions::exigirRango(f.desde, f.hasta);
+    if (o.has(QStringLiteral("--nit")))
+        f.nit = QString::number(o.nit(QStringLiteral("--nit")), 'f', 0);
+    CliDatabase base(o, QStringLiteral("cli-facturacion"));
     QString error;
     if (!InformeFacturacion::imprimir(base.db(), f, salida, &error)) {
         ctx.err << QStringLiteral("Error: %1\n").arg(error);
         return 1;
     }
-    ctx.out << QStringLiteral("Relacion de facturas escrita en %1\n").arg(salida);
+    ctx.out << QStringLiteral("Relación de facturas escrita en %1\n").arg(salida);
     return 0;
 }
 
@@ -104,10 +95,9 @@ int informeFormato1647(const QStringList &args, CliContext &ctx)
                        {QStringLiteral("--vehiculos"), QStringLiteral("--externos")});
     const QString salida = o.value(QStringLiteral("--salida"));
     extension(salida, {QStringLiteral("xlsx")});
-    const QDate desde = fecha(o, QStringLiteral("--desde"));
-    const QDate hasta = fecha(o, QStringLiteral("--hasta"));
-    if (hasta < desde)
-        throw CliError(QStringLiteral("--hasta es anterior a --desde"));
+    const QDate desde = o.fecha(QStringLiteral("--desde"));
+    const QDate hasta = o.fecha(QStringLiteral("--hasta"));
+    CliOptions::exigirRango(desde, hasta);
     CliDatabase base(o.positional(0), QStringLiteral("cli-1647"));
     std::unique_ptr<CliDatabase> vehiculos, externos;
     if (o.has(QStringLiteral("--vehiculos")))

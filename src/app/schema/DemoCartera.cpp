@@ -58,32 +58,32 @@ struct FacturaDemo
 // In date order: within each type the numbers follow the dates.
 const FacturaDemo kFacturas[] = {
     {"E1", false, kSabana, 1, 20, 30, 0, 0,
-     {{"Transporte especial de personal planta Tocancipa enero", 22, 385000, false, "03"},
-      {"Envio de muestras a distribuidores", 4, 95000, true, "07"}}},
+     {{"Transporte especial de personal planta Tocancipá enero", 22, 385000, false, "03"},
+      {"Envío de muestras a distribuidores", 4, 95000, true, "07"}}},
     {"E2", false, kUniversidad, 3, 5, 30, 0, 420000,
-     {{"Transporte de estudiantes salida academica Villa de Leyva", 3, 4000000, false, "04"}, {}}},
+     {{"Transporte de estudiantes salida académica Villa de Leyva", 3, 4000000, false, "04"}, {}}},
     {"E3", false, kClinica, 4, 22, 0, 0, 0,
-     {{"Traslado de personal medico turno nocturno abril", 30, 145000, false, "05"}, {}}},
+     {{"Traslado de personal médico turno nocturno abril", 30, 145000, false, "05"}, {}}},
     {"I1", true, kCafe, 5, 14, 60, 3910.25, 0,
-     {{"Flete terrestre Chinchina - Puerto de Buenaventura, 2 contenedores", 2, 1850, false, "04"}, {}}},
+     {{"Flete terrestre Chinchiná - Puerto de Buenaventura, 2 contenedores", 2, 1850, false, "04"}, {}}},
     {"E4", false, kFlores, 6, 18, 30, 0, 0,
      {{"Transporte refrigerado de flores Funza - aeropuerto El Dorado", 12, 640000, false, "04"},
-      {"Arrendamiento de bodega de transito en terminal", 1, 1800000, true, "08"}}},
+      {"Arrendamiento de bodega de tránsito en terminal", 1, 1800000, true, "08"}}},
     {"E5", false, kSabana, 8, 12, 30, 0, 0,
-     {{"Transporte especial de personal planta Tocancipa agosto", 24, 395000, false, "03"}, {}}},
+     {{"Transporte especial de personal planta Tocancipá agosto", 24, 395000, false, "03"}, {}}},
     {"I2", true, kCafe, 9, 3, 60, 4015.8, 0,
-     {{"Flete terrestre Chinchina - Puerto de Cartagena, 3 contenedores", 3, 2100, false, "04"}, {}}},
+     {{"Flete terrestre Chinchiná - Puerto de Cartagena, 3 contenedores", 3, 2100, false, "04"}, {}}},
     {"E6", false, kUniversidad, 9, 28, 30, 0, 260000,
-     {{"Transporte de delegacion deportiva a Medellin", 2, 3700000, false, "04"},
+     {{"Transporte de delegación deportiva a Medellín", 2, 3700000, false, "04"},
       {"Encomiendas de material deportivo", 3, 120000, true, "07"}}},
     {"E7", false, kClinica, 10, 16, 30, 0, 0,
-     {{"Traslado de personal medico turnos octubre", 31, 150000, false, "05"}, {}}},
+     {{"Traslado de personal médico turnos octubre", 31, 150000, false, "05"}, {}}},
     {"E8", false, kFlores, 11, 13, 30, 0, 0,
-     {{"Transporte refrigerado de flores temporada de fin de ano", 18, 655000, false, "04"}, {}}},
+     {{"Transporte refrigerado de flores temporada de fin de año", 18, 655000, false, "04"}, {}}},
     {"I3", true, kCafe, 12, 4, 60, 3875.4, 0,
-     {{"Flete terrestre Chinchina - Puerto de Buenaventura, 4 contenedores", 4, 1900, false, "04"}, {}}},
+     {{"Flete terrestre Chinchiná - Puerto de Buenaventura, 4 contenedores", 4, 1900, false, "04"}, {}}},
     {"E9", false, kSabana, 12, 22, 0, 0, 0,
-     {{"Transporte especial de personal fiesta de fin de ano", 6, 520000, false, "03"}, {}}},
+     {{"Transporte especial de personal fiesta de fin de año", 6, 520000, false, "03"}, {}}},
 };
 
 struct PagoDemo
@@ -128,16 +128,26 @@ void tipos(const QSqlDatabase &db, const QString &compania)
         const char *descripcion;
         const char *tipo;
     } comprobantes[] = {
-        {kTipoPesos, "FACTURAS ELECTRONICAS DE VENTA", "4"},
-        {kTipoDolares, "FACTURAS DE EXPORTACION", "4"},
+        {kTipoPesos, "FACTURAS ELECTRÓNICAS DE VENTA", "4"},
+        {kTipoDolares, "FACTURAS DE EXPORTACIÓN", "4"},
         {kTipoRecibos, "RECIBOS DE CAJA DE CLIENTES", "1"},
     };
     for (const auto &c : comprobantes)
         Db::exec(db, QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, "
                                     "CONSECUTIVO, TIPO) VALUES (?, ?, ?, 0, ?)"),
-                 {compania, c.codigo, QString::fromLatin1(c.descripcion), QString::fromLatin1(c.tipo)});
-    const QString resolucion = Db::valueText(
-        Db::scalar(db, QStringLiteral("SELECT RESOLUCIONFACTURACION FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {compania}));
+                 {compania, c.codigo, QString::fromUtf8(c.descripcion), QString::fromLatin1(c.tipo)});
+    // The billing resolution names the prefixes the invoices are numbered
+    // with: the company's (the observations of a new invoice) both, each
+    // invoice type's its own.
+    const QString autorizacion = QStringLiteral("Autorización de numeración de facturación electrónica No. "
+                                                "18764000000001 del 1 de enero, ");
+    Db::exec(db, QStringLiteral("UPDATE COMPANIA SET RESOLUCIONFACTURACION = ? WHERE CODIGOCOMPANIA = ?"),
+             {autorizacion + QStringLiteral("prefijo %1 del 1 al 5000 y prefijo %2 del 1 al 1000, vigencia 24 meses.")
+                                 .arg(kTipoPesos, kTipoDolares),
+              compania});
+    auto resolucion = [&](const QString &prefijo, int hasta) {
+        return autorizacion + QStringLiteral("prefijo %1 del 1 al %2, vigencia 24 meses.").arg(prefijo).arg(hasta);
+    };
     const struct
     {
         int item;
@@ -146,11 +156,12 @@ void tipos(const QSqlDatabase &db, const QString &compania)
         const char *cuentaCr;
         double iva;
         const char *serie;
+        int hasta;   // the last number the resolution authorises
     } facturas[] = {
         // Every line of a sale invoice is passenger transport income; the
         // exports are freight, in the lines' own account.
-        {1, "FACTURA ELECTRONICA DE VENTA", kTipoPesos, "41450501", 19, "FE"},
-        {2, "FACTURA DE EXPORTACION EN DOLARES", kTipoDolares, "", 0, "FI"},
+        {1, "FACTURA ELECTRÓNICA DE VENTA", kTipoPesos, "41450501", 19, "FE", 5000},
+        {2, "FACTURA DE EXPORTACIÓN EN DÓLARES", kTipoDolares, "", 0, "FI", 1000},
     };
     for (const auto &f : facturas)
         Db::exec(db,
@@ -159,9 +170,9 @@ void tipos(const QSqlDatabase &db, const QString &compania)
                                 "PORCENTAJERTE, PORCENTAJEICA, PORCENTAJECREE, SERIEFAC, RESOLUCIONFACTURACION) "
                                 "VALUES (?, ?, 'C', ?, ?, '130505', ?, '41450502', '24080201', ?, '13551501', 0, 0, 0, "
                                 "?, ?)"),
-                 {compania, f.item, QString::fromLatin1(f.descripcion), f.tipo,
+                 {compania, f.item, QString::fromUtf8(f.descripcion), f.tipo,
                   *f.cuentaCr ? QVariant(QString::fromLatin1(f.cuentaCr)) : QVariant(QMetaType(QMetaType::QString)),
-                  f.iva, QString::fromLatin1(f.serie), resolucion});
+                  f.iva, QString::fromLatin1(f.serie), resolucion(f.tipo, f.hasta)});
     t.commit();
 }
 
@@ -220,7 +231,7 @@ void cargarDemoCartera(QSqlDatabase db)
             if (!l.detalle)
                 continue;
             Facturas::Linea x;
-            x.detalle = QString::fromLatin1(l.detalle);
+            x.detalle = QString::fromUtf8(l.detalle);
             x.cantidad = l.cantidad;
             x.valorUnidad = l.valorUnidad;
             x.iva = l.iva;

@@ -1,5 +1,7 @@
 #include "DigitoVerificacion.h"
 
+#include "Format.h"
+
 #include <cmath>
 #include <stdexcept>
 
@@ -70,5 +72,50 @@ bool validarNit(const QString &text, QString *message, double *nit)
         *nit = digits.toDouble();
     if (message)
         message->clear();
+    return true;
+}
+
+QString nitConDigito(double nit)
+{
+    if (nit <= 0)
+        return {};
+    return Fmt::formatFloat(QStringLiteral("###,###."), nit) + QLatin1Char('-') + QString::number(DigitoVerificacion(nit));
+}
+
+bool leerNitConDigito(const QString &text, QString *message, double *nit)
+{
+    QString t = text.trimmed();
+    QString digito;
+    const int guion = t.lastIndexOf(QLatin1Char('-'));
+    if (guion > 0) {
+        digito = t.mid(guion + 1).trimmed();
+        t = t.left(guion).trimmed();
+    }
+    // Thousands points only between groups of three digits.
+    if (t.contains(QLatin1Char('.'))) {
+        const QStringList grupos = t.split(QLatin1Char('.'));
+        bool bien = !grupos.first().isEmpty() && grupos.first().size() <= 3;
+        for (int i = 1; i < grupos.size(); ++i)
+            bien = bien && grupos.at(i).size() == 3;
+        if (!bien) {
+            if (message)
+                *message = QStringLiteral("El NIT %1 tiene los puntos de miles mal puestos").arg(text.trimmed());
+            return false;
+        }
+        t.remove(QLatin1Char('.'));
+    }
+    double n = 0;
+    if (!validarNit(t, message, &n))
+        return false;
+    if (guion > 0 && digito != QString::number(DigitoVerificacion(n))) {
+        if (message)
+            *message = QStringLiteral("El dígito de verificación del NIT %1 es %2, no %3")
+                           .arg(t)
+                           .arg(DigitoVerificacion(n))
+                           .arg(digito);
+        return false;
+    }
+    if (nit)
+        *nit = n;
     return true;
 }

@@ -16,3 +16,12 @@ inline constexpr int kMaxDigitosNit = 15;
 // a Spanish message into *message; on success the NIT as a whole number goes
 // into *nit when asked.
 bool validarNit(const QString &text, QString *message, double *nit = nullptr);
+
+// A NIT as the invoices show it, in their windows and on paper: thousands
+// points and its check digit, "860.512.734-5". Empty for 0.
+QString nitConDigito(double nit);
+
+// A NIT typed where the invoices show it that way: "860512734",
+// "860.512.734" or "860.512.734-5" (a check digit given must be the NIT's).
+// Refusals and results as validarNit.
+bool leerNitConDigito(const QString &text, QString *message, double *nit = nullptr);

@@ -51,8 +51,10 @@ void imprimir(QWidget *parent, const QSqlDatabase &db, const QString &compania, 
                                      QStringLiteral("No existe la factura %1 del tipo %2.").arg(numero).arg(tipo.trimmed()));
             return;
         }
+        Rpt::Report rep = FacturaLayouts::layout(f, propio, o);
+        rep.setTitle(FacturaLayouts::titulo(*src));
         src->rewind();
-        Rpt::PreviewWindow::preview(FacturaLayouts::layout(f, propio, o), std::move(src), parent);
+        Rpt::PreviewWindow::preview(rep, std::move(src), parent);
     });
 }
 

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -322,7 +323,7 @@ void TFrmFacturasCrear::construir()
         EdNit->setModified(false);
         QString error;
         double nit = 0;
-        if (!validarNit(EdNit->text(), &error, &nit))
+        if (!leerNitConDigito(EdNit->text(), &error, &nit))
             mostrar(this, error);
         else
             asignarCliente(nit);
@@ -343,9 +344,16 @@ void TFrmFacturasCrear::construir()
                                        QStringLiteral("Detalle")});
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    const int anchos[] = {40, 80, 100, 80, 110, 35, 50, 100, 110, 110, 95};
+    // Each column as wide as its title or the widest value it holds: a
+    // sixteen-digit account, hundreds of millions, a NIT with its points and
+    // check digit, a six-character plate.
+    const char *muestras[] = {"9999", "CCOSTO", "4145050101234567", "99.999,9999", "999.999.999,99", "S", "19,5",
+                              "999.999.999,00", "9.999.999.999", "9.999.999.999-9", "WWW999"};
+    const QFontMetrics letra(m_grid->font());
+    const QFontMetrics titulo(m_grid->horizontalHeader()->font());
     for (int c = 0; c < cDetalle; ++c)
-        m_grid->setColumnWidth(c, anchos[c]);
+        m_grid->setColumnWidth(c, std::max(titulo.horizontalAdvance(m_grid->horizontalHeaderItem(c)->text()) + 20,
+                                           letra.horizontalAdvance(QString::fromLatin1(muestras[c])) + 14));
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     m_grid->setMinimumHeight(150);
@@ -645,7 +653,7 @@ void TFrmFacturasCrear::mostrarFactura()
     m_datos->setEnabled(f.has_value());
     m_panelLineas->setEnabled(f.has_value());
     if (f) {
-        EdNit->setText(f->nit > 1 ? QString::number(f->nit, 'f', 0) : QString());
+        EdNit->setText(f->nit > 1 ? nitConDigito(f->nit) : QString());
         const FacturasDatos::Cliente c = FacturasDatos::cliente(m_db, f->nit);
         LbCliente->setText(c.existe ? c.nombre : (f->nit > 1 ? Facturas::kNoAsignado : QString()));
         m_direccionCliente->setText(c.existe ? c.direccion + QStringLiteral("   Tel. ") + c.telefono : QString());
@@ -714,7 +722,7 @@ void TFrmFacturasCrear::mostrarLinea(int fila, const Facturas::Linea &l)
                                        enCelda(l.porcentajeIva),
                                        importe(l.valorIva),
                                        enPesos(Facturas::totalEnPantalla(l.cantidad, l.valorUnidad)),
-                                       l.nit > 0 ? QString::number(l.nit, 'f', 0) : QString(),
+                                       FacturasDatos::nitOPiezas(m_db, l.nit),
                                        l.placa,
                                        l.detalle};
     for (int c = 0; c < cColumnas; ++c) {
@@ -862,12 +870,13 @@ void TFrmFacturasCrear::borrarLinea()
 bool TFrmFacturasCrear::leerFila(int fila, Facturas::Linea *l, QString *error) const
 {
     auto texto = [&](int c) { return m_grid->item(fila, c) ? m_grid->item(fila, c)->text().trimmed() : QString(); };
+    // A negative quantity or unit value is read, to be refused naming its line.
     auto numero = [&](int c, const QString &nombre, int decimales, double *v) {
         if (texto(c).isEmpty()) {
             *v = 0;
             return true;
         }
-        const Fmt::Parsed p = Fmt::parseAmount(texto(c), false, decimales);
+        const Fmt::Parsed p = Fmt::parseAmount(texto(c), c == cCantidad || c == cValorUnidad, decimales);
         if (!p.ok)
             *error = QStringLiteral("%1: %2").arg(nombre, p.error);
         *v = p.value;
@@ -888,9 +897,12 @@ bool TFrmFacturasCrear::leerFila(int fila, Facturas::Linea *l, QString *error) c
         !numero(cValorUnidad, QStringLiteral("Valor Unidad"), 4, &l->valorUnidad) ||
         !numero(cPorcIva, QStringLiteral("% Iva"), 2, &l->porcentajeIva))
         return false;
+    *error = Facturas::lineaNegativa(*l, QStringLiteral("Línea %1").arg(l->item > 0 ? l->item : fila + 1));
+    if (!error->isEmpty())
+        return false;
     if (!texto(cNit).isEmpty()) {
         QString mensaje;
-        if (!validarNit(texto(cNit), &mensaje, &l->nit)) {
+        if (!leerNitConDigito(texto(cNit), &mensaje, &l->nit)) {
             *error = QStringLiteral("Nit o Piezas: ") + mensaje;
             return false;
         }
@@ -978,7 +990,7 @@ void TFrmFacturasCrear::dobleClicCelda(int fila, int columna)
     } else if (columna == cNit) {
         double nit = 0;
         if (buscarTercero(this, &nit))
-            it->setText(QString::number(nit, 'f', 0));
+            it->setText(nitConDigito(nit));
     } else if (columna == cPlaca) {
         if (!Db::database(Db::kVehicles).isOpen()) {
             mostrar(this, QStringLiteral("No hay conexión con la base de vehículos (línea 1 del archivo de rutas)."));
@@ -988,7 +1000,7 @@ void TFrmFacturasCrear::dobleClicCelda(int fila, int columna)
         double propietario = 0;
         if (buscarVehiculo(this, &placa, &propietario)) {
             m_cargando = true;
-            m_grid->item(fila, cNit)->setText(QString::number(propietario, 'f', 0));
+            m_grid->item(fila, cNit)->setText(nitConDigito(propietario));
             m_cargando = false;
             it->setText(placa);
         }

@@ -1,5 +1,6 @@
 #include "UntFacturasCrearPlanillas.h"
 
+#include "DigitoVerificacion.h"
 #include "Format.h"
 #include "ProtegerBd.h"
 #include "Session.h"
@@ -35,9 +36,9 @@ TFrmFacturasCrearPlanillas::TFrmFacturasCrearPlanillas(QWidget *parent, QSqlData
         b->setAutoDefault(false);
 
     m_grid = new QTableWidget(0, 11, this);
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Numero"), QStringLiteral("Placa"), QStringLiteral("Fecha"),
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("Número"), QStringLiteral("Placa"), QStringLiteral("Fecha"),
                                        QStringLiteral("Hora"), QStringLiteral("Origen"), QStringLiteral("Destino"),
-                                       QStringLiteral("Funcionarios"), QStringLiteral("Dias"),
+                                       QStringLiteral("Funcionarios"), QStringLiteral("Días"),
                                        QStringLiteral("Valor Factura"), QStringLiteral("Factura"),
                                        QStringLiteral("Item")});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -84,9 +85,9 @@ void TFrmFacturasCrearPlanillas::mostrarVista(Planillas::Vista vista)
     protegerBd([&] {
         m_filas = Planillas::listar(m_vehiculos, m_cliente, vista, factura);
         m_titulo->setText(vista == Planillas::Vista::PorFacturar ? QStringLiteral("Cumplidos por facturar del cliente %1")
-                                                                       .arg(QString::number(m_cliente, 'f', 0))
+                                                                       .arg(nitConDigito(m_cliente))
                           : vista == Planillas::Vista::Todos ? QStringLiteral("Todos los cumplidos del cliente %1")
-                                                                   .arg(QString::number(m_cliente, 'f', 0))
+                                                                   .arg(nitConDigito(m_cliente))
                                                              : QStringLiteral("Planillas de la factura %1").arg(factura));
     });
     m_grid->setRowCount(int(m_filas.size()));

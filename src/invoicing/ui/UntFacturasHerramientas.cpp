@@ -1,5 +1,6 @@
 #include "UntFacturasHerramientas.h"
 
+#include "DigitoVerificacion.h"
 #include "ArranqueFacturas.h"
 #include "Database.h"
 #include "Facturas.h"
@@ -45,7 +46,7 @@ TFrmResolucionFacturacion::TFrmResolucionFacturacion(QWidget *parent, const QSql
 {
     setWindowTitle(QStringLiteral("Resolucion Facturacion"));
     auto *layout = new QVBoxLayout(this);
-    const QString titulos[2] = {QStringLiteral("Resolucion Compañía"), QStringLiteral("Resolucion Tipo Factura")};
+    const QString titulos[2] = {QStringLiteral("Resolución de la compañía"), QStringLiteral("Resolución del tipo de factura")};
     const QString nombres[3] = {QStringLiteral("Editar"), QStringLiteral("Grabar"), QStringLiteral("Cancelar")};
     for (int i = 0; i < 2; ++i) {
         auto *grupo = new QGroupBox(titulos[i], this);
@@ -241,7 +242,7 @@ bool TFrmInforme::eventFilter(QObject *o, QEvent *e)
     if (o == m_nit && e->type() == QEvent::MouseButtonDblClick) {
         double nit = 0;
         if (buscarTercero(this, &nit))
-            m_nit->setText(QString::number(nit, 'f', 0));
+            m_nit->setText(nitConDigito(nit));
         return true;
     }
     return QDialog::eventFilter(o, e);
@@ -325,6 +326,8 @@ void TFrmFacturasCrearExcel::importarFilas()
     QString texto = QStringLiteral("Líneas agregadas: %1").arg(r.agregadas);
     if (r.rechazadas > 0)
         texto += QStringLiteral("\nFilas rechazadas (marcadas \"Rechazada\" en la columna G): %1").arg(r.rechazadas);
+    for (const QString &m : r.motivos)
+        texto += QLatin1Char('\n') + m;
     if (!r.mensaje.isEmpty())
         texto += QLatin1Char('\n') + r.mensaje;
     mostrar(this, texto);
