@@ -468,7 +468,8 @@ Resultado importar(const QSqlDatabase &db, int usuario, const QString &compania,
             continue;
         }
         int creadas = 0;
-        writer.tambien = [&](int) { creadas = crearCuentas(db, v.lineas); };
+        // The sheet's new accounts go into the chart before the writer checks the lines.
+        writer.antesDeRevisar = [&] { creadas = crearCuentas(db, v.lineas); };
         try {
             writer.reemplazar(v);
         } catch (const Db::DbError &e) {

@@ -275,6 +275,8 @@ int VoucherWriter::crear(const Voucher &v)
         try {
             Db::Transaction t(m_db);
             lockType(v.compania, v.tipo);
+            if (antesDeRevisar)
+                antesDeRevisar();
             exigirAsentable(v.compania, v.fecha, v.lineas);
             int numero = v.numero;
             if (numero <= 0)
@@ -310,6 +312,8 @@ void VoucherWriter::reemplazar(const Voucher &v)
         Db::Transaction t(m_db);
         lockType(v.compania, v.tipo);
         exigirPeriodoDelGuardado(v.compania, v.tipo, v.numero);
+        if (antesDeRevisar)
+            antesDeRevisar();
         exigirAsentable(v.compania, v.fecha, v.lineas);
         borrar(v.compania, v.tipo, v.numero);
         if (antesDeEscribir)

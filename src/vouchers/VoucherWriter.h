@@ -156,6 +156,11 @@ public:
     // undoes the voucher too; after a lost turn it runs again in the new
     // attempt, so it reads what it needs inside the transaction.
     std::function<void(int numero)> tambien;
+    // What the lines need in place before they are checked (the accounts an
+    // import adds to the chart from its sheet): crear() and reemplazar() call
+    // it inside their transaction, after the type's turn and before anything
+    // is checked or written.
+    std::function<void()> antesDeRevisar;
 
     // The hook between deleting and writing, for tests that need a failure half-way.
     std::function<void()> antesDeEscribir;
