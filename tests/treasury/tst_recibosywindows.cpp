@@ -58,6 +58,7 @@ private slots:
     void numeroAlContabilizar();
     void cuentas();
     void fotos();
+    void demoColumnasCompletas();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -264,15 +265,15 @@ void TstRecibosYWindows::reciboQueNoCuadra()
     w.nit()->setText(QStringLiteral("79838877"));
     w.cargar();
     QCOMPARE(w.pendientes()->rowCount(), 1);
-    // Interest typed on a receipt that pays no document cannot balance.
+    // Interest typed above the money received, on a receipt that pays no document, cannot balance.
     m_respuestas = {QStringLiteral("100")};
     QTest::mouseDClick(w.intereses(), Qt::LeftButton);
     QCOMPARE(w.intereses()->text(), QStringLiteral("100,00"));
-    w.valor()->setText(QStringLiteral("500"));
+    w.valor()->setText(QStringLiteral("50"));
     const int antes = uno(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
     QVERIFY(!w.siguiente());
-    QCOMPARE(m_mensajes, QStringList{QStringLiteral("El comprobante del recibo no cuadra: débitos 600,00, créditos "
-                                                    "700,00, diferencia -100,00; no se contabiliza")});
+    QCOMPARE(m_mensajes, QStringList{QStringLiteral("El comprobante del recibo no cuadra: débitos 150,00, créditos "
+                                                    "200,00, diferencia -50,00; no se contabiliza")});
     QVERIFY(w.botonSiguiente()->isEnabled());
     QCOMPARE(w.result(), 0);
     QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt(), antes);
@@ -394,6 +395,49 @@ void TstRecibosYWindows::fotos()
     p.cargar();
     p.valor()->setText(QStringLiteral("900"));
     foto(&p, QStringLiteral("tesrcpaso1y"));
+    QCOMPARE(m_errores, QStringList());
+}
+
+// The builder on the demo company at 1366x768: the rate is the value over
+// the foreign value (not typed), and every column of both grids shows its
+// title and values whole, a withholding in the hundreds of thousands and
+// the demo's long invoice details among them.
+void TstRecibosYWindows::demoColumnasCompletas()
+{
+    TFrmTesRcPaso1Y p(QStringLiteral("01"), QStringLiteral("BANCO"));
+    p.fecha()->setDate(QDate(m_ano, 12, 31));
+    p.nit()->setText(QStringLiteral("860512734"));   // INDUSTRIAS ALIMENTICIAS LA SABANA S.A.
+    p.cargar();
+    QVERIFY(p.tasa()->isReadOnly());
+    p.valor()->setText(QStringLiteral("16.000.000,00"));
+    p.valorOtraMoneda()->setText(QStringLiteral("3.700,00"));
+    QCOMPARE(p.tasa()->text(), QStringLiteral("4.324,32"));
+    p.valorOtraMoneda()->clear();
+    QCOMPARE(p.tasa()->text(), QString());
+    QTableWidget *g = p.pendientes();
+    QVERIFY(g->rowCount() >= 2);
+    g->item(0, 5)->setText(QStringLiteral("331.800,00"));   // "Retencion"
+    p.asignar(0);
+    QCOMPARE(p.asignados()->rowCount(), 1);
+    QCOMPARE(p.asignados()->item(0, 5)->text(), QStringLiteral("331.800,00"));
+    foto(&p, QStringLiteral("tesrcpaso1y-demo"));
+    QVERIFY(p.width() <= 1366 && p.height() <= 768);
+    QCOMPARE(GuiHelper::clippedColumns(p.pendientes()).join(QLatin1String("; ")), QString());
+    QCOMPARE(GuiHelper::clippedColumns(p.asignados()).join(QLatin1String("; ")), QString());
+    // The voucher of both documents, as "Contabilizacion Automatica" shows it: the cash line's detail names both.
+    RecibosY::Recibo r;
+    r.compania = QStringLiteral("01");
+    r.nit = 860512734;
+    r.valor = 12738430;   // both less the withholding
+    r.documentos = RecibosY::pendientes(db(), QStringLiteral("01"), 860512734);
+    QVERIFY(r.documentos.size() >= 2);
+    r.documentos.resize(2);
+    r.documentos[0].retencion = 331800;
+    const Recibos::Caja caja = Recibos::leerCaja(db(), QStringLiteral("BANCO"));
+    TFrmTesRcPaso2Y voucher(QStringLiteral("01"), QStringLiteral("RC"), 244, QDate(m_ano, 12, 31),
+                            RecibosY::lineas(r, caja, RecibosY::leerCuentas(db(), QStringLiteral("01")), 244));
+    foto(&voucher, QStringLiteral("tesrcpaso2y-demo"));
+    QCOMPARE(GuiHelper::clippedColumns(voucher.grid()).join(QLatin1String("; ")), QString());
     QCOMPARE(m_errores, QStringList());
 }
 

@@ -42,6 +42,7 @@ QTableWidget *nuevaGrilla(QWidget *padre, const QString &ayuda)
     g->setWordWrap(false);
     g->setToolTip(ayuda);
     ajustarColumnas(g);
+    columnaCompleta(g, CDetalle);
     return g;
 }
 
