@@ -231,7 +231,7 @@ void TstRecibosWindows::builderRefusals()
     QCOMPARE(w.numero(), 1);
     QTest::mouseClick(boton(&w, QStringLiteral(">>")), Qt::LeftButton);
     QTest::mouseClick(boton(&w, QStringLiteral("<<")), Qt::LeftButton);
-    QCOMPARE(m_mensajes, QStringList({Recibos::kSinCartera, Recibos::kSinPagos}));
+    QCOMPARE(m_mensajes, QStringList({QStringLiteral("No Tiene Cartera pendiente"), QStringLiteral("No Tiene Pagos Cargados")}));
     // Nothing to settle and no concept: the concepts open, nothing is written.
     QVERIFY(!w.panelConceptos()->isVisibleTo(&w));
     QVERIFY(!w.siguiente());
@@ -433,7 +433,7 @@ void TstRecibosWindows::printedReceipt()
         QVERIFY2(m_texto.contains(t), qPrintable(t + QStringLiteral(" no está en:\n") + m_texto));
     m_numero = QStringLiteral("41");
     QTest::mouseClick(boton(&w, QStringLiteral("<< IMPRIME RECIBO DE CAJA >>")), Qt::LeftButton);
-    QCOMPARE(m_mensajes, QStringList{Recibos::kNoExiste});
+    QCOMPARE(m_mensajes, QStringList{QStringLiteral("Recibo no Existe")});
     QCOMPARE(m_informes, 1);
     // The list of the month.
     w.desde()->setDate(dia(6, 1));
@@ -452,9 +452,9 @@ void TstRecibosWindows::voiding_data()
     QTest::addColumn<QStringList>("mensajes");
     QTest::addColumn<int>("lineas");
     QTest::newRow("no es un número") << QStringLiteral("uno") << true << QStringList{RecibosUi::kNumeroInvalido} << 3;
-    QTest::newRow("no existe") << QStringLiteral("99") << true << QStringList{Recibos::kNoExiste} << 3;
+    QTest::newRow("no existe") << QStringLiteral("99") << true << QStringList{QStringLiteral("Recibo no Existe")} << 3;
     QTest::newRow("se arrepiente") << QStringLiteral("1") << false << QStringList() << 3;
-    QTest::newRow("anula") << QStringLiteral("1") << true << QStringList{Recibos::kAnulado} << 0;
+    QTest::newRow("anula") << QStringLiteral("1") << true << QStringList{QStringLiteral("Recibo Anulado")} << 0;
 }
 
 void TstRecibosWindows::voiding()

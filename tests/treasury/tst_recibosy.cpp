@@ -520,7 +520,7 @@ void TstRecibosY::rehusadoNoEscribe()
                                          "diferencia -50,00; no se contabiliza"));
     r.interes = 0;
     r.valor = 0.4;
-    QCOMPARE(RecibosY::registrar(db(), 1, r).mensaje, RecibosY::kSinValor);
+    QCOMPARE(RecibosY::registrar(db(), 1, r).mensaje, QStringLiteral("Ingrese el valor del Recibo de Caja"));
     // A document paid beyond its balance.
     r.valor = 1000;
     r.documentos = RecibosY::pendientes(db(), kCia, kN4);
@@ -617,7 +617,7 @@ void TstRecibosY::anularReabre()
 
     const Recibos::Resultado a = deCartera ? RecibosY::anular(db(), kCia, kBox, res.numero)
                                            : Recibos::anular(db(), kCia, kBox, kTipo, res.numero);
-    QCOMPARE(a.mensaje, Recibos::kAnulado);
+    QCOMPARE(a.mensaje, QStringLiteral("Recibo Anulado"));
     QCOMPARE(cxc(nit), QStringList({QStringLiteral("L-1 %1 %2 1 0.00 0").arg(estado).arg(resto, 0, 'f', 2),
                                     QStringLiteral("L-2 G 500.00 1 0.00 %1").arg(deCartera ? 0 : res.numero)}));
 }

@@ -159,7 +159,7 @@ void TstRecibosYWindows::numeroDelRecibo()
     QCOMPARE(w.consecutivo()->text(), QStringLiteral("0"));
     m_respuestas = {QStringLiteral("doce")};
     QTest::mouseDClick(w.consecutivo(), Qt::LeftButton);
-    QCOMPARE(m_mensajes, QStringList{RecibosY::kNumeroInvalido});
+    QCOMPARE(m_mensajes, QStringList{QStringLiteral("Ingrese Un Número Valido")});
     QCOMPARE(w.consecutivo()->text(), QStringLiteral("0"));
     m_respuestas = {QStringLiteral("12")};
     QTest::mouseDClick(w.consecutivo(), Qt::LeftButton);
@@ -183,7 +183,7 @@ void TstRecibosYWindows::reciboConIntereses()
 
     // No receipt value yet: refused, nothing assigned.
     w.asignar(0);
-    QCOMPARE(m_mensajes, QStringList{RecibosY::kSinValor});
+    QCOMPARE(m_mensajes, QStringList{QStringLiteral("Ingrese el valor del Recibo de Caja")});
     QCOMPARE(w.asignados()->rowCount(), 0);
 
     w.valor()->setText(QStringLiteral("1150"));
@@ -198,7 +198,7 @@ void TstRecibosYWindows::reciboConIntereses()
     QCOMPARE(w.abono()->text(), QStringLiteral("1.100,00"));
     QCOMPARE(w.diferencia()->text(), QStringLiteral("50,00"));
     w.asignar(0);
-    QCOMPARE(m_mensajes.last(), Recibos::kSinCartera);
+    QCOMPARE(m_mensajes.last(), QStringLiteral("No Tiene Cartera pendiente"));
 
     // Posting opens the voucher; printing from it previews the receipt.
     int filas = -1;
@@ -236,11 +236,11 @@ void TstRecibosYWindows::anularYReimprimir()
     QCOMPARE(m_informes, 1);
     m_respuestas = {QStringLiteral("7")};
     w.anular();
-    QCOMPARE(m_mensajes, QStringList{Recibos::kNoExiste});
+    QCOMPARE(m_mensajes, QStringList{QStringLiteral("Recibo no Existe")});
     m_respuestas = {QStringLiteral("1")};
     w.anular();
     QCOMPARE(m_preguntas, QStringList{QStringLiteral("Realmente Quiere Anularlo ?")});
-    QCOMPARE(m_mensajes.last(), Recibos::kAnulado);
+    QCOMPARE(m_mensajes.last(), QStringLiteral("Recibo Anulado"));
     QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
                                 "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1"), {kCia, kTipo}).toInt(), 0);
     // The documents it paid are pending again.
@@ -250,7 +250,7 @@ void TstRecibosYWindows::anularYReimprimir()
     // Reprinting a receipt that does not exist, or a voided one, says so; nothing is previewed.
     m_respuestas = {QStringLiteral("7")};
     w.reimprimir();
-    QCOMPARE(m_mensajes.last(), Recibos::kNoExiste);
+    QCOMPARE(m_mensajes.last(), QStringLiteral("Recibo no Existe"));
     m_respuestas = {QStringLiteral("1")};
     w.reimprimir();
     QCOMPARE(m_mensajes.last(), QStringLiteral("El recibo de caja 1 no tiene movimientos (anulado)"));
