@@ -56,6 +56,8 @@ QVector<Partida> partidas(const QSqlDatabase &db, const Seleccion &s)
         sql += QStringLiteral(" AND M.NIT BETWEEN ? AND ?");
         v << s.nitDesde << s.nitHasta;
     }
+    if (s.sinVehiculos)
+        sql += QStringLiteral(" AND COALESCE(P.ADMINISTRAVEHICULOS, 'N') <> 'S'");
     if (!s.cuenta.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND M.CUENTA = ?");
         v << s.cuenta.trimmed();

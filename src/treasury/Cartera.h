@@ -22,8 +22,9 @@ enum class Agrupacion {
     PorDocumento,   // account and document, all third parties together (the company's NIT)
 };
 
-// The date an item ages from on the receivable side: the first line's date,
-// or the later of that date and the first line's due date.
+// The date an item ages from on the receivable side ("Fecha" of the aging):
+// the first line's date ("Factura"), or the later of that date and the first
+// line's due date ("Vencimiento").
 enum class FechaBase { Factura, Vencimiento };
 
 // When a document still counts as owed. Its balance (rounded to 2 decimals)
@@ -54,6 +55,9 @@ struct Seleccion
     Agrupacion agrupacion = Agrupacion::PorNit;
     FechaBase fechaBase = FechaBase::Vencimiento;
     Umbral umbral = Umbral::informe();
+    // Leaves out the accounts kept by vehicle plate (ADMINISTRAVEHICULOS 'S'):
+    // their documents are owed per plate, not per document.
+    bool sinVehiculos = false;
 };
 
 // One open document, as the work table AUXILIARCARTERA holds it.
@@ -75,7 +79,9 @@ struct Partida
 
     double valorDocumento(Lado lado) const { return lado == Lado::PorPagar ? valorCr : valorDb; }   // invoiced
     double abonos(Lado lado) const { return lado == Lado::PorPagar ? valorDb : valorCr; }           // paid
-    int dias(const QDate &corte) const { return int(fecha.daysTo(corte)); }
+    // The age at the cut-off: days from the due date (see FechaBase; the
+    // document's date on the payable side and with "Factura" chosen).
+    int dias(const QDate &corte) const { return int(fechaVencimiento.daysTo(corte)); }
 };
 
 // Column widths of AUXILIARCARTERA.

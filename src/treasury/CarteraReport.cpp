@@ -304,12 +304,10 @@ QStringList titulosTramosInforme(Lado lado, Informe tipo)
 
 namespace {
 
-// Days an item is aged by in a report: from its date, or from its due date
-// on the statement of account.
-int diasInforme(const Seleccion &s, const Partida &p, Informe tipo)
+// Days an item is aged by in a report: from the date the selection's
+// "Fecha" chose (Partida::dias).
+int diasInforme(const Seleccion &s, const Partida &p, Informe)
 {
-    if (tipo == Informe::EstadoCuenta)
-        return int(p.fechaVencimiento.daysTo(s.corte));
     return p.dias(s.corte);
 }
 

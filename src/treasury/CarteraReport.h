@@ -33,7 +33,7 @@ struct Totales
 
 // The worksheet of the items (already split for the selection), grouped by
 // third party (by name), with the totals of each and the grand totals.
-// Ages are counted in days from the item's date to the cut-off day.
+// Ages are counted in days from the date the selection ages by (Partida::dias) to the cut-off day.
 Xlsx::Workbook libro(const QSqlDatabase &db, const Cartera::Seleccion &s, const QVector<Cartera::Partida> &items,
                      Libro tipo, Totales *totales = nullptr);
 // The row of the grand totals in a worksheet made by libro(): its label is

@@ -46,6 +46,8 @@ QVector<Item> pendientes(const QSqlDatabase &db, const QString &compania, double
     s.nitDesde = s.nitHasta = nit;
     s.fechaBase = Cartera::FechaBase::Factura;
     s.umbral = umbral;
+    // A vehicle's documents are owed per plate: they are offered only with the plate chosen.
+    s.sinVehiculos = true;
     QVector<Item> items;
     for (const Cartera::Partida &p : Cartera::partidas(db, s)) {
         Item i;
@@ -63,20 +65,22 @@ QVector<Item> pendientes(const QSqlDatabase &db, const QString &compania, double
     return items;
 }
 
+namespace {
+
+// An account kept by vehicle plate (ADMINISTRAVEHICULOS 'S').
+bool cuentaDeVehiculos(const QSqlDatabase &db, const QString &cuenta)
+{
+    const QVariant v = Db::scalar(db, QStringLiteral("SELECT ADMINISTRAVEHICULOS FROM PLANUNICOCUENTAS WHERE CUENTA = ?"),
+                                  {cuenta.trimmed()});
+    return Db::valueText(v).trimmed() == QLatin1String("S");
+}
+
+} // namespace
+
 QVector<Item> pendientesVehiculo(const QSqlDatabase &db, const QString &compania, double nit, const QString &placa,
                                  const QDate &corte)
 {
-    QSet<QString> vehiculares;
-    {
-        QSqlQuery q = Db::exec(db, QStringLiteral("SELECT CUENTA FROM PLANUNICOCUENTAS WHERE TIPOAUXILIAR = 'B' AND "
-                                                  "ADMINISTRAVEHICULOS = 'S'"));
-        while (Db::next(q))
-            vehiculares.insert(Db::text(q, 0));
-    }
-    QVector<Item> items;
-    for (const Item &i : pendientes(db, compania, nit, corte))
-        if (!vehiculares.contains(i.cuenta.trimmed()))
-            items.append(i);
+    QVector<Item> items = pendientes(db, compania, nit, corte);
     struct Grupo { QString cuenta, documento, placa; double saldo; };
     QVector<Grupo> grupos;
     {
@@ -490,6 +494,12 @@ static Resultado registrarInterno(const QSqlDatabase &db, int usuario, const Rec
             return rechazo(QStringLiteral("El valor a pagar del documento %1 supera su saldo").arg(i.documento));
         if (i.codigoMoneda.trimmed() != QLatin1String("1") && r.tasa <= 0)
             return rechazo(QStringLiteral("Falta la tasa de cambio del recibo para el documento %1").arg(i.documento));
+        // A vehicle's document is paid on its plate: without it the plate's balance would never go down.
+        const QString placa = i.placa.trimmed();
+        if ((placa.isEmpty() || placa == QLatin1String("DOC")) && cuentaDeVehiculos(db, i.cuenta))
+            return rechazo(QStringLiteral("El documento %1 es de una cuenta que se lleva por vehículo (%2): se paga "
+                                          "con la placa del vehículo; el recibo no se contabiliza")
+                               .arg(i.documento.trimmed(), i.cuenta.trimmed()));
     }
     for (const Concepto &k : r.conceptos)
         if (k.valor < 0)

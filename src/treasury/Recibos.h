@@ -118,17 +118,18 @@ constexpr int kAnchoCajaDescripcion = 40;
 double r2(double v);
 
 // The open documents of the customer up to `corte` (accounts kept by
-// document, 'B'), as the work list offers them: the paying amount starts at
-// the balance. `umbral` decides what is still owed (Umbral::reciboCaja(): a
-// balance of exactly 1 is not offered).
+// document, 'B', except those kept by vehicle plate, ADMINISTRAVEHICULOS 'S'),
+// as the work list offers them: the paying amount starts at the balance.
+// `umbral` decides what is still owed (Umbral::reciboCaja(): a balance of
+// exactly 1 is not offered).
 QVector<Item> pendientes(const QSqlDatabase &db, const QString &compania, double nit, const QDate &corte,
                          const Cartera::Umbral &umbral = Cartera::Umbral::reciboCaja());
 
 // The open items of the customer when a vehicle is chosen: the documents
-// above, except those on accounts kept by vehicle (ADMINISTRAVEHICULOS 'S'),
-// and the documents of those accounts carrying this plate, each with the
-// plate as its reference; a plate's document is offered while anything is
-// owed on it (a balance above 0).
+// above (no account kept by vehicle among them) and the documents of the
+// accounts kept by vehicle carrying this plate, each with the plate as its
+// reference; a plate's document is offered while anything is owed on it (a
+// balance above 0).
 QVector<Item> pendientesVehiculo(const QSqlDatabase &db, const QString &compania, double nit, const QString &placa,
                                  const QDate &corte);
 
@@ -204,7 +205,8 @@ extern std::function<void()> antesDelTurnoCliente;
 // COMPANIA.CSRECIBOSCAJA and the period counter, in one transaction: a
 // failure anywhere leaves none of them. The number is taken under the voucher
 // type's lock, so two users posting at once get two numbers. A document
-// named twice is refused; inside the transaction, after the customer's turn,
+// named twice is refused, and so is a document of an account kept by
+// vehicle without its plate; inside the transaction, after the customer's turn,
 // each document's balance is read again (without this receipt's lines) and a
 // document that another receipt settled meanwhile, so that it no longer owes
 // what this one pays, refuses the receipt, naming it.

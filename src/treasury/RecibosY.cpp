@@ -133,6 +133,26 @@ Refresco refrescarUnaVez(const QSqlDatabase &db, const QString &compania, double
 
 } // namespace
 
+namespace {
+
+// The interest the receipt collects: none when the memorandum balance is not a debit.
+double interesCobrado(const Recibo &r) { return r2(r.interes) > 0 ? r2(r.interes) : 0.0; }
+
+} // namespace
+
+double tasa(const Recibo &r)
+{
+    const double otra = r2(r.valorOtraMoneda);
+    if (otra <= 0)
+        return 0;
+    double local = r.valor - interesCobrado(r);
+    for (const Documento &d : r.documentos)
+        if (!d.extranjera() && d.neto() > 0)
+            local -= d.valorConsignado();
+    local = r2(local);
+    return local > 0 ? r2(local / otra) : 0.0;
+}
+
 double Documento::valorConsignado() const { return r2(apagar - (ica + retencion + reteIva + valorNd)); }
 
 double Documento::neto() const { return r2(apagar + valorNc - valorNd - (retencion + ica + reteIva)); }
@@ -258,15 +278,17 @@ QVector<VoucherLine> lineas(const Recibo &r, const Recibos::Caja &caja, const Cu
         l.codigoMoneda = QStringLiteral("1");
         return l;
     };
-    if (r2(r.interes) > 0) {
+    const double interes = interesCobrado(r);
+    const double tasaRecibo = tasa(r);
+    if (interes > 0) {
         const QString recaudo = QStringLiteral("Recuado Intereses Moratorios");
-        ls << delRecibo(VoucherLine::debito(kCuentaInteresContra, r2(r.interes), recaudo))
-           << delRecibo(VoucherLine::credito(kCuentaInteres, r2(r.interes), recaudo))
-           << delRecibo(VoucherLine::credito(kCuentaInteresIngreso, r2(r.interes),
+        ls << delRecibo(VoucherLine::debito(kCuentaInteresContra, interes, recaudo))
+           << delRecibo(VoucherLine::credito(kCuentaInteres, interes, recaudo))
+           << delRecibo(VoucherLine::credito(kCuentaInteresIngreso, interes,
                                              QStringLiteral("Ingreso Pos Intereses de Mora")));
     }
-    double f = 0;   // foreign settlements, local
     double g = 0;   // foreign settled
+    bool extranjeros = false;
     for (const Documento &d : r.documentos) {
         if (d.neto() <= 0)
             continue;
@@ -279,8 +301,8 @@ QVector<VoucherLine> lineas(const Recibo &r, const Recibos::Caja &caja, const Cu
             l.codigoMoneda = d.moneda.trimmed();
             if (d.extranjera()) {
                 l.valorOtraMoneda = r2(valor);
-                l.valor = r2(r.tasa * valor);
-                l.tasa = r.tasa;
+                l.valor = r2(tasaRecibo * valor);
+                l.tasa = tasaRecibo;
             }
             return l;
         };
@@ -288,8 +310,8 @@ QVector<VoucherLine> lineas(const Recibo &r, const Recibos::Caja &caja, const Cu
         if (d.extranjera()) {
             // Settled at the rate it was booked at; the day's rate only shows on the line.
             cancela.valor = r2(d.tasaCambio * d.apagar);
-            f += cancela.valor;
             g += r2(d.apagar);
+            extranjeros = true;
         }
         ls << cancela;
         const struct { QString cuenta; double valor; QString rotulo; } descuentos[] = {
@@ -305,10 +327,18 @@ QVector<VoucherLine> lineas(const Recibo &r, const Recibos::Caja &caja, const Cu
     VoucherLine efectivo = delRecibo(VoucherLine::debito(caja.cuenta, r2(r.valor), det));
     efectivo.valorOtraMoneda = r2(g);
     ls << efectivo;
-    if (r.documentos.isEmpty())
-        ls << delRecibo(VoucherLine::credito(r.cuentaCredito.trimmed(), r2(r.valor), det));
-    else if (r.documentos.last().extranjera()) {
-        const double e = r2(f - r.valor);
+    if (r.documentos.isEmpty()) {
+        // The interest is income of its own: the credit account takes the rest.
+        const double resto = r2(r.valor - interes);
+        if (resto > 0)
+            ls << delRecibo(VoucherLine::credito(r.cuentaCredito.trimmed(), resto, det));
+    } else if (extranjeros) {
+        // The foreign documents leave at their booking rate; what their money
+        // was worth above or below it is the exchange difference.
+        double debitos = 0, creditos = 0;
+        for (const VoucherLine &l : ls)
+            (l.tipo == QLatin1Char('D') ? debitos : creditos) += l.valor;
+        const double e = r2(creditos - debitos);
         const QString texto = kDiferenciaCambio + rc;
         if (e > 0)
             ls << delRecibo(VoucherLine::debito(c.difCambioDb, e, texto));
@@ -333,8 +363,6 @@ Recibos::Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &
                            .arg(r.compania));
     if (r2(r.valor) < 1)
         return rechazo(kSinValor);
-    if (r2(r.interes) < 0)
-        return rechazo(QStringLiteral("Los intereses moratorios no pueden ser negativos"));
     if (r.documentos.isEmpty() && r.cuentaCredito.trimmed().isEmpty())
         return rechazo(QStringLiteral("Falta la cuenta crédito del recibo"));
     QSet<QString> vistos;
@@ -355,8 +383,9 @@ Recibos::Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &
                 return rechazo(kSinValorOtraMoneda);
             if (d.tasaCambio <= 0)
                 return rechazo(QStringLiteral("El documento %1 en otra moneda no tiene tasa de cambio").arg(doc));
-            if (r.tasa <= 0 && r2(d.retencion + d.ica + d.reteIva + d.valorNd) > 0)
-                return rechazo(QStringLiteral("Falta la tasa de cambio del recibo para el documento %1").arg(doc));
+            if (tasa(r) <= 0)
+                return rechazo(QStringLiteral("El valor del recibo no deja nada para el documento %1 en otra moneda")
+                                   .arg(doc));
         }
     }
 
@@ -366,7 +395,7 @@ Recibos::Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &
     base.tipo = tipo;
     base.nit = r.nit;
     base.fecha = r.fecha;
-    base.tasa = r.tasa;
+    base.tasa = tasa(r);
     base.numero = r.numero;
     base.reemplazar = r.reemplazar;
     const Recibos::Caja caja = Recibos::leerCaja(db, r.caja);
@@ -468,7 +497,7 @@ Recibos::Resultado anular(const QSqlDatabase &db, const QString &compania, const
         r.mensaje = QStringLiteral("La compañía %1 no tiene tipo de comprobante para los recibos de caja").arg(compania);
         return r;
     }
-    return Recibos::anular(db, compania, caja, tipo, numero, Cartera::Umbral::reciboCartera(), [&](double nit) {
+    return Recibos::anular(db, compania, caja, tipo, numero, Recibos::kReaperturaAnulacion, [&](double nit) {
         Db::exec(db, QStringLiteral("UPDATE CXC SET RC = 0 WHERE CODIGOCOMPANIA = ? AND NITCLIENTE = ? AND RC = ?"),
                  {compania, nit, numero});
     });

@@ -91,8 +91,9 @@ struct Recibo
     QDate fecha;
     double valor = 0;             // RC.VALOR: money received, local
     double valorOtraMoneda = 0;   // RC.VALOROTRAMONEDA
-    double tasa = 0;              // RC.TASA: rate of the day (foreign withholdings)
-    double interes = 0;           // late-payment interest collected
+    // Late-payment interest collected; the memorandum account's balance may be
+    // a credit (negative): then nothing is collected and no line is written.
+    double interes = 0;
     QString cuentaCredito = kCuentaCreditoInicial;   // the credit when no document is paid
     QVector<Documento> documentos;                   // assigned, in order
     int numero = 0;               // 0: the next number, taken when posting
@@ -103,6 +104,12 @@ struct Recibo
     // from pendientesAlDia() and are found by account and document.
     bool refrescar = false;
 };
+
+// RC.TASA, the rate of the receipt's foreign money: r2(value / foreign
+// value), the value being what pays the foreign documents (RC.VALOR less the
+// interest and what the local documents take, when there are any); 0 with no
+// foreign value. The foreign withholdings and discounts are valued at it.
+double tasa(const Recibo &r);
 
 // The refusal of assigning `d` to the receipt (empty: it may be assigned).
 QString puedeAsignar(const Recibo &r, const Documento &d);
@@ -118,11 +125,15 @@ struct Cuentas : Recibos::Cuentas
 };
 Cuentas leerCuentas(const QSqlDatabase &db, const QString &compania);
 
-// The voucher lines, in this order: the three interest lines when there is
-// interest; per document with neto() > 0 its settlement credit and the
-// withholding and discount debits; the cash debit (RC.VALOR); the credit on
-// "Cuenta Credito" when no document is paid; the exchange difference when
-// the last document is foreign. The lines need not balance: see registrar().
+// The voucher lines, in this order: the three interest lines when the
+// interest is above 0; per document with neto() > 0 its settlement credit
+// (a foreign one at its booking rate) and the withholding and discount
+// debits (a foreign one at tasa()); the cash debit (RC.VALOR); with no
+// document, the credit on "Cuenta Credito" for the value less the interest;
+// with a foreign document among them, the exchange difference: whatever the
+// foreign money was worth above or below its booking, i.e. what the other
+// lines leave unbalanced (debit CTAPDIFERNCIA, credit CTAPDIFERNCIACR).
+// A receipt of local documents only need not balance: see registrar().
 QVector<VoucherLine> lineas(const Recibo &r, const Recibos::Caja &caja, const Cuentas &c, int numero);
 
 // Posts the receipt through the receipt core: refused before anything is
@@ -137,9 +148,9 @@ Recibos::Resultado registrar(const QSqlDatabase &db, int usuario, const Recibo &
                              const std::function<void()> &antesDeConfirmar = {});
 
 // Voids a receipt of the receivables table (the company's TIPRECIBOSCAJA):
-// as Recibos::anular, except that a document is reopened ("G") only while
-// more than 5 is owed, as the refresh does; its documents leave the receipt
-// (RC 0). Returns Recibos::kAnulado or the refusal.
+// as Recibos::anular (a document with 0.50 or more owed is reopened, "G");
+// its documents leave the receipt (RC 0). Returns Recibos::kAnulado or the
+// refusal.
 Recibos::Resultado anular(const QSqlDatabase &db, const QString &compania, const QString &caja, int numero);
 
 // --- The main form's settings ----------------------------------------------

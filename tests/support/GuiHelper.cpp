@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -157,6 +158,24 @@ void keepScreenshot(QWidget *w, const QString &name)
     const QString dir = qEnvironmentVariable("CORVELA_SCREENSHOTS");
     if (!dir.isEmpty())
         screenshot(w, dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QStringList clippedColumns(QTableView *grid)
+{
+    QApplication::processEvents();
+    QStringList out;
+    QHeaderView *h = grid->horizontalHeader();
+    for (int c = 0; c < h->count(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const int needed = qMax(static_cast<QAbstractItemView *>(grid)->sizeHintForColumn(c), h->sectionSizeHint(c));
+        if (h->sectionSize(c) < needed)
+            out << QStringLiteral("%1: %2 < %3")
+                       .arg(grid->model()->headerData(c, Qt::Horizontal).toString())
+                       .arg(h->sectionSize(c))
+                       .arg(needed);
+    }
+    return out;
 }
 
 } // namespace GuiHelper

@@ -1,5 +1,7 @@
 #pragma once
 #include <QMessageBox>
+#include <QStringList>
+#include <QTableView>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -18,5 +20,10 @@ void answerNextMessageBox(QMessageBox::StandardButton button, QString *text = nu
 bool screenshot(QWidget *w, const QString &file);
 // Saves it as NAME.png in $CORVELA_SCREENSHOTS when that folder is set.
 void keepScreenshot(QWidget *w, const QString &name);
+
+// The visible columns of a grid narrower than their title or their widest
+// shown value ("title: width < needed"), after pending events; empty when
+// every column shows its values whole.
+QStringList clippedColumns(QTableView *grid);
 
 } // namespace GuiHelper

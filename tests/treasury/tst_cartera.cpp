@@ -49,6 +49,8 @@ private slots:
     void libroEdades();
     void informes();
     void otraMonedaYVencimiento();
+    void edadesSegunFecha_data();
+    void edadesSegunFecha();
     void lineaDeComandos();
 
 private:
@@ -470,6 +472,61 @@ void TstCartera::otraMonedaYVencimiento()
     QCOMPARE(total, QStringList({"1.000,00", "500,00", "500,00"}));
 }
 
+// "Fecha" decides the date an item ages from: an invoice of 1 September on
+// 60 days' credit (due 31 October), 27 days later, is not yet due by its due
+// date and 27 days old by its invoice date.
+void TstCartera::edadesSegunFecha_data()
+{
+    QTest::addColumn<QString>("fecha");               // of the command line
+    QTest::addColumn<int>("dias");                    // the worksheet's "Dias"
+    QTest::addColumn<QList<double>>("libro");         // "Saldo 15 Dias" ... "Saldo Mayor a 120 Dias"
+    QTest::addColumn<QList<double>>("informe");       // "1 a 15 Dias" ... "Mas 90 Dias"
+    QTest::addColumn<QString>("linea");               // what the command line says
+    QTest::newRow("vencimiento") << "vencimiento" << -33 << QList<double>{1000, 0, 0, 0, 0, 0}
+                                 << QList<double>{1000, 0, 0, 0, 0} << "1000.00 / 0.00 / 0.00 / 0.00 / 0.00";
+    QTest::newRow("factura") << "factura" << 27 << QList<double>{0, 1000, 0, 0, 0, 0}
+                             << QList<double>{0, 1000, 0, 0, 0} << "0.00 / 1000.00 / 0.00 / 0.00 / 0.00";
+}
+
+void TstCartera::edadesSegunFecha()
+{
+    QFETCH(QString, fecha);
+    QFETCH(int, dias);
+    QFETCH(QList<double>, libro);
+    QFETCH(QList<double>, informe);
+    QFETCH(QString, linea);
+    constexpr double kN5 = 800300400;   // a customer of its own
+    if (Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND NIT = ?"),
+                   {kCia, kN5}).toInt() == 0)
+        mover(kTipo, dia(9, 1), kCxc, QLatin1Char('D'), 1000, kN5, QStringLiteral("F-60"),
+              QStringLiteral("Credito a 60 dias"), 0, dia(10, 31));
+    Cartera::Seleccion s;
+    s.compania = kCia;
+    s.lado = Cartera::Lado::PorCobrar;
+    s.corte = dia(9, 28);
+    s.nitDesde = s.nitHasta = kN5;
+    s.fechaBase = fecha == QLatin1String("factura") ? Cartera::FechaBase::Factura : Cartera::FechaBase::Vencimiento;
+    const QVector<Cartera::Partida> items = Cartera::partidas(db(), s);
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(CarteraReport::totalesInforme(s, items, CarteraReport::Informe::Edades).tramos, informe);
+    CarteraReport::Totales t;
+    const Xlsx::Workbook wb = CarteraReport::libro(db(), s, items, CarteraReport::Libro::Edades, &t);
+    QCOMPARE(t.tramos, libro);
+    QCOMPARE(wb.sheet(1).value(6, 4).number(), double(dias));
+
+    const QString pdf = m_dir.filePath(QStringLiteral("edades-%1.pdf").arg(fecha));
+    const CliRun r = runCorvelaCli({QStringLiteral("informe"), QStringLiteral("cartera"), m_path,
+                                    QStringLiteral("--compania"), kCia, QStringLiteral("--lado"), QStringLiteral("cxc"),
+                                    QStringLiteral("--corte"), QStringLiteral("%1-09-28").arg(m_ano),
+                                    QStringLiteral("--nit-desde"), QStringLiteral("800300400"),
+                                    QStringLiteral("--nit-hasta"), QStringLiteral("800300400"), QStringLiteral("--fecha"),
+                                    fecha, QStringLiteral("--salida"), pdf});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.out, QStringLiteral("Cartera al %1-09-28: 1 partidas, saldo 1000.00 (por edades: %2), escrita en %3\n")
+                        .arg(m_ano)
+                        .arg(linea, pdf));
+}
+
 void TstCartera::lineaDeComandos()
 {
     const QString file = m_dir.filePath(QStringLiteral("cli.xlsx"));
@@ -507,7 +564,7 @@ void TstCartera::lineaDeComandos()
                        kCia, QStringLiteral("--lado"), QStringLiteral("cxc"), QStringLiteral("--corte"),
                        QStringLiteral("%1-02-30").arg(m_ano), QStringLiteral("--salida"), pdf});
     QCOMPARE(r.status, 2);
-    QVERIFY2(r.err.contains(QStringLiteral("fecha no válida")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("--corte debe ser una fecha AAAA-MM-DD: %1-02-30").arg(m_ano)), qPrintable(r.err));
 
     // Nothing open at the cut-off: a one-line refusal.
     r = runCorvelaCli({QStringLiteral("informe"), QStringLiteral("cartera"), m_path, QStringLiteral("--compania"),

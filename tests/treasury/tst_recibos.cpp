@@ -59,7 +59,7 @@ private slots:
     void anular();
     void anularMesCerrado();
     void reemplazoAceptado();
-    void pendientesVehiculo();   // it adds a receipt of its own type
+    void pendientesVehiculo();
     void informeReciboDeDosTipos();
     void cobroSimultaneo();
     void documentoRepetido();
@@ -73,6 +73,7 @@ private:
     void mover(const QDate &fecha, QChar lado, double valor, double nit, const QString &documento,
                const QString &detalle = QStringLiteral("Factura de prueba"));
     Recibos::Recibo recibo(double nit, const QString &tipo = kTipo) const;
+    Recibos::Resultado reciboPropio(const QString &tipo, double nit, const QString &caja = kBox);
     QString texto(const RecibosReport::Seleccion &s) const;
     int contar(const QString &sql, const QVariantList &v = {}) const
     {
@@ -110,6 +111,28 @@ Recibos::Recibo TstRecibos::recibo(double nit, const QString &tipo) const
     r.nit = nit;
     r.fecha = dia(6, 30);
     return r;
+}
+
+// A receipt of the test's own: invoices G-1 (800) and G-2 (450) of `nit`,
+// paid whole with the concept INTERESES (50, document INT-1): 1,300 into
+// `caja` on 30 June, voucher type `tipo` (a receipt type, created when
+// missing: its first receipt is number 1).
+Recibos::Resultado TstRecibos::reciboPropio(const QString &tipo, double nit, const QString &caja)
+{
+    Db::exec(db(), QStringLiteral("UPDATE OR INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, "
+                                  "DESCRIPCION, CONSECUTIVO, TIPO) VALUES (?, ?, 'PRUEBA', 0, '1') MATCHING "
+                                  "(CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE)"),
+             {kCia, tipo});
+    if (!Recibos::leerCaja(db(), caja).existe)
+        Recibos::guardarCaja(db(), {caja, QStringLiteral("CAJA GENERAL"), kCaja, false});
+    mover(dia(6, 3), QLatin1Char('D'), 800, nit, QStringLiteral("G-1"), QString(100, QLatin1Char('B')));
+    mover(dia(6, 4), QLatin1Char('D'), 450, nit, QStringLiteral("G-2"));
+    Recibos::Recibo r = recibo(nit, tipo);
+    r.caja = caja;
+    r.items = Recibos::pendientes(db(), kCia, nit, r.fecha);
+    r.conceptos = {{QStringLiteral("1"), QStringLiteral("INTERESES"), QStringLiteral("42100501"), 50,
+                    QStringLiteral("INT-1")}};
+    return Recibos::registrar(db(), 1, r);
 }
 
 void TstRecibos::initTestCase()
@@ -191,6 +214,29 @@ void TstRecibos::pendientesVehiculo()
     linea(7, D, 90, kCxc, QStringLiteral("D-1"), QString());                   // an ordinary document
     linea(8, D, 40, kVeh, QStringLiteral("V-4"), QStringLiteral("ABC123"));   // after the cut-off
 
+    // Without a vehicle only the ordinary document is offered: the vehicle's
+    // documents are owed per plate and are not summed over the plates.
+    QStringList sinVehiculo;
+    for (const Recibos::Item &i : Recibos::pendientes(db(), kCia, kN5, dia(6, 7)))
+        sinVehiculo << QStringLiteral("%1 %2 %3 %4").arg(i.cuenta.trimmed(), i.placa, i.documento).arg(i.saldo, 0, 'f', 2);
+    QCOMPARE(sinVehiculo, QStringList({QStringLiteral("130505 DOC D-1 90.00")}));
+    // Nor is a vehicle's document paid without its plate.
+    {
+        Recibos::Recibo r = recibo(kN5);
+        Recibos::Item i;
+        i.cuenta = kVeh;
+        i.nit = kN5;
+        i.documento = QStringLiteral("V-1");
+        i.fecha = dia(6, 1);
+        i.saldo = i.paga = 300;
+        r.items = {i};
+        const int rc = contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia});
+        QCOMPARE(Recibos::registrar(db(), 1, r).mensaje,
+                 QStringLiteral("El documento V-1 es de una cuenta que se lleva por vehículo (13050510): se paga con la "
+                                "placa del vehículo; el recibo no se contabiliza"));
+        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia}), rc);
+    }
+
     auto lista = [&] {
         QStringList s;
         for (const Recibos::Item &i : Recibos::pendientesVehiculo(db(), kCia, kN5, QStringLiteral("abc123"), dia(6, 7)))
@@ -220,22 +266,37 @@ void TstRecibos::pendientesVehiculo()
              QStringLiteral("ABC123"));
     QCOMPARE(lista(), QStringList({QStringLiteral("130505 DOC D-1 90.00 06-07"),
                                    QStringLiteral("13050510 ABC123 V-2 0.50 06-04")}));
+    // The command line with the plate: the plate's document, paid on the plate.
+    const CliRun c = runCorvelaCli({QStringLiteral("recibo"), m_path, QStringLiteral("--compania"), kCia,
+                                    QStringLiteral("--caja"), kBox, QStringLiteral("--tipo"), kTipoVeh,
+                                    QStringLiteral("--nit"), QStringLiteral("800200300"), QStringLiteral("--placa"),
+                                    QStringLiteral("abc123"), QStringLiteral("--documento"), QStringLiteral("V-2"),
+                                    QStringLiteral("--fecha"), QStringLiteral("%1-06-07").arg(m_ano)});
+    QCOMPARE(c.err, QString());
+    QCOMPARE(c.out, QStringLiteral("Recibo 2, comprobante RV 2, valor 0,50\n"));
+    QCOMPARE(lista(), QStringList({QStringLiteral("130505 DOC D-1 90.00 06-07")}));
+    // The other vehicle still owes its 100 on V-1.
+    QCOMPARE(Recibos::pendientesVehiculo(db(), kCia, kN5, QStringLiteral("XYZ999"), dia(6, 7)).value(1).saldo, 100.0);
 }
 
 void TstRecibos::informeReciboDeDosTipos()
 {
-    // Box C1 holds receipt 1 of two voucher types: the command asks which one.
-    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ? AND CODIGOCAJA = ? AND "
-                                   "NUMERORECIBOCAJA = 1"), {kCia, kBox}), 3);
+    // Box C9 holds receipt 1 of two voucher types: the command asks which one.
+    const QString caja = QStringLiteral("C9");
+    for (const auto &[tipo, nit] : {std::pair{QStringLiteral("D1"), 830044608.0}, std::pair{QStringLiteral("D2"), 830044609.0}}) {
+        const Recibos::Resultado res = reciboPropio(tipo, nit, caja);
+        QVERIFY2(res.ok, qPrintable(res.mensaje));
+        QCOMPARE(res.numero, 1);
+    }
     QTemporaryDir dir;
     const QString salida = dir.filePath(QStringLiteral("recibo.pdf"));
     QStringList args = {QStringLiteral("informe"), QStringLiteral("recibo"), m_path, QStringLiteral("--compania"), kCia,
-                        QStringLiteral("--caja"), kBox, QStringLiteral("--numero"), QStringLiteral("1"),
+                        QStringLiteral("--caja"), caja, QStringLiteral("--numero"), QStringLiteral("1"),
                         QStringLiteral("--salida"), salida};
     CliRun r = runCorvelaCli(args);
     QVERIFY(r.status != 0);
-    QVERIFY2(r.err.contains(QStringLiteral("existe en los tipos R2, RC, RV; indique --tipo")), qPrintable(r.err));
-    r = runCorvelaCli(args << QStringLiteral("--tipo") << QStringLiteral("RV"));
+    QVERIFY2(r.err.contains(QStringLiteral("existe en los tipos D1, D2; indique --tipo")), qPrintable(r.err));
+    r = runCorvelaCli(args << QStringLiteral("--tipo") << QStringLiteral("D2"));
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
     QVERIFY(QFileInfo(salida).size() > 1000);
@@ -336,29 +397,34 @@ QString TstRecibos::texto(const RecibosReport::Seleccion &s) const
 
 void TstRecibos::informeRecibo()
 {
-    // Receipt 1: documents G-1 (800) and G-2 (450), the concept 50, cash 1,300.
-    const QString t = texto({kCia, kBox, kTipo, 1});
+    // Receipt 1 of its type: documents G-1 (800) and G-2 (450), the concept 50, cash 1,300.
+    const Recibos::Resultado res = reciboPropio(QStringLiteral("I1"), 900654321);   // INMOBILIARIA SANTA FE S.A.S.
+    QVERIFY2(res.ok, qPrintable(res.mensaje));
+    QCOMPARE(res.numero, 1);
+    const QString t = texto({kCia, kBox, QStringLiteral("I1"), 1});
     QVERIFY2(!t.startsWith(QStringLiteral("ERROR")), qPrintable(t));
     for (const QString &esperado :
          {QStringLiteral("RECIBOS DE PRUEBA S.A.S."), QStringLiteral("Periodo : Junio-%1").arg(m_ano),
           QStringLiteral("Fecha :"), QStringLiteral("Comprobante :"), QStringLiteral("Recibo de Caja No."),
-          QStringLiteral("79.758.324-"), QStringLiteral("800,00"), QStringLiteral("450,00"), QStringLiteral("50,00"),
+          QStringLiteral("900.654.321-"), QStringLiteral("INMOBILIARIA SANTA FE S.A.S."), QStringLiteral("800,00"), QStringLiteral("450,00"), QStringLiteral("50,00"),
           QStringLiteral("1.300,00"), QStringLiteral("Valor Otra Moneda"), QStringLiteral("Total"), QStringLiteral("Ok!"),
           QStringLiteral("ELABORADOR POR"), QStringLiteral("AUTORIZADO POR"), QStringLiteral("Ingreso En CAJA GENERAL")})
         QVERIFY2(t.contains(esperado), qPrintable(esperado + QStringLiteral(" no está en:\n") + t));
     QVERIFY(!t.contains(QStringLiteral("(Revisar!)")));
     // Another number, or another type of the same box, is no receipt.
-    QCOMPARE(texto({kCia, kBox, kTipo, 99}), QStringLiteral("ERROR Recibo no Existe"));
-    QCOMPARE(texto({kCia, kBox, kTipo2, 1}), QStringLiteral("ERROR Recibo no Existe"));
+    QCOMPARE(texto({kCia, kBox, QStringLiteral("I1"), 99}), QStringLiteral("ERROR Recibo no Existe"));
+    QCOMPARE(texto({kCia, kBox, QStringLiteral("I9"), 1}), QStringLiteral("ERROR Recibo no Existe"));
 }
 
 void TstRecibos::informeReciboDescuadrado()
 {
     // A line changed by hand after posting: the totals say so.
-    const QVariantList clave = {kCia, kTipo};
+    const Recibos::Resultado res = reciboPropio(QStringLiteral("I2"), 830044602);
+    QVERIFY2(res.ok, qPrintable(res.mensaje));
+    const QVariantList clave = {kCia, QStringLiteral("I2")};
     Db::exec(db(), QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET VALOR = 49.99 WHERE CODIGOCOMPANIA = ? AND "
                                   "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1 AND VALOR = 50"), clave);
-    const QString t = texto({kCia, kBox, kTipo, 1});
+    const QString t = texto({kCia, kBox, QStringLiteral("I2"), 1});
     Db::exec(db(), QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET VALOR = 50 WHERE CODIGOCOMPANIA = ? AND "
                                   "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1 AND VALOR = 49.99"), clave);
     QVERIFY2(t.contains(QStringLiteral("(Revisar!)")), qPrintable(t));
@@ -367,10 +433,13 @@ void TstRecibos::informeReciboDescuadrado()
 
 void TstRecibos::listadoRecibos()
 {
+    const Recibos::Resultado res = reciboPropio(QStringLiteral("I3"), 830044603);
+    QVERIFY2(res.ok, qPrintable(res.mensaje));
     QTemporaryDir dir;
     const QString archivo = dir.filePath(QStringLiteral("lista.txt"));
     QString error;
-    QVERIFY2(RecibosReport::imprimirListado(db(), {kCia, kTipo, dia(6, 30), dia(6, 30)}, archivo, &error), qPrintable(error));
+    QVERIFY2(RecibosReport::imprimirListado(db(), {kCia, QStringLiteral("I3"), dia(6, 30), dia(6, 30)}, archivo, &error),
+             qPrintable(error));
     QFile f(archivo);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString t = QString::fromUtf8(f.readAll());
@@ -378,7 +447,7 @@ void TstRecibos::listadoRecibos()
                                     QStringLiteral("RC-1"), QStringLiteral("1.300"), QStringLiteral("Pagina : 1")})
         QVERIFY2(t.contains(esperado), qPrintable(esperado + QStringLiteral(" no está en:\n") + t));
     // The day before has no receipt: the total is empty.
-    std::unique_ptr<Rpt::RecordSource> antes = RecibosReport::fuenteListado(db(), {kCia, kTipo, dia(6, 29), dia(6, 29)});
+    std::unique_ptr<Rpt::RecordSource> antes = RecibosReport::fuenteListado(db(), {kCia, QStringLiteral("I3"), dia(6, 29), dia(6, 29)});
     QVERIFY(!antes->next());
 }
 
@@ -397,11 +466,17 @@ void TstRecibos::informeReciboLineaDeComandos()
     QFETCH(QString, numero);
     QFETCH(int, estado);
     QFETCH(QString, error);
+    // Receipt 1 of a type of its own, posted by the first row.
+    const QString tipo = QStringLiteral("I4");
+    if (contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ? AND TIPODOC = ?"), {kCia, tipo}) == 0) {
+        const Recibos::Resultado res = reciboPropio(tipo, 830044604);
+        QVERIFY2(res.ok, qPrintable(res.mensaje));
+    }
     QTemporaryDir dir;
     const QString salida = dir.filePath(QStringLiteral("recibo.pdf"));
     const CliRun r = runCorvelaCli({QStringLiteral("informe"), QStringLiteral("recibo"), m_path, QStringLiteral("--compania"),
                                     kCia, QStringLiteral("--caja"), kBox, QStringLiteral("--numero"), numero,
-                                    QStringLiteral("--salida"), salida});
+                                    QStringLiteral("--tipo"), tipo, QStringLiteral("--salida"), salida});
     QCOMPARE(r.status == 0 ? 0 : 1, estado);
     if (estado == 0) {
         QCOMPARE(r.out, QStringLiteral("Recibo de caja 1 escrito en %1\n").arg(salida));
@@ -416,26 +491,30 @@ void TstRecibos::informeReciboLineaDeComandos()
 
 void TstRecibos::lineaDeComandos()
 {
+    const QString tipo = QStringLiteral("I8");   // the receipts of the command line, numbered from 1
+    Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, "
+                                  "CONSECUTIVO, TIPO) VALUES (?, ?, 'PRUEBA', 0, '1')"),
+             {kCia, tipo});
     CliRun r = runCorvelaCli({QStringLiteral("recibo"), m_path, QStringLiteral("--compania"), kCia,
-                              QStringLiteral("--caja"), kBox, QStringLiteral("--tipo"), kTipo, QStringLiteral("--nit"),
+                              QStringLiteral("--caja"), kBox, QStringLiteral("--tipo"), tipo, QStringLiteral("--nit"),
                               QStringLiteral("52677771"), QStringLiteral("--documento"), QStringLiteral("F-100"),
                               QStringLiteral("--valor"), QStringLiteral("250"), QStringLiteral("--fecha"),
                               QStringLiteral("%1-06-30").arg(m_ano)});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
-    QCOMPARE(r.out, QStringLiteral("Recibo 2, comprobante RC 2, valor 250,00\n"));
+    QCOMPARE(r.out, QStringLiteral("Recibo 1, comprobante I8 1, valor 250,00\n"));
     const QVector<Recibos::Item> items = Recibos::pendientes(db(), kCia, kN1, dia(6, 30));
     QCOMPARE(items.size(), 2);
     QCOMPARE(items.first().saldo, 350.0);
 
     // A document not offered (exactly 1 left) is refused, and nothing is written.
     r = runCorvelaCli({QStringLiteral("recibo"), m_path, QStringLiteral("--compania"), kCia, QStringLiteral("--caja"),
-                       kBox, QStringLiteral("--tipo"), kTipo, QStringLiteral("--nit"), QStringLiteral("52677771"),
+                       kBox, QStringLiteral("--tipo"), tipo, QStringLiteral("--nit"), QStringLiteral("52677771"),
                        QStringLiteral("--documento"), QStringLiteral("F-101"), QStringLiteral("--fecha"),
                        QStringLiteral("%1-06-30").arg(m_ano)});
     QCOMPARE(r.status, 1);
     QCOMPARE(r.err, QStringLiteral("Error: El documento F-101 no está pendiente para el cliente\n"));
-    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia}), 2);
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ? AND TIPODOC = ?"), {kCia, tipo}), 1);
 }
 
 void TstRecibos::lineas_data()
@@ -543,20 +622,24 @@ void TstRecibos::descuadre()
 
 void TstRecibos::reemplazoRehusado()
 {
+    const QString tipo = QStringLiteral("I5");
+    const Recibos::Resultado propio = reciboPropio(tipo, 830044605);
+    QVERIFY2(propio.ok, qPrintable(propio.mensaje));
+    QCOMPARE(propio.numero, 1);
     const int comprobantes = contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? "
-                                                   "AND CODIGOTIPOCOMPROBANTE = ?"), {kCia, kTipo});
-    Recibos::Recibo r = recibo(kN1);
+                                                   "AND CODIGOTIPOCOMPROBANTE = ?"), {kCia, tipo});
+    Recibos::Recibo r = recibo(kN1, tipo);
     r.fecha = dia(7, 15);   // another date: no twin voucher may appear there
     r.numero = 1;
     r.items = Recibos::pendientes(db(), kCia, kN1, dia(6, 30));
     const Recibos::Resultado res = Recibos::registrar(db(), 1, r);
     QVERIFY(!res.ok);
-    QCOMPARE(res.mensaje, QStringLiteral("El comprobante RC 1 ya existe y no se reemplaza; el recibo no se contabiliza"));
+    QCOMPARE(res.mensaje, QStringLiteral("El comprobante I5 1 ya existe y no se reemplaza; el recibo no se contabiliza"));
     QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
-                                   "CODIGOTIPOCOMPROBANTE = ?"), {kCia, kTipo}),
+                                   "CODIGOTIPOCOMPROBANTE = ?"), {kCia, tipo}),
              comprobantes);
     QCOMPARE(contar(QStringLiteral("SELECT CAST(VALOR AS INTEGER) FROM RC WHERE CODIGOCOMPANIA = ? AND TIPODOC = ? "
-                                   "AND NUMERORECIBOCAJA = 1"), {kCia, kTipo}),
+                                   "AND NUMERORECIBOCAJA = 1"), {kCia, tipo}),
              1300);
 }
 
@@ -574,9 +657,9 @@ void TstRecibos::unaSolaTransaccion()
                                                   "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ?"), {kCia, kTipo}))};
     };
     const QStringList antes = contarTodo();
-    QCOMPARE(antes, QStringList({"2", "2", "6", "2", "2"}));
     Recibos::Recibo r = recibo(kN1);
     r.items = Recibos::pendientes(db(), kCia, kN1, dia(6, 30));
+    QVERIFY(!r.items.isEmpty());
     QVERIFY_THROWS_EXCEPTION(Db::DbError, Recibos::registrar(db(), 1, r, [] {
         throw Db::DbError(QStringLiteral("falla de prueba"));
     }));
@@ -585,16 +668,22 @@ void TstRecibos::unaSolaTransaccion()
 
 void TstRecibos::otroTipoNoBorraElRecibo()
 {
-    Recibos::Recibo r = recibo(kN3, kTipo2);
+    // Receipt 1 of type O1, then receipt 1 of type O2 in the same box: the first one stays.
+    const Recibos::Resultado primero = reciboPropio(QStringLiteral("O1"), 830044610);
+    QVERIFY2(primero.ok, qPrintable(primero.mensaje));
+    QCOMPARE(primero.numero, 1);
+    Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, "
+                                  "CONSECUTIVO, TIPO) VALUES (?, 'O2', 'PRUEBA', 0, '1')"), {kCia});
+    Recibos::Recibo r = recibo(kN3, QStringLiteral("O2"));
     r.items = Recibos::pendientes(db(), kCia, kN3, r.fecha);
     const Recibos::Resultado res = Recibos::registrar(db(), 1, r);
     QVERIFY2(res.ok, qPrintable(res.mensaje));
     QCOMPARE(res.numero, 1);
     QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ? AND CODIGOCAJA = ? AND "
-                                   "NUMERORECIBOCAJA = 1"), {kCia, kBox}),
+                                   "NUMERORECIBOCAJA = 1 AND TIPODOC IN ('O1', 'O2')"), {kCia, kBox}),
              2);
     QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
-                                   "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1"), {kCia, kTipo}),
+                                   "CODIGOTIPOCOMPROBANTE = 'O1' AND NUMEROCOMPROBANTE = 1"), {kCia}),
              4);
 }
 
@@ -672,13 +761,16 @@ void TstRecibos::anular()
 
 void TstRecibos::anularMesCerrado()
 {
+    const Recibos::Resultado propio = reciboPropio(QStringLiteral("I6"), 830044606);
+    QVERIFY2(propio.ok, qPrintable(propio.mensaje));
+    QCOMPARE(propio.numero, 1);
     Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREJUNIO = 'S' WHERE CODIGOCOMPANIA = ?"), {kCia});
-    const Recibos::Resultado a = Recibos::anular(db(), kCia, kBox, kTipo, 1);
+    const Recibos::Resultado a = Recibos::anular(db(), kCia, kBox, QStringLiteral("I6"), 1);
     Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREJUNIO = NULL WHERE CODIGOCOMPANIA = ?"), {kCia});
     QVERIFY(!a.ok);
     QCOMPARE(a.mensaje, QStringLiteral("Junio Ya Cerrado .........."));
     QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
-                                   "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1"), {kCia, kTipo}),
+                                   "CODIGOTIPOCOMPROBANTE = 'I6' AND NUMEROCOMPROBANTE = 1"), {kCia}),
              4);
     // Paying more than a document owes is refused.
     Recibos::Recibo r = recibo(kN1);
@@ -691,30 +783,37 @@ void TstRecibos::anularMesCerrado()
 void TstRecibos::reemplazoAceptado()
 {
     QCOMPARE(Recibos::guardarCaja(db(), {QStringLiteral("C3"), QStringLiteral("CAJA NORTE"), kCaja, false}), QString());
+    // Receipt 1 of its own type in box C1, written over by a receipt of another invoice in box C3.
+    const QString tipo = QStringLiteral("I7");
+    constexpr double nit = 830044607;
+    const Recibos::Resultado propio = reciboPropio(tipo, nit);
+    QVERIFY2(propio.ok, qPrintable(propio.mensaje));
+    QCOMPARE(propio.numero, 1);
+    mover(dia(6, 5), QLatin1Char('D'), 300, nit, QStringLiteral("G-3"));
     const int comprobantes = contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? "
-                                                   "AND CODIGOTIPOCOMPROBANTE = ?"), {kCia, kTipo});
-    Recibos::Recibo r = recibo(kN1);
+                                                   "AND CODIGOTIPOCOMPROBANTE = ?"), {kCia, tipo});
+    Recibos::Recibo r = recibo(nit, tipo);
     r.caja = QStringLiteral("C3");
-    r.numero = 2;
+    r.numero = 1;
     r.reemplazar = true;
-    r.items = Recibos::pendientes(db(), kCia, kN1, dia(6, 30));
-    r.items = {r.items.last()};   // F-102, 300
+    r.items = Recibos::pendientes(db(), kCia, nit, dia(6, 30));
+    QCOMPARE(r.items.size(), 1);   // G-3, 300
     const Recibos::Resultado res = Recibos::registrar(db(), 1, r);
     QVERIFY2(res.ok, qPrintable(res.mensaje));
-    QCOMPARE(res.numero, 2);
+    QCOMPARE(res.numero, 1);
     QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
-                                   "CODIGOTIPOCOMPROBANTE = ?"), {kCia, kTipo}),
+                                   "CODIGOTIPOCOMPROBANTE = ?"), {kCia, tipo}),
              comprobantes);
-    // One receipt 2 of the type, in the new box.
+    // One receipt 1 of the type, in the new box.
     QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ? AND TIPODOC = ? AND "
-                                   "NUMERORECIBOCAJA = 2"), {kCia, kTipo}),
+                                   "NUMERORECIBOCAJA = 1"), {kCia, tipo}),
              1);
     QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT CODIGOCAJA FROM RC WHERE CODIGOCOMPANIA = ? AND "
-                                                           "TIPODOC = ? AND NUMERORECIBOCAJA = 2"), {kCia, kTipo})),
+                                                           "TIPODOC = ? AND NUMERORECIBOCAJA = 1"), {kCia, tipo})),
              QStringLiteral("C3"));
     QCOMPARE(contar(QStringLiteral("SELECT CAST(SUM(VALORDEBITO) AS INTEGER) FROM MOVIMIENTOCONTABLE WHERE "
-                                   "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 2"),
-                    {kCia, kTipo}),
+                                   "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1"),
+                    {kCia, tipo}),
              300);
 }
 

@@ -87,6 +87,7 @@ private slots:
     void receiptAccounts();
     void catalogues();
     void screenshots();
+    void demoColumnsShowWhole();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -230,7 +231,7 @@ void TstRecibosWindows::builderRefusals()
     QCOMPARE(w.numero(), 1);
     QTest::mouseClick(boton(&w, QStringLiteral(">>")), Qt::LeftButton);
     QTest::mouseClick(boton(&w, QStringLiteral("<<")), Qt::LeftButton);
-    QCOMPARE(m_mensajes, QStringList({Recibos::kSinCartera, Recibos::kSinPagos}));
+    QCOMPARE(m_mensajes, QStringList({QStringLiteral("No Tiene Cartera pendiente"), QStringLiteral("No Tiene Pagos Cargados")}));
     // Nothing to settle and no concept: the concepts open, nothing is written.
     QVERIFY(!w.panelConceptos()->isVisibleTo(&w));
     QVERIFY(!w.siguiente());
@@ -432,7 +433,7 @@ void TstRecibosWindows::printedReceipt()
         QVERIFY2(m_texto.contains(t), qPrintable(t + QStringLiteral(" no está en:\n") + m_texto));
     m_numero = QStringLiteral("41");
     QTest::mouseClick(boton(&w, QStringLiteral("<< IMPRIME RECIBO DE CAJA >>")), Qt::LeftButton);
-    QCOMPARE(m_mensajes, QStringList{Recibos::kNoExiste});
+    QCOMPARE(m_mensajes, QStringList{QStringLiteral("Recibo no Existe")});
     QCOMPARE(m_informes, 1);
     // The list of the month.
     w.desde()->setDate(dia(6, 1));
@@ -451,9 +452,9 @@ void TstRecibosWindows::voiding_data()
     QTest::addColumn<QStringList>("mensajes");
     QTest::addColumn<int>("lineas");
     QTest::newRow("no es un número") << QStringLiteral("uno") << true << QStringList{RecibosUi::kNumeroInvalido} << 3;
-    QTest::newRow("no existe") << QStringLiteral("99") << true << QStringList{Recibos::kNoExiste} << 3;
+    QTest::newRow("no existe") << QStringLiteral("99") << true << QStringList{QStringLiteral("Recibo no Existe")} << 3;
     QTest::newRow("se arrepiente") << QStringLiteral("1") << false << QStringList() << 3;
-    QTest::newRow("anula") << QStringLiteral("1") << true << QStringList{Recibos::kAnulado} << 0;
+    QTest::newRow("anula") << QStringLiteral("1") << true << QStringList{QStringLiteral("Recibo Anulado")} << 0;
 }
 
 void TstRecibosWindows::voiding()
@@ -714,6 +715,33 @@ void TstRecibosWindows::screenshots()
         TFrmTesRcConceptos w;
         foto(&w, QStringLiteral("TFrmTesRcConceptos"));
     }
+    QVERIFY(m_errores.isEmpty());
+}
+
+// The builder on the demo company at 1366x768: a customer of long invoice
+// details, an item with a receipt withholding in the hundreds of thousands
+// assigned, and every column of both grids shows its title and values whole.
+void TstRecibosWindows::demoColumnsShowWhole()
+{
+    TFrmTesRcPaso1 w(QStringLiteral("01"), QStringLiteral("BANCO"), QStringLiteral("RF"));
+    w.fecha()->setDate(dia(12, 31));
+    w.setNit(860512734);   // INDUSTRIAS ALIMENTICIAS LA SABANA S.A.
+    QVERIFY(w.pendientes()->rowCount() >= 2);
+    w.pendientes()->item(0, TFrmTesRcPaso1::CRetencion)->setText(QStringLiteral("331.800,00"));
+    w.pendientes()->setCurrentCell(0, TFrmTesRcPaso1::CDocumento);
+    w.asignar();
+    QCOMPARE(w.asignados()->rowCount(), 1);
+    QCOMPARE(w.asignados()->item(0, TFrmTesRcPaso1::CRetencion)->text(), QStringLiteral("331.800,00"));
+    w.mostrarConceptos();
+    foto(&w, QStringLiteral("TFrmTesRcPaso1-demo"));
+    QVERIFY(w.width() <= 1366 && w.height() <= 768);
+    QCOMPARE(GuiHelper::clippedColumns(w.pendientes()).join(QLatin1String("; ")), QString());
+    QCOMPARE(GuiHelper::clippedColumns(w.asignados()).join(QLatin1String("; ")), QString());
+    // The demo's receipt 4 of FLORES DE LA SABANA: a withholding of 331,800 and long details.
+    TFrmTesRcPaso2 voucher(QStringLiteral("01"), QStringLiteral("RF"), 4);
+    foto(&voucher, QStringLiteral("TFrmTesRcPaso2-demo"));
+    QVERIFY(voucher.grid()->rowCount() >= 3);
+    QCOMPARE(GuiHelper::clippedColumns(voucher.grid()).join(QLatin1String("; ")), QString());
     QVERIFY(m_errores.isEmpty());
 }
 

@@ -79,6 +79,8 @@ private slots:
     void refrescoConElRecibo();
     void anularReabre_data();
     void anularReabre();
+    void cuadran_data();
+    void cuadran();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -258,53 +260,66 @@ void TstRecibosY::lineas_data()
 {
     QTest::addColumn<Docs>("docs");
     QTest::addColumn<double>("valor");
+    QTest::addColumn<double>("otraMoneda");   // RC.VALOROTRAMONEDA
     QTest::addColumn<double>("interes");
-    QTest::addColumn<double>("tasa");
+    QTest::addColumn<double>("tasa");         // expected RC.TASA
     QTest::addColumn<QStringList>("esperado");
     QTest::addColumn<QString>("descuadre");   // empty: it balances
 
     const QString cuadra;
-    QTest::newRow("sin documentos") << Docs{} << 500.0 << 0.0 << 0.0
+    QTest::newRow("sin documentos") << Docs{} << 500.0 << 0.0 << 0.0 << 0.0
                                     << QStringList{"11050501 D 500.00 ", "2 C 500.00 "} << cuadra;
+    // The interest is income of its own; the credit account takes the rest of the value.
     QTest::newRow("sin documentos con intereses")
-        << Docs{} << 500.0 << 100.0 << 0.0
+        << Docs{} << 500.0 << 0.0 << 100.0 << 0.0
         << QStringList{"86010201 D 100.00 Recuado", "83959501 C 100.00 Recuado", "42100501 C 100.00 Ingreso",
-                       "11050501 D 500.00 ", "2 C 500.00 "}
-        << QStringLiteral("El comprobante del recibo no cuadra: débitos 600,00, créditos 700,00, diferencia -100,00; "
-                          "no se contabiliza");
+                       "11050501 D 500.00 ", "2 C 400.00 "}
+        << cuadra;
     QTest::newRow("intereses primero")
-        << Docs{doc("A-1", 600)} << 700.0 << 100.0 << 0.0
+        << Docs{doc("A-1", 600)} << 700.0 << 0.0 << 100.0 << 0.0
         << QStringList{"86010201 D 100.00 Recuado", "83959501 C 100.00 Recuado", "42100501 C 100.00 Ingreso",
                        "130505 C 600.00 Can.", "11050501 D 700.00 Can"}
         << cuadra;
+    // A credit balance on the interest account collects nothing: no interest lines.
+    QTest::newRow("intereses negativos")
+        << Docs{doc("A-1", 600)} << 600.0 << 0.0 << -80.0 << 0.0
+        << QStringList{"130505 C 600.00 Can.", "11050501 D 600.00 Can"} << cuadra;
+    QTest::newRow("sin documentos, intereses negativos")
+        << Docs{} << 500.0 << 0.0 << -80.0 << 0.0 << QStringList{"11050501 D 500.00 ", "2 C 500.00 "} << cuadra;
     QTest::newRow("retencion y descuento")
-        << Docs{doc("A-1", 600, 60, 0, 40)} << 500.0 << 0.0 << 0.0
+        << Docs{doc("A-1", 600, 60, 0, 40)} << 500.0 << 0.0 << 0.0 << 0.0
         << QStringList{"130505 C 600.00 Can.", "13551501 D 60.00 Retenc.", "53050501 D 40.00 Descuento",
                        "11050501 D 500.00 Can"}
         << cuadra;
     QTest::newRow("retenciones mayores que el pago")
-        << Docs{doc("A-1", 100, 80, 30), doc("A-3", 200)} << 200.0 << 0.0 << 0.0
+        << Docs{doc("A-1", 100, 80, 30), doc("A-3", 200)} << 200.0 << 0.0 << 0.0 << 0.0
         << QStringList{"130505 C 200.00 Can.", "11050501 D 200.00 Can"} << cuadra;
     QTest::newRow("otra moneda, ganancia en cambio")
-        << Docs{doc("E-1", 1000, 0, 0, 0, 4)} << 4200.0 << 0.0 << 4.2
+        << Docs{doc("E-1", 1000, 0, 0, 0, 4)} << 4200.0 << 1000.0 << 0.0 << 4.2
         << QStringList{"130505 C 4000.00 Can.", "11050501 D 4200.00 Can", "42100502 C 200.00 Diferencia"} << cuadra;
     QTest::newRow("otra moneda, perdida en cambio")
-        << Docs{doc("E-1", 1000, 0, 0, 0, 4)} << 3900.0 << 0.0 << 3.9
+        << Docs{doc("E-1", 1000, 0, 0, 0, 4)} << 3900.0 << 1000.0 << 0.0 << 3.9
         << QStringList{"130505 C 4000.00 Can.", "11050501 D 3900.00 Can", "53052001 D 100.00 Diferencia"} << cuadra;
+    // 980 handed over for 1,000 less 20 withheld, worth 4,018: the rate is 4.10,
+    // the withholding is worth 82 and the document 4,000 at its booking.
     QTest::newRow("otra moneda con retencion")
-        << Docs{doc("E-1", 1000, 20, 0, 0, 4)} << 4018.0 << 0.0 << 4.1
+        << Docs{doc("E-1", 1000, 20, 0, 0, 4)} << 4018.0 << 980.0 << 0.0 << 4.1
         << QStringList{"130505 C 4000.00 Can.", "13551501 D 82.00 Retenc.", "11050501 D 4018.00 Can",
-                       "42100502 C 18.00 Diferencia"}
-        << QStringLiteral("El comprobante del recibo no cuadra: débitos 4.100,00, créditos 4.018,00, diferencia "
-                          "82,00; no se contabiliza");
+                       "42100502 C 100.00 Diferencia"}
+        << cuadra;
+    // 600 of the value pays A-1; the other 4,200 the 1,000 of E-1 (rate 4.20).
     QTest::newRow("monedas mezcladas")
-        << Docs{doc("A-1", 600), doc("E-1", 1000, 0, 0, 0, 4)} << 4600.0 << 0.0 << 4.0
-        << QStringList{"130505 C 600.00 Can.", "130505 C 4000.00 Can.", "11050501 D 4600.00 Can",
-                       "42100502 C 600.00 Diferencia"}
-        << QStringLiteral("El comprobante del recibo no cuadra: débitos 4.600,00, créditos 5.200,00, diferencia "
-                          "-600,00; no se contabiliza");
+        << Docs{doc("A-1", 600), doc("E-1", 1000, 0, 0, 0, 4)} << 4800.0 << 1000.0 << 0.0 << 4.2
+        << QStringList{"130505 C 600.00 Can.", "130505 C 4000.00 Can.", "11050501 D 4800.00 Can",
+                       "42100502 C 200.00 Diferencia"}
+        << cuadra;
+    QTest::newRow("monedas mezcladas, la local al final")
+        << Docs{doc("E-1", 1000, 0, 0, 0, 4), doc("A-1", 600)} << 4500.0 << 1000.0 << 0.0 << 3.9
+        << QStringList{"130505 C 4000.00 Can.", "130505 C 600.00 Can.", "11050501 D 4500.00 Can",
+                       "53052001 D 100.00 Diferencia"}
+        << cuadra;
     QTest::newRow("valor distinto del abono")
-        << Docs{doc("A-1", 600)} << 550.0 << 0.0 << 0.0
+        << Docs{doc("A-1", 600)} << 550.0 << 0.0 << 0.0 << 0.0
         << QStringList{"130505 C 600.00 Can.", "11050501 D 550.00 Can"}
         << QStringLiteral("El comprobante del recibo no cuadra: débitos 550,00, créditos 600,00, diferencia "
                           "-50,00; no se contabiliza");
@@ -314,6 +329,7 @@ void TstRecibosY::lineas()
 {
     QFETCH(Docs, docs);
     QFETCH(double, valor);
+    QFETCH(double, otraMoneda);
     QFETCH(double, interes);
     QFETCH(double, tasa);
     QFETCH(QStringList, esperado);
@@ -322,9 +338,10 @@ void TstRecibosY::lineas()
     r.compania = kCia;
     r.nit = kN1;
     r.valor = valor;
+    r.valorOtraMoneda = otraMoneda;
     r.interes = interes;
-    r.tasa = tasa;
     r.documentos = docs;
+    QCOMPARE(RecibosY::tasa(r), tasa);
     RecibosY::Cuentas c;
     c.retencion = QStringLiteral("13551501");
     c.ica = QStringLiteral("13551801");
@@ -395,6 +412,97 @@ void TstRecibosY::registrar()
     QCOMPARE(RecibosY::interes(db(), kCia, kN2), 0.0);
 }
 
+// The receipts whose lines once could not balance post, balanced: interest
+// without a document, a foreign document with a withholding, local and
+// foreign documents together, and a credit balance on the interest account.
+void TstRecibosY::cuadran_data()
+{
+    QTest::addColumn<double>("nit");
+    // The customer's ledger: "side value document [foreign value]"; document INT is on the interest account.
+    QTest::addColumn<QStringList>("libro");
+    QTest::addColumn<QStringList>("asignados");   // documents paid, in order; "doc:retencion"
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<double>("otraMoneda");
+    QTest::addColumn<QStringList>("esperado");    // account side value document
+    QTest::addColumn<double>("tasa");             // RC.TASA
+
+    QTest::newRow("intereses sin documento")
+        << 800200101.0 << QStringList{"D 100 INT"} << QStringList{} << 500.0 << 0.0
+        << QStringList{"86010201 D 100.00 RC-#", "83959501 C 100.00 RC-#", "42100501 C 100.00 RC-#",
+                       "11050501 D 500.00 RC-#", "28050501 C 400.00 RC-#"}
+        << 0.0;
+    QTest::newRow("otra moneda con retencion")
+        << 800200102.0 << QStringList{"D 4000 X-1 1000"} << QStringList{"X-1:20"} << 4018.0 << 980.0
+        << QStringList{"130505 C 4000.00 X-1", "13551501 D 82.00 X-1", "11050501 D 4018.00 RC-#",
+                       "42100502 C 100.00 RC-#"}
+        << 4.1;
+    QTest::newRow("local y otra moneda")
+        << 800200103.0 << QStringList{"D 600 Y-1", "D 4000 Y-2 1000"} << QStringList{"Y-1:0", "Y-2:0"} << 4800.0
+        << 1000.0
+        << QStringList{"130505 C 600.00 Y-1", "130505 C 4000.00 Y-2", "11050501 D 4800.00 RC-#",
+                       "42100502 C 200.00 RC-#"}
+        << 4.2;
+    QTest::newRow("intereses negativos")
+        << 800200104.0 << QStringList{"C 80 INT", "D 600 W-1"} << QStringList{"W-1:0"} << 600.0 << 0.0
+        << QStringList{"130505 C 600.00 W-1", "11050501 D 600.00 RC-#"} << 0.0;
+}
+
+void TstRecibosY::cuadran()
+{
+    QFETCH(double, nit);
+    QFETCH(QStringList, libro);
+    QFETCH(QStringList, asignados);
+    QFETCH(double, valor);
+    QFETCH(double, otraMoneda);
+    QFETCH(QStringList, esperado);
+    QFETCH(double, tasa);
+    TestDb::cuentasDeMovimiento(db(), {QStringLiteral("13551501"), QStringLiteral("42100501"),
+                                       QStringLiteral("42100502"), QStringLiteral("28050501")});
+    int dia0 = 1;
+    for (const QString &l : libro) {
+        const QStringList p = l.split(QLatin1Char(' '));
+        const QString documento = p.at(2);
+        mover(dia(6, dia0++), p.at(0).at(0), p.at(1).toDouble(), nit, documento, p.value(3).toDouble(), kFactura,
+              documento == QLatin1String("INT") ? RecibosY::kCuentaInteres : kCxc);
+    }
+    RecibosY::refrescar(db(), kCia, nit, dia(6, 30));
+    RecibosY::Recibo r;
+    r.compania = kCia;
+    r.caja = kBox;
+    r.nit = nit;
+    r.fecha = dia(6, 30);
+    r.valor = valor;
+    r.valorOtraMoneda = otraMoneda;
+    r.cuentaCredito = QStringLiteral("28050501");
+    r.interes = RecibosY::interes(db(), kCia, nit);
+    const Docs pendientes = RecibosY::pendientes(db(), kCia, nit);
+    for (const QString &a : asignados) {
+        auto it = std::find_if(pendientes.cbegin(), pendientes.cend(), [&](const RecibosY::Documento &d) {
+            return d.documento.trimmed() == a.section(QLatin1Char(':'), 0, 0);
+        });
+        QVERIFY2(it != pendientes.cend(), qPrintable(a));
+        RecibosY::Documento d = *it;
+        d.retencion = a.section(QLatin1Char(':'), 1).toDouble();
+        r.documentos << d;
+    }
+    const Recibos::Resultado res = RecibosY::registrar(db(), 1, r);
+    QVERIFY2(res.ok, qPrintable(res.mensaje));
+    QStringList s;
+    QSqlQuery m = Db::exec(db(), QStringLiteral("SELECT CUENTA, TIPO, VALOR, DOCUMENTO FROM MOVIMIENTOCONTABLE WHERE "
+                                                "CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ? AND "
+                                                "NUMEROCOMPROBANTE = ? ORDER BY ITEM"),
+                           {kCia, kTipo, res.numero});
+    while (Db::next(m))
+        s << QStringLiteral("%1 %2 %3 %4").arg(Db::text(m, 0).trimmed(), Db::text(m, 1)).arg(Db::number(m, 2), 0, 'f', 2)
+                 .arg(Db::text(m, 3).trimmed());
+    m.finish();
+    QCOMPARE(s, esperado.replaceInStrings(QStringLiteral("RC-#"), QStringLiteral("RC-%1").arg(res.numero)));
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT TASA FROM RC WHERE CODIGOCOMPANIA = ? AND TIPODOC = ? AND "
+                                             "NUMERORECIBOCAJA = ?"),
+                        {kCia, kTipo, res.numero}).toDouble(),
+             tasa);
+}
+
 void TstRecibosY::rehusadoNoEscribe()
 {
     RecibosY::refrescar(db(), kCia, kN4, dia(6, 30));
@@ -403,16 +511,16 @@ void TstRecibosY::rehusadoNoEscribe()
     r.caja = kBox;
     r.nit = kN4;
     r.fecha = dia(6, 30);
-    r.valor = 500;
-    r.interes = 100;   // no document and interest: it cannot balance
+    r.valor = 50;
+    r.interes = 100;   // no document and less money than the interest: it cannot balance
     const int antes = contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ?"), {kCia});
     Recibos::Resultado res = RecibosY::registrar(db(), 1, r);
     QVERIFY(!res.ok);
-    QCOMPARE(res.mensaje, QStringLiteral("El comprobante del recibo no cuadra: débitos 600,00, créditos 700,00, "
-                                         "diferencia -100,00; no se contabiliza"));
+    QCOMPARE(res.mensaje, QStringLiteral("El comprobante del recibo no cuadra: débitos 150,00, créditos 200,00, "
+                                         "diferencia -50,00; no se contabiliza"));
     r.interes = 0;
     r.valor = 0.4;
-    QCOMPARE(RecibosY::registrar(db(), 1, r).mensaje, RecibosY::kSinValor);
+    QCOMPARE(RecibosY::registrar(db(), 1, r).mensaje, QStringLiteral("Ingrese el valor del Recibo de Caja"));
     // A document paid beyond its balance.
     r.valor = 1000;
     r.documentos = RecibosY::pendientes(db(), kCia, kN4);
@@ -462,17 +570,17 @@ void TstRecibosY::unaSolaTransaccion()
     QCOMPARE(cxc(kN4), QStringList({"K-1 G 900.00 1 0.00 0"}));
 }
 
-// Voiding a receipt recomputes every receivable of its customer: the
-// receivables-table receipt reopens only what the refresh would (more than
-// 5 owed), the general one anything of 0.50 or more.
+// Voiding a receipt recomputes every receivable of its customer: both
+// receipts reopen anything of 0.50 or more still owed.
 void TstRecibosY::anularReabre_data()
 {
     QTest::addColumn<double>("nit");
     QTest::addColumn<double>("resto");      // left on L-1 by an ordinary payment
     QTest::addColumn<bool>("deCartera");    // RecibosY::anular, else Recibos::anular
     QTest::addColumn<QString>("estado");    // of L-1 after voiding
-    QTest::newRow("cartera: 5 left stays paid") << 800100301.0 << 5.0 << true << "P";
-    QTest::newRow("cartera: 3 left stays paid") << 800100302.0 << 3.0 << true << "P";
+    QTest::newRow("cartera: 5 left reopens") << 800100301.0 << 5.0 << true << "G";
+    QTest::newRow("cartera: 0.50 left reopens") << 800100302.0 << 0.5 << true << "G";
+    QTest::newRow("cartera: 0.49 left stays paid") << 800100306.0 << 0.49 << true << "P";
     QTest::newRow("cartera: 5.01 left reopens") << 800100303.0 << 5.01 << true << "G";
     QTest::newRow("general: 3 left reopens") << 800100304.0 << 3.0 << false << "G";
     QTest::newRow("general: 0.49 left stays paid") << 800100305.0 << 0.49 << false << "P";
@@ -509,7 +617,7 @@ void TstRecibosY::anularReabre()
 
     const Recibos::Resultado a = deCartera ? RecibosY::anular(db(), kCia, kBox, res.numero)
                                            : Recibos::anular(db(), kCia, kBox, kTipo, res.numero);
-    QCOMPARE(a.mensaje, Recibos::kAnulado);
+    QCOMPARE(a.mensaje, QStringLiteral("Recibo Anulado"));
     QCOMPARE(cxc(nit), QStringList({QStringLiteral("L-1 %1 %2 1 0.00 0").arg(estado).arg(resto, 0, 'f', 2),
                                     QStringLiteral("L-2 G 500.00 1 0.00 %1").arg(deCartera ? 0 : res.numero)}));
 }

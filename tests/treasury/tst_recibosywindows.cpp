@@ -58,6 +58,7 @@ private slots:
     void numeroAlContabilizar();
     void cuentas();
     void fotos();
+    void demoColumnasCompletas();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -158,7 +159,7 @@ void TstRecibosYWindows::numeroDelRecibo()
     QCOMPARE(w.consecutivo()->text(), QStringLiteral("0"));
     m_respuestas = {QStringLiteral("doce")};
     QTest::mouseDClick(w.consecutivo(), Qt::LeftButton);
-    QCOMPARE(m_mensajes, QStringList{RecibosY::kNumeroInvalido});
+    QCOMPARE(m_mensajes, QStringList{QStringLiteral("Ingrese Un Número Valido")});
     QCOMPARE(w.consecutivo()->text(), QStringLiteral("0"));
     m_respuestas = {QStringLiteral("12")};
     QTest::mouseDClick(w.consecutivo(), Qt::LeftButton);
@@ -182,7 +183,7 @@ void TstRecibosYWindows::reciboConIntereses()
 
     // No receipt value yet: refused, nothing assigned.
     w.asignar(0);
-    QCOMPARE(m_mensajes, QStringList{RecibosY::kSinValor});
+    QCOMPARE(m_mensajes, QStringList{QStringLiteral("Ingrese el valor del Recibo de Caja")});
     QCOMPARE(w.asignados()->rowCount(), 0);
 
     w.valor()->setText(QStringLiteral("1150"));
@@ -197,7 +198,7 @@ void TstRecibosYWindows::reciboConIntereses()
     QCOMPARE(w.abono()->text(), QStringLiteral("1.100,00"));
     QCOMPARE(w.diferencia()->text(), QStringLiteral("50,00"));
     w.asignar(0);
-    QCOMPARE(m_mensajes.last(), Recibos::kSinCartera);
+    QCOMPARE(m_mensajes.last(), QStringLiteral("No Tiene Cartera pendiente"));
 
     // Posting opens the voucher; printing from it previews the receipt.
     int filas = -1;
@@ -235,11 +236,11 @@ void TstRecibosYWindows::anularYReimprimir()
     QCOMPARE(m_informes, 1);
     m_respuestas = {QStringLiteral("7")};
     w.anular();
-    QCOMPARE(m_mensajes, QStringList{Recibos::kNoExiste});
+    QCOMPARE(m_mensajes, QStringList{QStringLiteral("Recibo no Existe")});
     m_respuestas = {QStringLiteral("1")};
     w.anular();
     QCOMPARE(m_preguntas, QStringList{QStringLiteral("Realmente Quiere Anularlo ?")});
-    QCOMPARE(m_mensajes.last(), Recibos::kAnulado);
+    QCOMPARE(m_mensajes.last(), QStringLiteral("Recibo Anulado"));
     QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
                                 "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = 1"), {kCia, kTipo}).toInt(), 0);
     // The documents it paid are pending again.
@@ -249,7 +250,7 @@ void TstRecibosYWindows::anularYReimprimir()
     // Reprinting a receipt that does not exist, or a voided one, says so; nothing is previewed.
     m_respuestas = {QStringLiteral("7")};
     w.reimprimir();
-    QCOMPARE(m_mensajes.last(), Recibos::kNoExiste);
+    QCOMPARE(m_mensajes.last(), QStringLiteral("Recibo no Existe"));
     m_respuestas = {QStringLiteral("1")};
     w.reimprimir();
     QCOMPARE(m_mensajes.last(), QStringLiteral("El recibo de caja 1 no tiene movimientos (anulado)"));
@@ -264,15 +265,15 @@ void TstRecibosYWindows::reciboQueNoCuadra()
     w.nit()->setText(QStringLiteral("79838877"));
     w.cargar();
     QCOMPARE(w.pendientes()->rowCount(), 1);
-    // Interest typed on a receipt that pays no document cannot balance.
+    // Interest typed above the money received, on a receipt that pays no document, cannot balance.
     m_respuestas = {QStringLiteral("100")};
     QTest::mouseDClick(w.intereses(), Qt::LeftButton);
     QCOMPARE(w.intereses()->text(), QStringLiteral("100,00"));
-    w.valor()->setText(QStringLiteral("500"));
+    w.valor()->setText(QStringLiteral("50"));
     const int antes = uno(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt();
     QVERIFY(!w.siguiente());
-    QCOMPARE(m_mensajes, QStringList{QStringLiteral("El comprobante del recibo no cuadra: débitos 600,00, créditos "
-                                                    "700,00, diferencia -100,00; no se contabiliza")});
+    QCOMPARE(m_mensajes, QStringList{QStringLiteral("El comprobante del recibo no cuadra: débitos 150,00, créditos "
+                                                    "200,00, diferencia -50,00; no se contabiliza")});
     QVERIFY(w.botonSiguiente()->isEnabled());
     QCOMPARE(w.result(), 0);
     QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM RC WHERE CODIGOCOMPANIA = ?"), {kCia}).toInt(), antes);
@@ -394,6 +395,49 @@ void TstRecibosYWindows::fotos()
     p.cargar();
     p.valor()->setText(QStringLiteral("900"));
     foto(&p, QStringLiteral("tesrcpaso1y"));
+    QCOMPARE(m_errores, QStringList());
+}
+
+// The builder on the demo company at 1366x768: the rate is the value over
+// the foreign value (not typed), and every column of both grids shows its
+// title and values whole, a withholding in the hundreds of thousands and
+// the demo's long invoice details among them.
+void TstRecibosYWindows::demoColumnasCompletas()
+{
+    TFrmTesRcPaso1Y p(QStringLiteral("01"), QStringLiteral("BANCO"));
+    p.fecha()->setDate(QDate(m_ano, 12, 31));
+    p.nit()->setText(QStringLiteral("860512734"));   // INDUSTRIAS ALIMENTICIAS LA SABANA S.A.
+    p.cargar();
+    QVERIFY(p.tasa()->isReadOnly());
+    p.valor()->setText(QStringLiteral("16.000.000,00"));
+    p.valorOtraMoneda()->setText(QStringLiteral("3.700,00"));
+    QCOMPARE(p.tasa()->text(), QStringLiteral("4.324,32"));
+    p.valorOtraMoneda()->clear();
+    QCOMPARE(p.tasa()->text(), QString());
+    QTableWidget *g = p.pendientes();
+    QVERIFY(g->rowCount() >= 2);
+    g->item(0, 5)->setText(QStringLiteral("331.800,00"));   // "Retencion"
+    p.asignar(0);
+    QCOMPARE(p.asignados()->rowCount(), 1);
+    QCOMPARE(p.asignados()->item(0, 5)->text(), QStringLiteral("331.800,00"));
+    foto(&p, QStringLiteral("tesrcpaso1y-demo"));
+    QVERIFY(p.width() <= 1366 && p.height() <= 768);
+    QCOMPARE(GuiHelper::clippedColumns(p.pendientes()).join(QLatin1String("; ")), QString());
+    QCOMPARE(GuiHelper::clippedColumns(p.asignados()).join(QLatin1String("; ")), QString());
+    // The voucher of both documents, as "Contabilizacion Automatica" shows it: the cash line's detail names both.
+    RecibosY::Recibo r;
+    r.compania = QStringLiteral("01");
+    r.nit = 860512734;
+    r.valor = 12738430;   // both less the withholding
+    r.documentos = RecibosY::pendientes(db(), QStringLiteral("01"), 860512734);
+    QVERIFY(r.documentos.size() >= 2);
+    r.documentos.resize(2);
+    r.documentos[0].retencion = 331800;
+    const Recibos::Caja caja = Recibos::leerCaja(db(), QStringLiteral("BANCO"));
+    TFrmTesRcPaso2Y voucher(QStringLiteral("01"), QStringLiteral("RC"), 244, QDate(m_ano, 12, 31),
+                            RecibosY::lineas(r, caja, RecibosY::leerCuentas(db(), QStringLiteral("01")), 244));
+    foto(&voucher, QStringLiteral("tesrcpaso2y-demo"));
+    QCOMPARE(GuiHelper::clippedColumns(voucher.grid()).join(QLatin1String("; ")), QString());
     QCOMPARE(m_errores, QStringList());
 }
 

@@ -21,14 +21,15 @@ double nit(const CliOptions &o, const QString &opcion, double porDefecto)
 }
 
 // informe cartera BASE --compania C --lado cxc|cxp --corte AAAA-MM-DD [--nit-desde N --nit-hasta N]
-//   [--informe edades|pendiente|estado|otra-moneda] --salida F.xlsx|.pdf|.txt
+//   [--informe edades|pendiente|estado|otra-moneda] [--fecha factura|vencimiento] --salida F.xlsx|.pdf|.txt
 int informeCartera(const QStringList &args, CliContext &ctx)
 {
     const CliOptions o(args,
                        {QStringLiteral("--compania"), QStringLiteral("--lado"), QStringLiteral("--corte"),
                         QStringLiteral("--salida")},
                        {}, 1,
-                       {QStringLiteral("--nit-desde"), QStringLiteral("--nit-hasta"), QStringLiteral("--informe")});
+                       {QStringLiteral("--nit-desde"), QStringLiteral("--nit-hasta"), QStringLiteral("--informe"),
+                        QStringLiteral("--fecha")});
     const QString salida = o.value(QStringLiteral("--salida"));
     const QString ext = QFileInfo(salida).suffix().toLower();
     if (!QStringList{QStringLiteral("xlsx"), QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("html"),
@@ -49,6 +50,15 @@ int informeCartera(const QStringList &args, CliContext &ctx)
     s.nitHasta = nit(o, QStringLiteral("--nit-hasta"), s.nitHasta);
     if (s.nitHasta < s.nitDesde)
         throw CliError(QStringLiteral("--nit-hasta es menor que --nit-desde"));
+    // "Fecha" of the window: the receivables age from the due date unless the invoice date is asked for.
+    const QString fechaBase = o.has(QStringLiteral("--fecha")) ? o.texto(QStringLiteral("--fecha"), 11).toLower()
+                                                               : QStringLiteral("vencimiento");
+    if (fechaBase == QLatin1String("factura"))
+        s.fechaBase = Cartera::FechaBase::Factura;
+    else if (fechaBase == QLatin1String("vencimiento"))
+        s.fechaBase = Cartera::FechaBase::Vencimiento;
+    else
+        throw CliError(QStringLiteral("--fecha debe ser factura o vencimiento, no: %1").arg(fechaBase));
     CarteraReport::Informe tipo = CarteraReport::Informe::Edades;
     const QString informe = o.has(QStringLiteral("--informe"))
                                 ? o.value(QStringLiteral("--informe")).trimmed().toLower()
@@ -91,7 +101,8 @@ int informeCartera(const QStringList &args, CliContext &ctx)
 const bool registrado = registerInforme(
     QStringLiteral("cartera"),
     QStringLiteral("informe cartera BASE --compania C --lado cxc|cxp --corte AAAA-MM-DD [--nit-desde N --nit-hasta N] "
-                   "[--informe edades|pendiente|estado|otra-moneda] --salida FILE.xlsx|.pdf|.txt|.html|.png"),
+                   "[--informe edades|pendiente|estado|otra-moneda] [--fecha factura|vencimiento] "
+                   "--salida FILE.xlsx|.pdf|.txt|.html|.png"),
     informeCartera);
 
 } // namespace

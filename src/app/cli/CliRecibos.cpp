@@ -44,6 +44,7 @@ constexpr int kUsuarioCli = 1;
 
 const QString kUso = QStringLiteral(
     "recibo BASE --compania C --caja CAJA --tipo T --nit NIT [--documento DOC [--valor V]]... [--fecha AAAA-MM-DD] "
+    "[--placa PLACA] "
     "| recibo anular BASE --compania C --caja CAJA --numero N [--tipo T]");
 
 QString valor(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00"), v); }
@@ -107,13 +108,16 @@ int recibo(const QStringList &args, CliContext &ctx)
     const CliOptions o(resto,
                        {QStringLiteral("--compania"), QStringLiteral("--caja"), QStringLiteral("--tipo"),
                         QStringLiteral("--nit")},
-                       {}, 1, {QStringLiteral("--fecha")});
+                       {}, 1, {QStringLiteral("--fecha"), QStringLiteral("--placa")});
     Recibos::Recibo r;
     r.compania = o.texto(QStringLiteral("--compania"), 5);
     r.caja = o.texto(QStringLiteral("--caja"), 5);
     r.tipo = o.texto(QStringLiteral("--tipo"), 5);
     r.nit = o.nit(QStringLiteral("--nit"));
     r.fecha = o.fecha(QStringLiteral("--fecha"), QDate::currentDate());
+    // With a vehicle the documents of its plate are offered too (accounts kept by vehicle).
+    if (o.has(QStringLiteral("--placa")))
+        r.placa = o.texto(QStringLiteral("--placa"), Recibos::kAnchoPlaca).toUpper();
 
     CliDatabase base(o.positional(0), QStringLiteral("cli-recibo"));
     base.exigirCompania(r.compania);
@@ -123,7 +127,9 @@ int recibo(const QStringList &args, CliContext &ctx)
         ctx.err << QStringLiteral("Error: %1\n").arg(tipoMalo);
         return 1;
     }
-    const QVector<Recibos::Item> pendientes = Recibos::pendientes(base.db(), r.compania, r.nit, r.fecha);
+    const QVector<Recibos::Item> pendientes =
+        r.placa.isEmpty() ? Recibos::pendientes(base.db(), r.compania, r.nit, r.fecha)
+                          : Recibos::pendientesVehiculo(base.db(), r.compania, r.nit, r.placa, r.fecha);
     if (pagos.isEmpty()) {
         r.items = pendientes;
     } else {

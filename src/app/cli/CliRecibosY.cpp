@@ -40,8 +40,9 @@ int reciboCxc(const QStringList &args, CliContext &ctx)
     r.caja = o.texto(QStringLiteral("--caja"), 5);
     r.nit = o.nit(QStringLiteral("--nit"));
     r.fecha = o.fecha(QStringLiteral("--fecha"), QDate::currentDate());
-    if (o.has(QStringLiteral("--tasa")))
-        r.tasa = positivo(o, QStringLiteral("--tasa"));
+    // The day's rate only turns the foreign money into the receipt's value; the
+    // receipt's rate is then that value over the foreign value (RecibosY::tasa).
+    const double tasaDia = o.has(QStringLiteral("--tasa")) ? positivo(o, QStringLiteral("--tasa")) : 0.0;
 
     CliDatabase base(o.positional(0), QStringLiteral("cli-recibo-cxc"));
     base.exigirCompania(r.compania);
@@ -79,10 +80,15 @@ int reciboCxc(const QStringList &args, CliContext &ctx)
         r.interes = RecibosY::interes(base.db(), r.compania, r.nit);
     // What the customer hands over: each document less its withholdings (a
     // foreign one at the day's rate), and the interest.
-    double local = r.interes;
+    double local = qMax(r.interes, 0.0);
     for (const RecibosY::Documento &d : r.documentos) {
         if (d.extranjera()) {
-            local += Recibos::r2(r.tasa * d.valorConsignado());
+            if (tasaDia <= 0 && !o.has(QStringLiteral("--valor-recibo"))) {
+                ctx.err << QStringLiteral("Error: El documento %1 es en otra moneda: indique --tasa o --valor-recibo\n")
+                               .arg(d.documento.trimmed());
+                return 1;
+            }
+            local += Recibos::r2(tasaDia * d.valorConsignado());
             r.valorOtraMoneda += d.valorConsignado();
         } else {
             local += d.valorConsignado();

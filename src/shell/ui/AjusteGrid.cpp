@@ -4,13 +4,18 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QTimer>
+#include <QVariant>
 
 namespace {
+
+// The columns columnaCompleta() exempts from the third, as a grid property.
+const char *const kCompletas = "ajusteColumnasCompletas";
 
 void ajustarAhora(QTableView *grid)
 {
     QHeaderView *h = grid->horizontalHeader();
     h->setStretchLastSection(true);
+    const QVariantList completas = grid->property(kCompletas).toList();
     const int tope = qMax(120, grid->viewport()->width() / 3);
     // Only the rows near the top are measured: a long table is not read whole.
     h->setResizeContentsPrecision(200);
@@ -18,7 +23,7 @@ void ajustarAhora(QTableView *grid)
         if (grid->isColumnHidden(c))
             continue;
         grid->resizeColumnToContents(c);
-        if (h->sectionSize(c) > tope)
+        if (h->sectionSize(c) > tope && !completas.contains(c))
             h->resizeSection(c, tope);
     }
 }
@@ -47,5 +52,14 @@ void ajustarColumnas(QTableView *grid)
                              pendiente->start();
                      });
     QObject::connect(model, &QAbstractItemModel::headerDataChanged, pendiente, programar);
+    ajustarAhora(grid);
+}
+
+void columnaCompleta(QTableView *grid, int columna)
+{
+    QVariantList completas = grid->property(kCompletas).toList();
+    if (!completas.contains(columna))
+        completas << columna;
+    grid->setProperty(kCompletas, completas);
     ajustarAhora(grid);
 }

@@ -7,3 +7,8 @@ class QTableView;
 // search, a save that reads the table again). The user can still drag a
 // column wider or narrower.
 void ajustarColumnas(QTableView *grid);
+
+// A column whose values are always shown whole (the detail of a voucher
+// line, of a document): it is not held to a third of the grid; what does not
+// fit is reached with the horizontal scroll bar.
+void columnaCompleta(QTableView *grid, int columna);

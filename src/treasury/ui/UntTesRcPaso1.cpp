@@ -162,6 +162,7 @@ TFrmTesRcPaso1::TFrmTesRcPaso1(const QString &compania, const QString &caja, con
     m_pendGrid = lista(titulos, this);
     m_pendGrid->setObjectName(QStringLiteral("GridPendientes"));
     m_pendGrid->setColumnHidden(CSaldoNuevo, true);
+    columnaCompleta(m_pendGrid, CDetalle);
     m_pendGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                 | QAbstractItemView::AnyKeyPressed);
     m_pendGrid->setVisible(false);
@@ -185,6 +186,7 @@ TFrmTesRcPaso1::TFrmTesRcPaso1(const QString &compania, const QString &caja, con
     m_asigGrid = lista(titulos, this);
     m_asigGrid->setObjectName(QStringLiteral("GridAsignados"));
     m_asigGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    columnaCompleta(m_asigGrid, CDetalle);
     layout->addWidget(m_asigGrid, 2);
 
     m_panel = new QGroupBox(QStringLiteral("Conceptos"), this);

@@ -1,4 +1,5 @@
 #include "UntTesRcPaso1Cartera.h"
+#include "AjusteGrid.h"
 
 #include "Format.h"
 #include "ProtegerBd.h"
@@ -39,6 +40,7 @@ TFrmTesRcPaso1Cartera::TFrmTesRcPaso1Cartera(const QString &compania, QWidget *p
     m_grid = PagosUi::nuevaLista({QStringLiteral("Tipo"), QStringLiteral("Numero"), QStringLiteral("Fecha"),
                                   QStringLiteral("Detalle"), QStringLiteral("Debito"), QStringLiteral("Credito")},
                                  this);
+    columnaCompleta(m_grid, 3);   // the detail of each movement, whole
     layout->addWidget(m_grid, 1);
     auto *pie = new QHBoxLayout;
     pie->addStretch();

@@ -1,4 +1,5 @@
 #include "UntTesRcPaso2.h"
+#include "AjusteGrid.h"
 
 #include "Database.h"
 #include "Format.h"
@@ -38,6 +39,7 @@ TFrmTesRcPaso2::TFrmTesRcPaso2(const QString &compania, const QString &tipo, int
                                   QStringLiteral("Debito"), QStringLiteral("Credito"), QStringLiteral("Nit"),
                                   QStringLiteral("Documento"), QStringLiteral("Moneda"), QStringLiteral("Valor Otra Moneda")},
                                  this);
+    columnaCompleta(m_grid, 2);   // the detail of each line, whole
     layout->addWidget(m_grid, 1);
     m_totales = new QLabel(this);
     layout->addWidget(m_totales);

@@ -42,6 +42,7 @@ QTableWidget *nuevaGrilla(QWidget *padre, const QString &ayuda)
     g->setWordWrap(false);
     g->setToolTip(ayuda);
     ajustarColumnas(g);
+    columnaCompleta(g, CDetalle);
     return g;
 }
 
@@ -94,7 +95,10 @@ TFrmTesRcPaso1Y::TFrmTesRcPaso1Y(const QString &compania, const QString &caja, Q
     m_valorOtra = new QLineEdit(this);
     enc->addWidget(m_valorOtra, 2, 3);
     enc->addWidget(new QLabel(QStringLiteral("Tasa"), this), 2, 4);
+    // The rate is the value over the foreign value, not typed.
     m_tasa = new QLineEdit(this);
+    m_tasa->setReadOnly(true);
+    m_tasa->setToolTip(QStringLiteral("Valor / Valor Otra Moneda"));
     enc->addWidget(m_tasa, 2, 5);
     enc->addWidget(new QLabel(QStringLiteral("Intereses Moratorios"), this), 3, 0);
     m_intereses = new QLineEdit(TesRcY::monto(0), this);
@@ -155,6 +159,7 @@ TFrmTesRcPaso1Y::TFrmTesRcPaso1Y(const QString &compania, const QString &caja, Q
 
     connect(m_nit, &QLineEdit::editingFinished, this, [this] { cargar(); });
     connect(m_valor, &QLineEdit::textChanged, this, [this] { actualizarEtiquetas(); });
+    connect(m_valorOtra, &QLineEdit::textChanged, this, [this] { actualizarEtiquetas(); });
     connect(m_gridPendientes, &QTableWidget::cellDoubleClicked, this, [this](int f, int c) {
         if (c < kPrimeraEditable || c > kUltimaEditable)
             asignar(f);
@@ -249,7 +254,6 @@ bool TFrmTesRcPaso1Y::leerEncabezado()
     const struct { QLineEdit *e; double *v; QString rotulo; } campos[] = {
         {m_valor, &m_recibo.valor, QStringLiteral("Valor")},
         {m_valorOtra, &m_recibo.valorOtraMoneda, QStringLiteral("Valor Otra Moneda")},
-        {m_tasa, &m_recibo.tasa, QStringLiteral("Tasa")},
     };
     for (const auto &c : campos) {
         if (!leerMonto(c.e->text(), c.v, &error)) {
@@ -271,6 +275,11 @@ void TFrmTesRcPaso1Y::actualizarEtiquetas()
     const double abono = RecibosY::abono(m_recibo);
     m_abono->setText(TesRcY::monto(abono));
     m_diferencia->setText(TesRcY::monto(valor - abono));
+    RecibosY::Recibo r = m_recibo;
+    r.valor = valor;
+    leerMonto(m_valorOtra->text(), &r.valorOtraMoneda, &error);
+    const double tasa = RecibosY::tasa(r);
+    m_tasa->setText(tasa > 0 ? TesRcY::monto(tasa) : QString());
 }
 
 void TFrmTesRcPaso1Y::cargar()

@@ -2,6 +2,7 @@
 
 #include "AjusteGrid.h"
 #include "ProtegerBd.h"
+#include "UntPagosComun.h"
 #include "UntTesRcY.h"
 #include "UntTesReciboCajaY.h"
 
@@ -35,7 +36,7 @@ TFrmTesRcPaso2Y::TFrmTesRcPaso2Y(const QString &compania, const QString &tipo, i
         m_grid->insertRow(f);
         const bool debito = l.tipo == QLatin1Char('D');
         (debito ? db : cr) += l.valor;
-        const QStringList t = {l.cuenta.trimmed(), l.documento, l.nit > 0 ? QString::number(qint64(l.nit)) : QString(),
+        const QStringList t = {l.cuenta.trimmed(), l.documento, l.nit > 0 ? PagosUi::nit(l.nit) : QString(),
                                debito ? TesRcY::monto(l.valor) : QString(), debito ? QString() : TesRcY::monto(l.valor),
                                l.detalle};
         for (int c = 0; c < t.size(); ++c) {
@@ -46,6 +47,7 @@ TFrmTesRcPaso2Y::TFrmTesRcPaso2Y(const QString &compania, const QString &tipo, i
         }
     }
     ajustarColumnas(m_grid);
+    columnaCompleta(m_grid, 5);   // the cash line's detail names every document
     layout->addWidget(m_grid, 1);
     layout->addWidget(new QLabel(QStringLiteral("Total Debitos: %1     Total Creditos: %2")
                                      .arg(TesRcY::monto(db), TesRcY::monto(cr)),
