@@ -53,7 +53,8 @@ private:
 };
 
 Monto montoCon(Plan &plan, const QSqlDatabase &db, const QString &compania, const QString &cuentaDada,
-               const QDate &desde, const QDate &hasta, int ano, const QString &centro, bool siemprePrefijo = false)
+               const QDate &desde, const QDate &hasta, int ano, const QString &centro, bool siemprePrefijo = false,
+               int anoSinCierre = 0)
 {
     Monto m;
     const QString cuenta = cuentaDada.trimmed();
@@ -72,6 +73,14 @@ Monto montoCon(Plan &plan, const QSqlDatabase &db, const QString &compania, cons
     if (!centro.isEmpty()) {
         sql += QStringLiteral(" AND CODIGOCENTROCOSTO = ?");
         v << centro;
+    }
+    if (anoSinCierre > 0) {
+        // The year-end closing voucher of that year (its type is the year)
+        // brings income and expenses to zero: a statement of the year's
+        // result reads the year as it was before it.
+        sql += QStringLiteral(" AND NOT (CODIGOTIPOCOMPROBANTE = ? AND FECHA >= ? AND FECHA < ?)");
+        v << QString::number(anoSinCierre) << inicioDia(QDate(anoSinCierre, 1, 1))
+          << inicioDia(QDate(anoSinCierre + 1, 1, 1));
     }
     QSqlQuery q = Db::exec(db, sql, v);
     if (Db::next(q)) {
@@ -172,16 +181,18 @@ Figuras detalle(Plan &plan, const QSqlDatabase &db, const Opciones &o, const Lin
         f.v = es(o.codigo, "CSF") ? cambio : -cambio;
         return f;
     }
+    const bool resultados = es(o.codigo, "GyP") || es(o.codigo, "CPA");
     for (const QString &cuenta : l.cuentas) {
         if (modoBalance(o.codigo)) {
             const QDate desde = o.mensual ? QDate(o.final.year(), o.final.month(), 1) : QDate();
-            f.v += montoCon(plan, db, o.compania, cuenta, desde, o.final, o.mensual ? 0 : o.final.year(),
-                            o.centroCosto)
+            // The opening of SALDOCONTABLE counts in a monthly run too.
+            f.v += montoCon(plan, db, o.compania, cuenta, desde, o.final, o.final.year(),
+                            o.centroCosto, false, resultados ? o.final.year() : 0)
                        .valor();
             if (o.comparativo()) {
                 const QDate d = o.mensual ? QDate(o.comparacion.year(), o.comparacion.month(), 1) : QDate();
-                f.vc += montoCon(plan, db, o.compania, cuenta, d, o.comparacion, o.mensual ? 0 : o.comparacion.year(),
-                                 o.centroCosto)
+                f.vc += montoCon(plan, db, o.compania, cuenta, d, o.comparacion, o.comparacion.year(),
+                                 o.centroCosto, false, resultados ? o.comparacion.year() : 0)
                             .valor();
             }
         } else if (es(o.codigo, "MB")) {
@@ -193,7 +204,7 @@ Figuras detalle(Plan &plan, const QSqlDatabase &db, const Opciones &o, const Lin
                         .valor();
         } else if (es(o.codigo, "CPA")) {
             const Monto m = montoCon(plan, db, o.compania, cuenta, QDate(1, 1, 1), QDate(o.final.year(), 12, 31), 0,
-                                     o.centroCosto, true);
+                                     o.centroCosto, true, o.final.year());
             f.vc += m.debito;    // decreases of equity
             f.c += m.credito;    // increases
             f.v += m.credito - m.debito;
@@ -747,7 +758,7 @@ const QVector<EstadoDemo> &demo()
         {"CPA",
          {{10, "CAPITAL SOCIAL", 100, 'D', "31,32"},
           {20, "RESERVAS", 100, 'D', "33,34,35"},
-          {30, "RESULTADOS DEL EJERCICIO", 100, 'D', "36"},
+          {30, "RESULTADOS DEL EJERCICIO", 100, 'D', "36,4,5,6,7"},
           {40, "RESULTADOS DE EJERCICIOS ANTERIORES", 100, 'D', "37,38,39"},
           {100, "TOTAL PATRIMONIO", 0, 'S', ""}}},
         {"FLC",

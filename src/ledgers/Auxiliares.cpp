@@ -129,44 +129,60 @@ Resumen resumen(const QSqlDatabase &db, const Opciones &o)
     Resumen r;
     const QDateTime desde = inicio(o.desde), fin = inicio(o.hasta.addDays(1));
     const QString cota = cotaCuenta(o.cuentaHasta);
-    QSqlQuery q = Db::exec(
-        db,
-        QStringLiteral("SELECT M.CUENTA,\n"
-                       " SUM(CASE WHEN M.FECHA < ? THEN COALESCE(M.VALORDEBITO, 0) - COALESCE(M.VALORCREDITO, 0) "
-                       "ELSE 0 END),\n"
-                       " SUM(CASE WHEN M.FECHA >= ? THEN COALESCE(M.VALORDEBITO, 0) ELSE 0 END),\n"
-                       " SUM(CASE WHEN M.FECHA >= ? THEN COALESCE(M.VALORCREDITO, 0) ELSE 0 END),\n"
-                       " SUM(CASE WHEN M.FECHA >= ? AND %2 THEN COALESCE(M.VALORDEBITO, 0) ELSE 0 END),\n"
-                       " SUM(CASE WHEN M.FECHA >= ? AND %2 THEN COALESCE(M.VALORCREDITO, 0) ELSE 0 END),\n"
-                       " SUM(CASE WHEN M.FECHA < ? THEN (CASE WHEN M.TIPO = 'C' THEN -1 ELSE 1 END) * "
-                       "COALESCE(M.VALOROTRAMONEDA, 0) ELSE 0 END)\n"
-                       "FROM %1 M\n"
-                       "WHERE M.CODIGOCOMPANIA = ? AND M.FECHA < ? AND M.CUENTA >= ? AND M.CUENTA <= ?\n"
-                       "GROUP BY M.CUENTA ORDER BY M.CUENTA")
-            .arg(origen(o), kProducido),
-        {desde, desde, desde, desde, desde, desde, o.compania, fin, desdeCuenta(o), cota});
-    while (Db::next(q)) {
-        Cifras c;
-        c.inicial = Db::number(q, 1);
-        c.debitos = Db::number(q, 2);
-        c.creditos = Db::number(q, 3);
-        c.pdDebitos = Db::number(q, 4);
-        c.pdCreditos = Db::number(q, 5);
-        c.inicialOtra = Db::number(q, 6);
-        const QString cuenta = Db::text(q, 0);
-        r.cuentas.insert(cuenta, c);
-        for (int n : kPrefijos) {
-            if (cuenta.size() <= n)
-                continue;
-            Cifras &p = r.prefijos[cuenta.left(n)];
-            p.inicial += c.inicial;
-            p.debitos += c.debitos;
-            p.creditos += c.creditos;
-            p.pdDebitos += c.pdDebitos;
-            p.pdCreditos += c.pdCreditos;
-            p.inicialOtra += c.inicialOtra;
+    // Per account between two codes: opening, period and production figures.
+    auto cifras = [&](const QString &primera, const QString &ultima, auto &&usar) {
+        QSqlQuery q = Db::exec(
+            db,
+            QStringLiteral("SELECT M.CUENTA,\n"
+                           " SUM(CASE WHEN M.FECHA < ? THEN COALESCE(M.VALORDEBITO, 0) - COALESCE(M.VALORCREDITO, 0) "
+                           "ELSE 0 END),\n"
+                           " SUM(CASE WHEN M.FECHA >= ? THEN COALESCE(M.VALORDEBITO, 0) ELSE 0 END),\n"
+                           " SUM(CASE WHEN M.FECHA >= ? THEN COALESCE(M.VALORCREDITO, 0) ELSE 0 END),\n"
+                           " SUM(CASE WHEN M.FECHA >= ? AND %2 THEN COALESCE(M.VALORDEBITO, 0) ELSE 0 END),\n"
+                           " SUM(CASE WHEN M.FECHA >= ? AND %2 THEN COALESCE(M.VALORCREDITO, 0) ELSE 0 END),\n"
+                           " SUM(CASE WHEN M.FECHA < ? THEN (CASE WHEN M.TIPO = 'C' THEN -1 ELSE 1 END) * "
+                           "COALESCE(M.VALOROTRAMONEDA, 0) ELSE 0 END)\n"
+                           "FROM %1 M\n"
+                           "WHERE M.CODIGOCOMPANIA = ? AND M.FECHA < ? AND M.CUENTA >= ? AND M.CUENTA <= ?\n"
+                           "GROUP BY M.CUENTA ORDER BY M.CUENTA")
+                .arg(origen(o), kProducido),
+            {desde, desde, desde, desde, desde, desde, o.compania, fin, primera, ultima});
+        while (Db::next(q)) {
+            Cifras c;
+            c.inicial = Db::number(q, 1);
+            c.debitos = Db::number(q, 2);
+            c.creditos = Db::number(q, 3);
+            c.pdDebitos = Db::number(q, 4);
+            c.pdCreditos = Db::number(q, 5);
+            c.inicialOtra = Db::number(q, 6);
+            usar(Db::text(q, 0), c);
         }
-    }
+    };
+    cifras(desdeCuenta(o), cota, [&](const QString &cuenta, const Cifras &c) { r.cuentas.insert(cuenta, c); });
+    // A group's figures are those of every account under its code, also the
+    // ones outside the range (the range may cut a group in two).
+    for (auto it = r.cuentas.cbegin(); it != r.cuentas.cend(); ++it)
+        for (int n : kPrefijos)
+            if (it.key().size() > n)
+                r.prefijos.insert(it.key().left(n), Cifras{});
+    if (!r.cuentas.isEmpty())
+        cifras(desdeCuenta(o).left(1), cotaCuenta(o.cuentaHasta.trimmed().left(1)),
+               [&](const QString &cuenta, const Cifras &c) {
+                   for (int n : kPrefijos) {
+                       if (cuenta.size() <= n)
+                           continue;
+                       const auto it = r.prefijos.find(cuenta.left(n));
+                       if (it == r.prefijos.end())
+                           continue;
+                       Cifras &p = *it;
+                       p.inicial += c.inicial;
+                       p.debitos += c.debitos;
+                       p.creditos += c.creditos;
+                       p.pdDebitos += c.pdDebitos;
+                       p.pdCreditos += c.pdCreditos;
+                       p.inicialOtra += c.inicialOtra;
+                   }
+               });
     QSqlQuery n = Db::exec(db, QStringLiteral("SELECT CUENTA, DESCRIPCION FROM PLANUNICOCUENTAS "
                                               "WHERE CUENTA <= ? AND CUENTA >= ?"),
                            {cota, desdeCuenta(o).left(1)});

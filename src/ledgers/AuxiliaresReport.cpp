@@ -92,6 +92,11 @@ Informe porCuenta(const QSqlDatabase &db, const Opciones &o)
 {
     validar(db, o);
     auto res = std::make_shared<const Resumen>(resumen(db, o));
+    if (res->cuentas.isEmpty())
+        throw AuxiliarError(QStringLiteral("Ninguna cuenta entre %1 y %2 tiene movimiento hasta el %3: no hay nada "
+                                           "que listar")
+                                .arg(o.cuentaDesde.trimmed(), o.cuentaHasta.trimmed(),
+                                     o.hasta.toString(QStringLiteral("dd/MM/yyyy"))));
     Informe inf;
     Rpt::Report &rep = inf.report;
     encabezar(rep, db, o, QStringLiteral("Auxiliar Mayor Detallado"));

@@ -1,6 +1,7 @@
 #include "BalanceFixture.h"
 
 #include "Database.h"
+#include "TestDb.h"
 #include "VoucherWriter.h"
 
 namespace BalanceFixture {
@@ -68,6 +69,14 @@ void llenar(QSqlDatabase db)
                   QString::fromLatin1(c.vehiculos)});
     }
 
+    TestDb::centrosDeCosto(db, {QStringLiteral("01")});
+    // Lines of former years on the summary account 4140 stand for data the
+    // writer refuses today: it takes movement only while they are written.
+    Db::exec(db, QStringLiteral("UPDATE PLANUNICOCUENTAS SET MOVIMIENTO = 'S' WHERE CUENTA = '4140'"));
+    auto ano = [&db](const char *a) {
+        Db::exec(db, QStringLiteral("UPDATE COMPANIA SET ANO = ? WHERE CODIGOCOMPANIA = ?"),
+                 {QString::fromLatin1(a), kCompania});
+    };
     VoucherWriter w(db, 1);
     auto voucher = [&w](const char *tipo, const QDate &fecha, QVector<VoucherLine> lineas) {
         Voucher v;
@@ -79,8 +88,10 @@ void llenar(QSqlDatabase db)
         w.crear(v);
     };
     const QChar D('D'), C('C');
+    ano("2014");   // the opening voucher belongs to the year before
     voucher("SI", QDate(2014, 12, 31),
             {linea("110505", D, 1000), linea("111005", D, 4000), linea("281505", C, 5000, 900, "ABC123")});
+    ano("2015");
     voucher("CG", QDate(2015, 1, 15), {linea("130505", D, 2500, 800), linea("413505", C, 2500, 0, nullptr, "01")});
     voucher("CG", QDate(2015, 2, 10), {linea("110505", D, 700), linea("130505", C, 700, 800)});
     voucher("CG", QDate(2015, 3, 5), {linea("510505", D, 300), linea("110505", C, 300)});
@@ -91,6 +102,7 @@ void llenar(QSqlDatabase db)
     voucher("2015", QDate(2015, 12, 31),
             {linea("413505", D, 2500, 0, nullptr, "01"), linea("4140", D, 150), linea("510505", C, 300),
              linea("360505", C, 2350)});
+    Db::exec(db, QStringLiteral("UPDATE PLANUNICOCUENTAS SET MOVIMIENTO = 'N' WHERE CUENTA = '4140'"));
 }
 
 } // namespace BalanceFixture

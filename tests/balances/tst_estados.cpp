@@ -104,6 +104,7 @@ private slots:
     void corridaSinComparativoLimpiaTodo();
     void cadaCompaniaConservaSusCifras();
     void mensualTomaSoloElMes();
+    void mensualConservaLaApertura();
     void porCentroDeCosto();
     void mayorYBalancesSumaTresColumnas();
     void patrimonioDebitosYCreditos();
@@ -116,6 +117,8 @@ private slots:
     void guardarLineasRechaza();
     void guardarLineasConservaCifras();
     void demoCuadraConElBalanceDePrueba();
+    void resultadosDelAnoCerrado();
+    void demoCerradoConservaElResultado();
     void cliEscribePdfYHoja();
 
 private:
@@ -296,6 +299,21 @@ void TstEstados::mensualTomaSoloElMes()
     QCOMPARE(linea(ls, 10).valorComparativo, 700.0);    // February
     QCOMPARE(linea(ls, 60).valorComparativo, -700.0);
     QCOMPARE(linea(ls, 100).valorComparativo, 0.0);
+}
+
+// The opening balance outside vouchers (SALDOCONTABLE) of the year also
+// opens a monthly run.
+void TstEstados::mensualConservaLaApertura()
+{
+    const auto limpiar = qScopeGuard([this] { Db::exec(db(), QStringLiteral("DELETE FROM SALDOCONTABLE")); });
+    Db::exec(db(), QStringLiteral("INSERT INTO SALDOCONTABLE (CODIGOCOMPANIA, CUENTA, TIPO, VALOR, ANO) "
+                                  "VALUES (?, '110505', 'D', 500, '2015')"),
+             {kCompania});
+    Opciones o = opciones(QStringLiteral("BGA"), QDate(2015, 3, 31), kFebrero);
+    o.mensual = true;
+    const QVector<Linea> ls = procesar(db(), o);
+    QCOMPARE(linea(ls, 10).valor, 350.0);               // 500 - 150 of March
+    QCOMPARE(linea(ls, 10).valorComparativo, 1200.0);   // 500 + 700 of February
 }
 
 void TstEstados::porCentroDeCosto()
@@ -573,6 +591,76 @@ void TstEstados::demoCuadraConElBalanceDePrueba()
     o.codigo = QStringLiteral("GyP");
     const QVector<Linea> resultados = procesar(d, o);
     QCOMPARE(Fmt::Round2(linea(resultados, 200).valor), Fmt::Round2(linea(pasivo, 160).valor));
+}
+
+// After the closing (CIERRE = ANO) the balance takes the closing voucher of
+// 2015; the income statement and the equity changes still read the year.
+void TstEstados::resultadosDelAnoCerrado()
+{
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERRE = '2015' WHERE CODIGOCOMPANIA = ?"), {kCompania});
+    const auto reabrir = qScopeGuard([this] {
+        Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERRE = NULL WHERE CODIGOCOMPANIA = ?"), {kCompania});
+    });
+    definir(db(), QStringLiteral("GyP"),
+            {{10, "INGRESOS", 100, 'D', {QStringLiteral("4")}},
+             {20, "GASTOS", 100, 'D', {QStringLiteral("5"), QStringLiteral("6")}},
+             {100, "UTILIDAD", 0, 'S', {}}});
+    QVector<Linea> ls = procesar(db(), opciones(QStringLiteral("GyP"), kFin, QDate(2015, 6, 30)));
+    QCOMPARE(linea(ls, 10).valor, -2650.0);
+    QCOMPARE(linea(ls, 20).valor, 350.0);
+    QCOMPARE(linea(ls, 100).valor, -2300.0);
+    QCOMPARE(linea(ls, 100).valorComparativo, -2300.0);   // June: before the closing anyway
+    // The balance sheet of the closed year does take the closing.
+    QCOMPARE(linea(procesar(db(), opciones(QStringLiteral("BGP"), kFin)), 200).valor, 50.0);
+
+    definir(db(), QStringLiteral("CPA"),
+            {{30, "RESULTADOS DEL EJERCICIO", 100, 'D',
+              {QStringLiteral("36"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")}},
+             {100, "TOTAL PATRIMONIO", 0, 'S', {}}});
+    ls = procesar(db(), opciones(QStringLiteral("CPA"), kFin));
+    QCOMPARE(linea(ls, 30).valorComparativo, 350.0);    // expenses of the year
+    QCOMPARE(linea(ls, 30).valorC, 2650.0);             // income of the year
+    QCOMPARE(linea(ls, 30).valor, 2300.0);
+    QCOMPARE(linea(ls, 100).valor, 2300.0);
+}
+
+// The demo year, closed with corvela-cli: the statements of the year show
+// the same result as before the closing.
+void TstEstados::demoCerradoConservaElResultado()
+{
+    const QString base = TestDb::newAccounting(QStringLiteral("demo-cierre-estados.fdb"), true);
+    QString compania;
+    int ano = 0;
+    {
+        TestDb::Connection c(base);
+        compania = Db::valueText(Db::scalar(c.db(), QStringLiteral("SELECT MIN(CODIGOCOMPANIA) FROM COMPANIA")));
+        ano = Db::scalar(c.db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {compania}).toInt();
+    }
+    auto cifras = [&]() {
+        TestDb::Connection c(base);
+        Opciones o;
+        o.compania = compania;
+        o.final = QDate(ano, 12, 31);
+        o.codigo = QStringLiteral("GyP");
+        const double gyp = Fmt::Round2(linea(procesar(c.db(), o), 200).valor);
+        o.codigo = QStringLiteral("CPA");
+        const double cpa = Fmt::Round2(linea(procesar(c.db(), o), 30).valor);
+        o.codigo = QStringLiteral("BGP");
+        const QVector<Linea> bgp = procesar(c.db(), o);
+        const double balance = Fmt::Round2(linea(bgp, 140).valor + linea(bgp, 160).valor);
+        return std::tuple{gyp, cpa, balance};
+    };
+    const auto [gypAntes, cpaAntes, balanceAntes] = cifras();
+    QCOMPARE(gypAntes, -232514968.0);
+    QCOMPARE(cpaAntes, 232514968.0);
+    QCOMPARE(balanceAntes, -232514968.0);
+    const CliRun r = runCorvelaCli({QStringLiteral("cierre"), base, QStringLiteral("--compania"), compania,
+                                    QStringLiteral("--fecha"), QStringLiteral("%1-12-31").arg(ano)});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    const auto [gyp, cpa, balance] = cifras();
+    QCOMPARE(gyp, -232514968.0);
+    QCOMPARE(cpa, 232514968.0);
+    QCOMPARE(balance, -232514968.0);
 }
 
 void TstEstados::cliEscribePdfYHoja()

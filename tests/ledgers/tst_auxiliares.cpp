@@ -62,6 +62,9 @@ private slots:
     void initTestCase();
     void porCuenta_data();
     void porCuenta();
+    void prefijosConTodaSuCuenta_data();
+    void prefijosConTodaSuCuenta();
+    void rangoSinMovimientoLoDice();
     void sinProducidosEnElTotal();
     void porDocumento();
     void detalleLargoCortado();
@@ -107,6 +110,7 @@ void TstAuxiliares::initTestCase()
                  {c, c, QStringLiteral("CUENTA PRUEBA ") + c});
     Db::exec(db(), QStringLiteral("INSERT INTO TERCEROS (NIT, DV, RAZONSOCIAL) VALUES (?, '1', 'TERCERO DE PRUEBA')"),
              {kNit});
+    TestDb::centrosDeCosto(db(), {QStringLiteral("C1")});
     VoucherWriter w(db(), 1);
     int n = 0;
     for (const Linea &l : kFixture) {
@@ -190,6 +194,46 @@ void TstAuxiliares::porCuenta()
     QCOMPARE(res->cuentas.value(kCuenta).final(), final);
     // The prefix groups add up the account.
     QCOMPARE(res->prefijos.value(QStringLiteral("1395")).inicial, 340.0);
+}
+
+// A group's figures take every account under its code, whether the account
+// range lists it or not.
+void TstAuxiliares::prefijosConTodaSuCuenta_data()
+{
+    QTest::addColumn<QString>("hasta");
+    QTest::addColumn<int>("cuentas");
+    QTest::newRow("una cuenta del grupo") << QStringLiteral("13959501") << 1;
+    QTest::newRow("dos cuentas del grupo") << QStringLiteral("13959502") << 2;
+}
+
+void TstAuxiliares::prefijosConTodaSuCuenta()
+{
+    QFETCH(QString, hasta);
+    QFETCH(int, cuentas);
+    Auxiliares::Opciones o = febrero();
+    o.cuentaHasta = hasta;
+    const Auxiliares::Resumen res = Auxiliares::resumen(db(), o);
+    QCOMPARE(res.cuentas.size(), cuentas);
+    QCOMPARE(res.cuentas.value(kCuenta).debitos, 580.0);
+    const Auxiliares::Cifras g = res.prefijos.value(QStringLiteral("139595"));
+    QCOMPARE(g.inicial, 340.0);
+    QCOMPARE(g.debitos, 3580.0);    // 580 + the 3,000 of 13959502
+    QCOMPARE(g.creditos, 200.0);
+    QCOMPARE(g.final(), 3720.0);
+}
+
+void TstAuxiliares::rangoSinMovimientoLoDice()
+{
+    Auxiliares::Opciones o = febrero();
+    o.cuentaDesde = o.cuentaHasta = QStringLiteral("13959599");
+    try {
+        AuxiliaresReport::porCuenta(db(), o);
+        QFAIL("un rango sin cuentas no da un informe vacío");
+    } catch (const Auxiliares::AuxiliarError &e) {
+        QCOMPARE(e.mensaje, QStringLiteral("Ninguna cuenta entre 13959599 y 13959599 tiene movimiento hasta el "
+                                           "%1: no hay nada que listar")
+                                .arg(o.hasta.toString(QStringLiteral("dd/MM/yyyy"))));
+    }
 }
 
 void TstAuxiliares::sinProducidosEnElTotal()

@@ -312,7 +312,7 @@ void TstAuxiliaresWindows::porDocumentoGeneraPlano()
         v.fecha = QDateTime(QDate(m_ano, 4, l.dia), QTime(0, 0));
         VoucherLine a = VoucherLine::debito(cuenta, l.valor, QStringLiteral("Plano"));
         a.documento = QString::fromLatin1(l.doc);
-        v.lineas = {a, VoucherLine::credito(QStringLiteral("110505"), l.valor)};
+        v.lineas = {a, VoucherLine::credito(QStringLiteral("11050501"), l.valor)};
         vw.crear(v);
     }
     TFrmAuxiliaresEnt w(db(), nullptr);

@@ -114,7 +114,14 @@ void TstCierre::asiento(const QString &compania, const QDate &fecha, const QVect
     v.tipo = tipo;
     v.fecha = QDateTime(fecha, QTime(0, 0));
     v.lineas = lineas;
+    // A line of the following year is posted with that year open, as the
+    // company would after changing its working year.
+    const QVariant ano = Db::scalar(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"),
+                                    {compania});
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET ANO = ? WHERE CODIGOCOMPANIA = ?"),
+             {QString::number(fecha.year()), compania});
     VoucherWriter(db(), 1).crear(v);
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET ANO = ? WHERE CODIGOCOMPANIA = ?"), {ano, compania});
 }
 
 void TstCierre::comparar(const Voucher &v, const QVector<Esperada> &esperadas)
