@@ -17,6 +17,7 @@
 #include "UntTesEgresosPaso1.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -64,6 +65,7 @@ private slots:
     void builderRefusalKeepsItOpen_data();
     void builderRefusalKeepsItOpen();
     void builderChangesTheChequeNumber();
+    void previousEgressIsShown();
     void reprintADemoCheque();
     void voidRefusals_data();
     void voidRefusals();
@@ -420,6 +422,30 @@ void TstEgressWindows::builderChangesTheChequeNumber()
                  {kBanco, kCia})
                  .toInt(),
              70001);
+}
+
+// "Nùmero Egreso Anterior": the egress last posted; before any was posted
+// here (egresses made from ledger vouchers only), the highest one.
+void TstEgressWindows::previousEgressIsShown()
+{
+    const QVariant antes = uno(QStringLiteral("SELECT CSEGRESOS FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia});
+    auto restaurar = qScopeGuard([&] {
+        Db::exec(db(), QStringLiteral("DELETE FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = 99901"), {kCia});
+        Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CSEGRESOS = ? WHERE CODIGOCOMPANIA = ?"), {antes, kCia});
+    });
+    Db::exec(db(), QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, VALOR, "
+                                  "CUENTABANCARIA) VALUES (99901, ?, ?, 10, ?)"),
+             {kCia, m_tipo, kBanco});
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CSEGRESOS = 0 WHERE CODIGOCOMPANIA = ?"), {kCia});
+    {
+        TFrmTesEgresos w;
+        w.seleccionarCompania(kCia);
+        QCOMPARE(w.textoAnterior(), QStringLiteral("99901"));
+    }
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CSEGRESOS = 4321 WHERE CODIGOCOMPANIA = ?"), {kCia});
+    TFrmTesEgresos w;
+    w.seleccionarCompania(kCia);
+    QCOMPARE(w.textoAnterior(), QStringLiteral("4321"));
 }
 
 void TstEgressWindows::reprintADemoCheque()
