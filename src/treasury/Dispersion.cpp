@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
+#include <climits>
 
 namespace Dispersion {
 
@@ -61,8 +62,7 @@ QString lineaPlano(const Transferencia &t, QString *error)
            + QStringLiteral("0000");
 }
 
-ResultadoPlano planoBanco(const QSqlDatabase &db, const QString &compania, int desde, int hasta,
-                          const QString &carpeta)
+ResultadoPlano planoBanco(const QSqlDatabase &db, const QString &compania, const QString &carpeta)
 {
     ResultadoPlano r;
     // Every line is built before any file is written: a refusal leaves the
@@ -73,10 +73,9 @@ ResultadoPlano planoBanco(const QSqlDatabase &db, const QString &compania, int d
     QSqlQuery q = Db::exec(db,
                            QStringLiteral("SELECT S.CONSECUTIVO, S.NIT1, S.CONCEPTO, S.VALOR, S.NC, S.CUENTABANCARIA, "
                                           "T.NIT, T.TCTTERCERO, T.CTBTERCERO FROM SOLICITUDCHEQUE S LEFT JOIN TERCEROS T "
-                                          "ON T.NIT = S.NIT1 WHERE S.CODIGOCOMPANIA = ? AND S.STATUS = 'D' AND "
-                                          "S.CONSECUTIVO BETWEEN ? AND ? ORDER BY S.CUENTABANCARIA, S.NIT1, "
-                                          "S.CONSECUTIVO"),
-                           {compania, desde, hasta});
+                                          "ON T.NIT = S.NIT1 WHERE S.CODIGOCOMPANIA = ? AND S.STATUS = 'D' "
+                                          "ORDER BY S.CUENTABANCARIA, S.NIT1, S.CONSECUTIVO"),
+                           {compania});
     while (Db::next(q)) {
         const int consecutivo = q.value(0).toInt();
         // A credit note lowers what is owed; it is no transfer to the
@@ -150,8 +149,9 @@ ResultadoPlano planoBanco(const QSqlDatabase &db, const QString &compania, int d
 
 namespace {
 
-// The voucher of "4. Comprobante" (authorisations pending dispersion) or of
-// "Generar cheques" (authorisations pending payment, credit notes aside).
+// The voucher of "4. Comprobante" (every authorisation pending dispersion:
+// `desde` and `hasta` are not applied) or of "Generar cheques"
+// (authorisations pending payment in the range, credit notes aside).
 ResultadoComprobante contabilizar(const QSqlDatabase &db, int usuario, const QString &compania, const QString &tipo,
                                   int numero, int desde, int hasta, const QDate &fecha, bool cheques)
 {
@@ -200,7 +200,7 @@ ResultadoComprobante contabilizar(const QSqlDatabase &db, int usuario, const QSt
                                           "S.CONSECUTIVO BETWEEN ? AND ? %1 ORDER BY S.CUENTABANCARIA, S.NIT, "
                                           "S.CONSECUTIVO")
                                .arg(cheques ? QLatin1String("AND (S.NC IS NULL OR S.NC <> 'S')") : QLatin1String("")),
-                           {compania, QString(estado), desde, hasta});
+                           {compania, QString(estado), cheques ? desde : INT_MIN, cheques ? hasta : INT_MAX});
     while (Db::next(q)) {
         Pago p;
         p.consecutivo = q.value(0).toInt();
@@ -224,10 +224,8 @@ ResultadoComprobante contabilizar(const QSqlDatabase &db, int usuario, const QSt
     }
     q.finish();
     if (pagos.isEmpty())
-        return rechaza(QStringLiteral("No hay autorizaciones pendientes %1 entre %2 y %3")
-                           .arg(cheques ? QStringLiteral("de pago") : QStringLiteral("de dispersión"))
-                           .arg(desde)
-                           .arg(hasta));
+        return rechaza(cheques ? QStringLiteral("No hay autorizaciones pendientes de pago entre %1 y %2").arg(desde).arg(hasta)
+                               : QStringLiteral("No hay autorizaciones pendientes de dispersión"));
     QStringList cuentas;
     for (const Pago &p : pagos)
         for (const QString &c : {p.cuenta, p.cuentaBanco})
@@ -311,9 +309,9 @@ ResultadoComprobante contabilizar(const QSqlDatabase &db, int usuario, const QSt
 } // namespace
 
 ResultadoComprobante comprobante(const QSqlDatabase &db, int usuario, const QString &compania, const QString &tipo,
-                                 int numero, int desde, int hasta, const QDate &fecha)
+                                 int numero, const QDate &fecha)
 {
-    return contabilizar(db, usuario, compania, tipo, numero, desde, hasta, fecha, false);
+    return contabilizar(db, usuario, compania, tipo, numero, INT_MIN, INT_MAX, fecha, false);
 }
 
 ResultadoComprobante generarCheques(const QSqlDatabase &db, int usuario, const QString &compania, const QString &tipo,

@@ -53,15 +53,14 @@ struct ResultadoPlano
     explicit operator bool() const { return ok; }
 };
 
-// "3. Plano Banco": the company's authorisations pending dispersion with a
-// number from `desde` to `hasta`, one file per paying account named after it
+// "3. Plano Banco": every authorisation of the company pending dispersion
+// (STATUS "D"), whatever its number, one file per paying account named after it
 // (nombreArchivo) inside `carpeta` (an existing file of that name is replaced
 // whole), lines ended
 // by CR LF. A credit note (NC "S") is left out and counted. A beneficiary
 // without an account on file, or a line that does not fit, refuses the run
 // before any file is written. Nothing pending: no file, ok.
-ResultadoPlano planoBanco(const QSqlDatabase &db, const QString &compania, int desde, int hasta,
-                          const QString &carpeta);
+ResultadoPlano planoBanco(const QSqlDatabase &db, const QString &compania, const QString &carpeta);
 
 struct ResultadoComprobante
 {
@@ -73,13 +72,13 @@ struct ResultadoComprobante
     explicit operator bool() const { return ok; }
 };
 
-// "4. Comprobante": the voucher of the authorisations pending dispersion
-// (number from `desde` to `hasta`), under the voucher type and number typed
+// "4. Comprobante": the voucher of every authorisation pending dispersion
+// (STATUS "D", whatever its number), under the voucher type and number typed
 // (refused when that voucher exists), dated `fecha`; the authorisations get
 // STATUS "S" and EGRESO = the voucher number. One transaction. Only a
 // database failure throws.
 ResultadoComprobante comprobante(const QSqlDatabase &db, int usuario, const QString &compania, const QString &tipo,
-                                 int numero, int desde, int hasta, const QDate &fecha);
+                                 int numero, const QDate &fecha);
 
 // "Generar cheques": the voucher of the authorisations pending payment
 // (STATUS "N", credit notes aside) with number from `desde` to `hasta`: per

@@ -761,6 +761,16 @@ Resultado Generador::desdeComprobante(const QString &compania, const QString &ti
     return r;
 }
 
+int Generador::ultimoEgreso(const QString &compania) const
+{
+    return Db::scalar(m_db,
+                      QStringLiteral("SELECT COALESCE(NULLIF(C.CSEGRESOS, 0), (SELECT MAX(E.NUMEROEGRESO) FROM EGRESOS E "
+                                     "WHERE E.CODIGOCOMPANIA = C.CODIGOCOMPANIA), 0) FROM COMPANIA C WHERE "
+                                     "C.CODIGOCOMPANIA = ?"),
+                      {compania})
+        .toInt();
+}
+
 int Generador::siguienteNumero(const QString &compania, const QString &tipo) const
 {
     return Db::scalar(m_db,

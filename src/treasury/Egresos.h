@@ -159,6 +159,11 @@ public:
     // number of that type plus one (girar takes it again under its lock).
     int siguienteNumero(const QString &compania, const QString &tipo) const;
 
+    // "Nùmero Egreso Anterior": the egress last posted (COMPANIA.CSEGRESOS);
+    // while the company has none recorded there (egresses made from ledger
+    // vouchers only), the highest egress number of the company; 0 when none.
+    int ultimoEgreso(const QString &compania) const;
+
     // Deletes a pending authorisation (main list, double click). An
     // authorisation already on an egress is refused. One transaction.
     Resultado borrarSolicitud(const QString &compania, int consecutivo);

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -751,6 +752,32 @@ QVector<LineaDistribucion> distribuir(const QVector<FilaDistribucion> &filas, co
     return r;
 }
 
+double tasaIva(const Documento &d, const TipoPago &tipo)
+{
+    if (tipo.porcentajeIva > 0)
+        return tipo.porcentajeIva;
+    const double valor = Fmt::Round2(d.valor);
+    const double iva = Fmt::Round2(d.iva);
+    if (valor > 0 && iva > 0 && Fmt::Round2(d.iva10) == 0 && Fmt::Round2(d.iva5) == 0)
+        return Fmt::Round2(iva * 100 / valor);
+    return 16;
+}
+
+double baseIva(double iva, double tasa, double valor)
+{
+    if (tasa <= 0)
+        return Fmt::Round2(valor);
+    if (valor > 0 && std::fabs(Fmt::RoundPesos(valor * tasa / 100) - iva) <= 1)
+        return Fmt::Round2(valor);
+    const double base = Fmt::Trunc(iva * 100 / tasa);
+    return valor > 0 ? std::min(base, Fmt::Round2(valor)) : base;
+}
+
+QString textoTasa(double tasa)
+{
+    return Fmt::formatFloat(QStringLiteral("0.##"), tasa);
+}
+
 Asiento asientoDocumento(const Documento &d, const TipoPago &tipo, const QVector<LineaDistribucion> &distribucion,
                          const QVector<Retenciones::Concepto> &conceptos)
 {
@@ -782,19 +809,19 @@ Asiento asientoDocumento(const Documento &d, const TipoPago &tipo, const QVector
     {
         double valor;
         QString cuenta;
-        int tasa;
+        double tasa;
     };
-    for (const Iva &i : {Iva{Fmt::Round2(d.iva), tipo.cuentaIva, 16}, Iva{Fmt::Round2(d.iva10), tipo.cuentaRtf, 10},
-                         Iva{Fmt::Round2(d.iva5), tipo.cuentaIca, 5}}) {
+    for (const Iva &i : {Iva{Fmt::Round2(d.iva), tipo.cuentaIva, tasaIva(d, tipo)},
+                         Iva{Fmt::Round2(d.iva10), tipo.cuentaRtf, 10}, Iva{Fmt::Round2(d.iva5), tipo.cuentaIca, 5}}) {
         if (i.valor <= 0)
             continue;
         VoucherLine v;
         v.cuenta = i.cuenta;
         v.tipo = debe;
         v.valor = i.valor;
-        v.baseIva = Fmt::Trunc(i.valor * 100 / i.tasa);
+        v.baseIva = baseIva(i.valor, i.tasa, valor);
         v.valorIva = i.valor;
-        v.detalle = d.detalle + QStringLiteral(" Cau Iva %1 Doc. ").arg(i.tasa) + numero;
+        v.detalle = d.detalle + QStringLiteral(" Cau Iva %1 Doc. ").arg(textoTasa(i.tasa)) + numero;
         v.documento = numero;
         v.nit = d.nit;
         v.centroCosto = d.centroCosto;

@@ -292,9 +292,22 @@ struct Asiento
 QVector<LineaDistribucion> distribuir(const QVector<FilaDistribucion> &filas, const Documento &d,
                                       const QString &cuenta);
 
+// The rate of a document's main VAT box: the payment type's PORCENTAJEIVA when
+// it carries one; otherwise, when that VAT is the document's only one, the rate
+// it is of the value (190.000 on 1.000.000 is 19); otherwise 16.
+double tasaIva(const Documento &d, const TipoPago &tipo);
+
+// The base a VAT of `tasa` percent stands for: the document's value when the
+// VAT is that rate of the whole value (give or take a peso of rounding),
+// otherwise truncate(VAT x 100 / tasa), never more than the value.
+double baseIva(double iva, double tasa, double valor);
+
+// A rate as the captions show it: "19", "16", "8,5".
+QString textoTasa(double tasa);
+
 // Pure: the voucher lines of a document in the order of the posting table:
-// one expense D per distribution row (when value > 0), VAT 16/10/5 D with
-// BASEIVA truncated, the withholdings of `conceptos` (B = base, V = 16 % VAT)
+// one expense D per distribution row (when value > 0), VAT D for each box with
+// its rate's base (tasaIva, baseIva), the withholdings of `conceptos` (B = base, V = 16 % VAT)
 // when d.aplicarRetenciones, and the supplier C for value + VATs - T; a credit
 // note swaps every side. `tipo` carries the accounts as they will be posted
 // (already resolved).

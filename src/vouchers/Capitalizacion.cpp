@@ -8,6 +8,8 @@
 #include "VoucherWriter.h"
 
 #include <QDateTime>
+#include <QPair>
+#include <QSet>
 
 #include <cmath>
 
@@ -111,7 +113,7 @@ QVector<Distribucion> distribuciones(const QSqlDatabase &db, const QString &comp
     QSqlQuery q = Db::exec(db,
                            QStringLiteral("SELECT CUENTA, CODIGOPRODUCTO, PORCENTAJE, PORCENTAJE1, PORCENTAJE2 "
                                           "FROM DISTRIBUICIONCAPITALIZACION WHERE CODIGOCOMPANIA = ? AND "
-                                          "CONSECUTIVO = ? ORDER BY CUENTA"),
+                                          "CONSECUTIVO = ? ORDER BY CUENTA, CODIGOPRODUCTO"),
                            {compania, corrida});
     while (Db::next(q))
         out.append({Db::text(q, 0), Db::text(q, 1), Db::number(q, 2), Db::number(q, 3), Db::number(q, 4)});
@@ -120,6 +122,16 @@ QVector<Distribucion> distribuciones(const QSqlDatabase &db, const QString &comp
 
 int guardarDistribuciones(const QSqlDatabase &db, const QString &compania, const QVector<Distribucion> &filas)
 {
+    // An account with the same product twice is refused before anything is written.
+    QSet<QPair<QString, QString>> vistas;
+    for (const Distribucion &d : filas) {
+        const QPair<QString, QString> clave{d.cuenta.trimmed(), d.producto.trimmed()};
+        if (vistas.contains(clave))
+            throw Db::DbError::forUser(QStringLiteral("La cuenta %1 con el producto \"%2\" está dos veces en la distribución")
+                                           .arg(d.cuenta.trimmed(), d.producto.trimmed()),
+                                       -803);
+        vistas.insert(clave);
+    }
     return Db::enTurno(
         [&] {
             Db::Transaction t(db);
@@ -137,7 +149,8 @@ int guardarDistribuciones(const QSqlDatabase &db, const QString &compania, const
                          QStringLiteral("INSERT INTO DISTRIBUICIONCAPITALIZACION (CONSECUTIVO, CUENTA, CODIGOCOMPANIA, "
                                         "CODIGOPRODUCTO, PORCENTAJE, PORCENTAJE1, PORCENTAJE2) "
                                         "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                         {corrida, d.cuenta.trimmed(), compania, d.producto, d.materiales, d.manoObra, d.cif});
+                         {corrida, d.cuenta.trimmed(), compania, d.producto.trimmed().isEmpty() ? QStringLiteral("") : d.producto.trimmed(),
+                          d.materiales, d.manoObra, d.cif});
             t.commit();
             return corrida;
         },

@@ -41,9 +41,21 @@ void registerVoucherSchema(Db::SchemaRegistry &registry)
     registry.addTable(QStringLiteral("DISTRIBUICIONCAPITALIZACION"),
                       QStringLiteral("CREATE TABLE DISTRIBUICIONCAPITALIZACION (CONSECUTIVO INTEGER NOT NULL, "
                                      "CUENTA CHAR(15) NOT NULL, CODIGOCOMPANIA CHAR(5) NOT NULL, "
-                                     "VALOR DOUBLE PRECISION, CODIGOPRODUCTO CHAR(5), PORCENTAJE DOUBLE PRECISION, "
-                                     "PORCENTAJE1 DOUBLE PRECISION, PORCENTAJE2 DOUBLE PRECISION, "
-                                     "PRIMARY KEY (CODIGOCOMPANIA, CONSECUTIVO, CUENTA))"));
+                                     "VALOR DOUBLE PRECISION, CODIGOPRODUCTO CHAR(5) DEFAULT '' NOT NULL, "
+                                     "PORCENTAJE DOUBLE PRECISION, PORCENTAJE1 DOUBLE PRECISION, "
+                                     "PORCENTAJE2 DOUBLE PRECISION, "
+                                     "PRIMARY KEY (CODIGOCOMPANIA, CONSECUTIVO, CUENTA, CODIGOPRODUCTO))"));
+    // One capitalisation account may carry several products. An older table
+    // keyed without the product gets its empty products as '' and the wider
+    // key; every row is kept.
+    registry.addPrimaryKey(QStringLiteral("DISTRIBUICIONCAPITALIZACION"),
+                           QStringLiteral("CODIGOCOMPANIA, CONSECUTIVO, CUENTA, CODIGOPRODUCTO"),
+                           [](const QSqlDatabase &db) {
+                               Db::exec(db, QStringLiteral("UPDATE DISTRIBUICIONCAPITALIZACION SET CODIGOPRODUCTO = '' "
+                                                           "WHERE CODIGOPRODUCTO IS NULL"));
+                               Db::execDdl(db, QStringLiteral("ALTER TABLE DISTRIBUICIONCAPITALIZACION ALTER "
+                                                              "CODIGOPRODUCTO SET NOT NULL"));
+                           });
     // One voucher per company, type and number, whatever its date. An older
     // database that already holds twins keeps them (listed) until they are
     // renumbered by hand.

@@ -171,7 +171,9 @@ void TstDispersion::dosCuentasDosArchivos()
     solicitud(104, kUno, 300.25, QStringLiteral("Pago factura C"), kBanco2);
     solicitud(105, kDos, 999, QStringLiteral("Pendiente de cheque"), kBanco, QStringLiteral("N"), false,
               QStringLiteral("N"));
-    solicitud(250, kDos, 888, QStringLiteral("Fuera del rango"), kBanco);
+    // A number far from the others: the bank file takes every authorisation
+    // pending dispersion, whatever its number.
+    solicitud(250, kDos, 888, QStringLiteral("Pago factura D"), kBanco);
     const QString dir = carpeta(QStringLiteral("planos"));
     // A file of an earlier run is replaced whole.
     {
@@ -179,20 +181,22 @@ void TstDispersion::dosCuentasDosArchivos()
         QVERIFY(viejo.open(QIODevice::WriteOnly));
         viejo.write("linea vieja que es mas larga que el archivo nuevo\r\n");
     }
-    const Dispersion::ResultadoPlano r = Dispersion::planoBanco(db(), kCia, 100, 199, dir);
+    const Dispersion::ResultadoPlano r = Dispersion::planoBanco(db(), kCia, dir);
     QVERIFY2(r.ok, qPrintable(r.mensaje));
     QCOMPARE(r.notasCreditoOmitidas, 1);
     QCOMPARE(r.archivos.size(), 2);
     QCOMPARE(r.archivos[0].cuentaBancaria, kBanco);
-    QCOMPARE(r.archivos[0].lineas, 2);
-    QCOMPARE(r.archivos[0].total, 1234767.5);
+    QCOMPARE(r.archivos[0].lineas, 3);
+    QCOMPARE(r.archivos[0].total, 1235655.5);
     QCOMPARE(r.archivos[1].cuentaBancaria, kBanco2);
     QCOMPARE(r.archivos[1].lineas, 1);
     QCOMPARE(leer(dir + QStringLiteral("/001-45871-2")),
              QByteArray("200800200100Pago factura A                          0100112233445"
                         "0001234567.500000\r\n"
                         "200800200200Pago factura B                          02998877     "
-                        "0000000200.000000\r\n"));
+                        "0000000200.000000\r\n"
+                        "200800200200Pago factura D                          02998877     "
+                        "0000000888.000000\r\n"));
     QCOMPARE(leer(dir + QStringLiteral("/204-98713-5")),
              QByteArray("200800200100Pago factura C                          0100112233445"
                         "0000000300.250000\r\n"));
@@ -200,10 +204,10 @@ void TstDispersion::dosCuentasDosArchivos()
 
     // The authorisations stay pending dispersion until their voucher.
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND "
-                                             "STATUS = 'D' AND CONSECUTIVO BETWEEN 100 AND 199"),
+                                             "STATUS = 'D' AND CONSECUTIVO BETWEEN 100 AND 299"),
                         {kCia})
                  .toInt(),
-             4);
+             5);
 }
 
 void TstDispersion::beneficiarioSinCuenta()
@@ -213,16 +217,10 @@ void TstDispersion::beneficiarioSinCuenta()
         Db::exec(db(), QStringLiteral("DELETE FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = 150"), {kCia});
     });
     const QString dir = carpeta(QStringLiteral("sin-cuenta"));
-    const Dispersion::ResultadoPlano r = Dispersion::planoBanco(db(), kCia, 150, 150, dir);
+    const Dispersion::ResultadoPlano r = Dispersion::planoBanco(db(), kCia, dir);
     QVERIFY(!r.ok);
     QCOMPARE(r.mensaje, QStringLiteral("La autorización 150: el beneficiario 800200300 no tiene cuenta bancaria asignada "
                                        "(1. Asignar Cuentas A Terceros)"));
-    QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList());
-
-    // Nothing pending in the range: no file, no refusal.
-    const Dispersion::ResultadoPlano vacio = Dispersion::planoBanco(db(), kCia, 5000, 6000, dir);
-    QVERIFY(vacio.ok);
-    QCOMPARE(vacio.archivos.size(), 0);
     QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList());
 }
 
@@ -260,12 +258,13 @@ void TstDispersion::cuentaConRutaQuedaEnLaCarpeta()
     });
     const QString base = carpeta(QStringLiteral("ruta"));
     const QString dir = carpeta(QStringLiteral("ruta/planos"));
-    const Dispersion::ResultadoPlano r = Dispersion::planoBanco(db(), kCia, 170, 170, dir);
+    const Dispersion::ResultadoPlano r = Dispersion::planoBanco(db(), kCia, dir);
     QVERIFY2(r.ok, qPrintable(r.mensaje));
-    QCOMPARE(r.archivos.size(), 1);
+    // Beside the two accounts of dosCuentasDosArchivos, still pending.
+    QCOMPARE(r.archivos.size(), 3);
     QCOMPARE(r.archivos[0].cuentaBancaria, banco);
     QCOMPARE(QFileInfo(r.archivos[0].ruta).absoluteFilePath(), QDir(dir).absoluteFilePath(QStringLiteral("___x")));
-    QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("___x")});
+    QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList({"001-45871-2", "204-98713-5", "___x"}));
     QCOMPARE(QDir(base).entryList(QDir::Files), QStringList());
 }
 
@@ -281,7 +280,7 @@ void TstDispersion::periodoCerradoNoEscribe()
                  {kCia});
     });
     const QDate fecha(m_ano, 6, 30);
-    QCOMPARE(Dispersion::comprobante(db(), 1, kCia, QStringLiteral("DF"), 80, 180, 180, fecha).mensaje,
+    QCOMPARE(Dispersion::comprobante(db(), 1, kCia, QStringLiteral("DF"), 80, fecha).mensaje,
              QStringLiteral("Junio Ya Cerrado .........."));
     QCOMPARE(Dispersion::generarCheques(db(), 1, kCia, QStringLiteral("DF"), 81, 181, 181, fecha).mensaje,
              QStringLiteral("Junio Ya Cerrado .........."));
@@ -299,13 +298,13 @@ void TstDispersion::periodoCerradoNoEscribe()
 
 void TstDispersion::comprobante()
 {
-    // The authorisations 101 to 104 of dosCuentasDosArchivos.
+    // The authorisations 101 to 104 and 250 of dosCuentasDosArchivos: every
+    // one pending dispersion, whatever its number.
     const QDate fecha(m_ano, 6, 30);
-    const Dispersion::ResultadoComprobante r =
-        Dispersion::comprobante(db(), 1, kCia, QStringLiteral("DF"), 7, 100, 199, fecha);
+    const Dispersion::ResultadoComprobante r = Dispersion::comprobante(db(), 1, kCia, QStringLiteral("DF"), 7, fecha);
     QVERIFY2(r.ok, qPrintable(r.mensaje));
-    QCOMPARE(r.solicitudes, 4);
-    QCOMPARE(r.lineas, 8);
+    QCOMPARE(r.solicitudes, 5);
+    QCOMPARE(r.lineas, 10);
     QStringList lineas;
     QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT ITEM, CUENTA, TIPO, VALOR, DOCUMENTO, DETALLE, NIT, FECHA FROM "
                                                 "MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = "
@@ -327,25 +326,32 @@ void TstDispersion::comprobante()
                          "4 11100501 D 50.00 F-103 | F-103 BENEFICIARIO UNO | 0",
                          "5 51359501 D 200.00 F-102 | Pago factura B | 0",
                          "6 11100501 C 200.00 F-102 | F-102 BENEFICIARIO DOS | 0",
-                         "7 220505 D 300.25 F-104 | Pago factura C | 800200100",
-                         "8 11100502 C 300.25 F-104 | F-104 BENEFICIARIO UNO | 800200100",
+                         "7 220505 D 888.00 F-250 | Pago factura D | 800200200",
+                         "8 11100501 C 888.00 F-250 | F-250 BENEFICIARIO DOS | 800200200",
+                         "9 220505 D 300.25 F-104 | Pago factura C | 800200100",
+                         "10 11100502 C 300.25 F-104 | F-104 BENEFICIARIO UNO | 800200100",
                      }));
-    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND "
-                                             "STATUS = 'S' AND EGRESO = 7 AND CONSECUTIVO BETWEEN 101 AND 104"),
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT LIST(CONSECUTIVO) FROM (SELECT CONSECUTIVO FROM SOLICITUDCHEQUE "
+                                             "WHERE CODIGOCOMPANIA = ? AND STATUS = 'S' AND EGRESO = 7 ORDER BY 1)"),
                         {kCia})
-                 .toInt(),
-             4);
+                 .toString(),
+             QStringLiteral("101,102,103,104,250"));
+    // Nothing pending any more: the bank file writes nothing and refuses nothing.
+    const QString vacia = carpeta(QStringLiteral("nada-pendiente"));
+    const Dispersion::ResultadoPlano vacio = Dispersion::planoBanco(db(), kCia, vacia);
+    QVERIFY(vacio.ok);
+    QCOMPARE(vacio.archivos.size(), 0);
+    QCOMPARE(QDir(vacia).entryList(QDir::Files), QStringList());
 
     // The typed number is taken: refused, nothing added.
     solicitud(160, kUno, 10, QStringLiteral("Otra"), kBanco);
-    const Dispersion::ResultadoComprobante otra =
-        Dispersion::comprobante(db(), 1, kCia, QStringLiteral("DF"), 7, 100, 199, fecha);
+    const Dispersion::ResultadoComprobante otra = Dispersion::comprobante(db(), 1, kCia, QStringLiteral("DF"), 7, fecha);
     QCOMPARE(otra.mensaje, QStringLiteral("El comprobante DF 7 ya existe"));
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
                                              "CODIGOTIPOCOMPROBANTE = 'DF' AND NUMEROCOMPROBANTE = 7"),
                         {kCia})
                  .toInt(),
-             8);
+             10);
     QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT STATUS FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? "
                                                            "AND CONSECUTIVO = 160"),
                                       {kCia})),
@@ -357,10 +363,13 @@ void TstDispersion::lineaDeComandos()
 {
     solicitud(301, kDos, 4500, QStringLiteral("Transporte julio"), kBanco2);
     solicitud(302, kDos, 500, QStringLiteral("Devolucion"), kBanco2, QStringLiteral("N"), true);
+    auto quitar = qScopeGuard([this] {
+        Db::exec(db(), QStringLiteral("DELETE FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO IN (301, 302)"),
+                 {kCia});
+    });
     const QString dir = carpeta(QStringLiteral("cli"));
     const QStringList args = {QStringLiteral("plano-banco"), m_path, QStringLiteral("--compania"), kCia,
-                              QStringLiteral("--desde"), QStringLiteral("300"), QStringLiteral("--hasta"),
-                              QStringLiteral("399"), QStringLiteral("--carpeta"), dir};
+                              QStringLiteral("--carpeta"), dir};
     const CliRun r = runCorvelaCli(args);
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
@@ -371,11 +380,11 @@ void TstDispersion::lineaDeComandos()
     QCOMPARE(leer(dir + QStringLiteral("/204-98713-5")),
              QByteArray("200800200200Transporte julio                        02998877     0000004500.000000\r\n"));
 
-    QStringList alReves = args;
-    alReves[5] = QStringLiteral("400");
-    const CliRun malo = runCorvelaCli(alReves);
+    QStringList otraCompania = args;
+    otraCompania[3] = QStringLiteral("99");
+    const CliRun malo = runCorvelaCli(otraCompania);
     QCOMPARE(malo.status, 2);
-    QVERIFY2(malo.err.startsWith(QStringLiteral("Error: --hasta (399) es menor que --desde (400)")), qPrintable(malo.err));
+    QVERIFY2(malo.err.startsWith(QStringLiteral("Error: No existe la compañía 99")), qPrintable(malo.err));
 }
 
 void TstDispersion::generarCheques()
@@ -416,7 +425,7 @@ void TstDispersion::generarCheques()
     QCOMPARE(estados, QStringList({"401 S 20", "402 N 0", "403 D 0", "404 S 20"}));
     // Paid here, they are not sent to the bank again.
     const QString dir = carpeta(QStringLiteral("cheques"));
-    const Dispersion::ResultadoPlano plano = Dispersion::planoBanco(db(), kCia, 400, 499, dir);
+    const Dispersion::ResultadoPlano plano = Dispersion::planoBanco(db(), kCia, dir);
     QVERIFY2(plano.ok, qPrintable(plano.mensaje));
     QCOMPARE(plano.archivos.size(), 1);
     QCOMPARE(plano.archivos[0].lineas, 1);

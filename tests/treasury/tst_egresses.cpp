@@ -741,7 +741,14 @@ void TstEgresses::periodoCerradoNoEscribe()
              {QString::number(fecha.year()), kCia});
     const int comprobante = VoucherWriter(db(), 1).crear(v);
     Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET ANO = ? WHERE CODIGOCOMPANIA = ?"), {QString::number(m_ano), kCia});
-    auto fuera = qScopeGuard([&] { VoucherWriter(db(), 1).eliminar(kCia, kOtroTipo, comprobante); });
+    // Removed the same way: its year opened for it a moment (the writer
+    // refuses to touch a closed period).
+    auto fuera = qScopeGuard([&] {
+        Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET ANO = ? WHERE CODIGOCOMPANIA = ?"),
+                 {QString::number(fecha.year()), kCia});
+        VoucherWriter(db(), 1).eliminar(kCia, kOtroTipo, comprobante);
+        Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET ANO = ? WHERE CODIGOCOMPANIA = ?"), {QString::number(m_ano), kCia});
+    });
     if (!cierre.isEmpty())
         Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET %1 = 'S' WHERE CODIGOCOMPANIA = ?").arg(cierre), {kCia});
     auto abrir = qScopeGuard([&] {

@@ -17,6 +17,7 @@
 #include "UntTesEgresosPaso1.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -63,6 +64,8 @@ private slots:
     void changeTheProposedNumber();
     void builderRefusalKeepsItOpen_data();
     void builderRefusalKeepsItOpen();
+    void builderChangesTheChequeNumber();
+    void previousEgressIsShown();
     void reprintADemoCheque();
     void voidRefusals_data();
     void voidRefusals();
@@ -364,6 +367,85 @@ void TstEgressWindows::builderRefusalKeepsItOpen()
              QStringLiteral("N"));
     Db::exec(db(), QStringLiteral("DELETE FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
              {kCia, solicitud});
+}
+
+// "Cambio Numero Cheque" in the builder: the egress posted takes the cheque typed.
+void TstEgressWindows::builderChangesTheChequeNumber()
+{
+    const int solicitud = nuevaSolicitud(3100);
+    const double nit = uno(QStringLiteral("SELECT NIT1 FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                           {kCia, solicitud})
+                           .toDouble();
+    Db::exec(db(), QStringLiteral("UPDATE CUENTABANCARIA SET CHEQUEFINAL = 5400 WHERE CUENTABANCARIA = ? AND "
+                                  "CODIGOCOMPANIA = ?"),
+             {kBanco, kCia});
+    const int numero = Egresos::Generador(db(), 1).siguienteNumero(kCia, m_tipo);
+    TFrmTesEgresosPaso1 p(kCia, m_tipo, numero, nit, kBanco);
+    p.show();
+    QCOMPARE(p.textoCheque(), QStringLiteral("5401"));
+    QStringList tecleos = {QStringLiteral("70a1"), QStringLiteral("70001")};
+    QStringList pedidos;
+    TesEgresos::pedirTexto = [&](QWidget *, const QString &titulo, const QString &etiqueta, QString *texto) {
+        pedidos << titulo + QLatin1Char('/') + etiqueta + QLatin1Char('/') + *texto;
+        *texto = tecleos.takeFirst();
+        return true;
+    };
+    QTest::mouseClick(boton(&p, QStringLiteral("Cambio Numero Cheque")), Qt::LeftButton);
+    QCOMPARE(m_mensajes.size(), 1);
+    QVERIFY2(m_mensajes.first().startsWith(QStringLiteral("Numero Cheque: ")), qPrintable(m_mensajes.first()));
+    QCOMPARE(p.textoCheque(), QStringLiteral("5401"));
+    QTest::mouseClick(boton(&p, QStringLiteral("Cambio Numero Cheque")), Qt::LeftButton);
+    TesEgresos::pedirTexto = [](QWidget *, const QString &, const QString &, QString *) { return false; };
+    QCOMPARE(pedidos, QStringList({QStringLiteral("Cambio Numero Cheque/Numero Cheque/5401"),
+                                   QStringLiteral("Cambio Numero Cheque/Numero Cheque/5401")}));
+    QCOMPARE(p.textoCheque(), QStringLiteral("70001"));
+    QVERIFY2(p.textoBanco().endsWith(QStringLiteral(" Ch.Ant 70000")), qPrintable(p.textoBanco()));
+
+    p.fechaEgreso()->setDate(QDate(m_ano, 12, 15));
+    p.fechaCheque()->setDate(QDate(m_ano, 12, 15));
+    for (int f = 0; f < p.grid()->rowCount(); ++f)
+        if (p.grid()->item(f, 1)->text().toInt() == solicitud)
+            p.alternar(f);
+    bool posteado = false;
+    GuiHelper::onNextModal([&](QWidget *m) {
+        posteado = qobject_cast<TFrmTesEgresosPaso2 *>(m) != nullptr;
+        m->close();
+    });
+    QTest::mouseClick(boton(&p, QStringLiteral(">> &Gira Pago")), Qt::LeftButton);
+    QVERIFY(posteado);
+    QCOMPARE(m_mensajes.size(), 1);
+    QCOMPARE(uno(QStringLiteral("SELECT NUMEROCHEQUE FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = ?"),
+                 {kCia, numero})
+                 .toInt(),
+             70001);
+    QCOMPARE(uno(QStringLiteral("SELECT CHEQUEFINAL FROM CUENTABANCARIA WHERE CUENTABANCARIA = ? AND CODIGOCOMPANIA = ?"),
+                 {kBanco, kCia})
+                 .toInt(),
+             70001);
+}
+
+// "Nùmero Egreso Anterior": the egress last posted; before any was posted
+// here (egresses made from ledger vouchers only), the highest one.
+void TstEgressWindows::previousEgressIsShown()
+{
+    const QVariant antes = uno(QStringLiteral("SELECT CSEGRESOS FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia});
+    auto restaurar = qScopeGuard([&] {
+        Db::exec(db(), QStringLiteral("DELETE FROM EGRESOS WHERE CODIGOCOMPANIA = ? AND NUMEROEGRESO = 99901"), {kCia});
+        Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CSEGRESOS = ? WHERE CODIGOCOMPANIA = ?"), {antes, kCia});
+    });
+    Db::exec(db(), QStringLiteral("INSERT INTO EGRESOS (NUMEROEGRESO, CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, VALOR, "
+                                  "CUENTABANCARIA) VALUES (99901, ?, ?, 10, ?)"),
+             {kCia, m_tipo, kBanco});
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CSEGRESOS = 0 WHERE CODIGOCOMPANIA = ?"), {kCia});
+    {
+        TFrmTesEgresos w;
+        w.seleccionarCompania(kCia);
+        QCOMPARE(w.textoAnterior(), QStringLiteral("99901"));
+    }
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CSEGRESOS = 4321 WHERE CODIGOCOMPANIA = ?"), {kCia});
+    TFrmTesEgresos w;
+    w.seleccionarCompania(kCia);
+    QCOMPARE(w.textoAnterior(), QStringLiteral("4321"));
 }
 
 void TstEgressWindows::reprintADemoCheque()

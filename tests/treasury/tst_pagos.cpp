@@ -61,6 +61,8 @@ private slots:
     // Without the database.
     void lineasDocumento_data();
     void lineasDocumento();
+    void baseDelIva_data();
+    void baseDelIva();
     void distribucion_data();
     void distribucion();
     void numeroConVigencia_data();
@@ -200,6 +202,65 @@ void TstPagos::lineasDocumento()
     for (const VoucherLine &l : a.lineas)
         if (l.cuenta == kIva)
             QCOMPARE(l.baseIva, 1000.0);
+}
+
+// The VAT line's base follows the document's rate, not a fixed 16 %.
+void TstPagos::baseDelIva_data()
+{
+    QTest::addColumn<double>("tasaTipo");   // PORCENTAJEIVA of the payment type; 0: none
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<double>("iva");
+    QTest::addColumn<double>("iva10");
+    QTest::addColumn<double>("iva5");
+    QTest::addColumn<QString>("bases");     // BASEIVA of the VAT lines, in order
+    QTest::addColumn<QString>("detalle");   // detail of the first VAT line
+    QTest::newRow("19 % sobre el valor, tipo sin tasa") << 0.0 << 1000000.0 << 190000.0 << 0.0 << 0.0 << "1000000"
+                                                          << "COMPRA Cau Iva 19 Doc. F-1";
+    QTest::newRow("16 % sobre el valor") << 0.0 << 1000.0 << 160.0 << 0.0 << 0.0 << "1000" << "COMPRA Cau Iva 16 Doc. F-1";
+    QTest::newRow("tipo al 19 %, parte exenta") << 19.0 << 1500000.0 << 190000.0 << 0.0 << 0.0 << "1000000"
+                                                  << "COMPRA Cau Iva 19 Doc. F-1";
+    QTest::newRow("tipo al 19 %, IVA redondeado") << 19.0 << 1234567.0 << 234568.0 << 0.0 << 0.0 << "1234567"
+                                                    << "COMPRA Cau Iva 19 Doc. F-1";
+    QTest::newRow("tipo al 16 %, IVA del 19 %: no pasa del valor") << 16.0 << 1000000.0 << 190000.0 << 0.0 << 0.0
+                                                                     << "1000000" << "COMPRA Cau Iva 16 Doc. F-1";
+    QTest::newRow("IVA 10 y 5 sobre mitades") << 0.0 << 1000.0 << 0.0 << 50.0 << 25.0 << "500|500"
+                                                << "COMPRA Cau Iva 10 Doc. F-1";
+}
+
+void TstPagos::baseDelIva()
+{
+    QFETCH(double, tasaTipo);
+    QFETCH(double, valor);
+    QFETCH(double, iva);
+    QFETCH(double, iva10);
+    QFETCH(double, iva5);
+    QFETCH(QString, bases);
+    QFETCH(QString, detalle);
+    Pagos::TipoPago t = tipoFijo();
+    t.porcentajeIva = tasaTipo;
+    t.cuentaRtf = QStringLiteral("24081002");
+    t.cuentaIca = QStringLiteral("24081003");
+    Pagos::Documento d;
+    d.numero = QStringLiteral("F-1");
+    d.nit = 900345127;
+    d.valor = valor;
+    d.iva = iva;
+    d.iva10 = iva10;
+    d.iva5 = iva5;
+    d.detalle = QStringLiteral("COMPRA");
+    d.aplicarRetenciones = false;
+    const Pagos::Asiento a = Pagos::asientoDocumento(d, t, Pagos::distribuir({}, d, kGasto), {});
+    QStringList leidas;
+    QString primero;
+    for (const VoucherLine &l : a.lineas)
+        if (l.cuenta.startsWith(QStringLiteral("2408"))) {
+            leidas << QString::number(l.baseIva, 'f', 0);
+            if (primero.isEmpty())
+                primero = l.detalle;
+        }
+    QCOMPARE(leidas.join(QLatin1Char('|')), bases);
+    QCOMPARE(primero, detalle);
+    QVERIFY(a.cuadra());
 }
 
 void TstPagos::distribucion_data()
@@ -428,6 +489,15 @@ void TstPagos::documentoNuevo()
     QCOMPARE(texto(v.lineas), QStringLiteral("51350501 D 1000.00|24081001 D 160.00|22050501 C 1160.00"));
     QCOMPARE(v.lineas.at(1).detalle, QStringLiteral("COMPRA FAC-100 Cau Iva 16 Doc. FAC-100"));
     QCOMPARE(v.fecha.date(), dia(11, 20));
+
+    // 19 % VAT on the whole value: the VAT line stores the value as its base.
+    const Pagos::Resultado r19 = c.documento(documento(QStringLiteral("FAC-119"), 1000000, 190000));
+    QVERIFY2(r19, qPrintable(r19.mensaje));
+    m_escritos.append({QStringLiteral("CP"), r19.numero});
+    const Voucher v19 = w.leer(kCia, QStringLiteral("CP"), r19.numero);
+    QCOMPARE(texto(v19.lineas), QStringLiteral("51350501 D 1000000.00|24081001 D 190000.00|22050501 C 1190000.00"));
+    QCOMPARE(v19.lineas.at(1).baseIva, 1000000.0);
+    QCOMPARE(v19.lineas.at(1).detalle, QStringLiteral("COMPRA FAC-119 Cau Iva 19 Doc. FAC-119"));
 
     // The same supplier and number again.
     const Pagos::Resultado otra = c.documento(d);

@@ -19,6 +19,7 @@
 #include "UntTesEgresos.h"
 #include "UntTesEgresosCaja.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,6 +72,7 @@ private slots:
     void distributionNumberTakenAtSave();
     void documentTypedInTheFormsIsPostedAndPayable();
     void duplicateDocumentKeepsTheFormOpen();
+    void vatBoxShowsTheTypesRate();
     void databaseErrorKeepsTheDistributionOpen();
     void reprocessingRebuildsThePayable();
     void unknownSupplierOfAnEquivalentDocument();
@@ -420,6 +422,29 @@ void TstPagosWindows::duplicateDocumentKeepsTheFormOpen()
     QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM FACTURACOMPRA WHERE CODIGOCOMPANIA = ? AND NUMERO = 'FV-2001'"), {kCia})
                  .toInt(),
              1);
+}
+
+// The main VAT box is captioned with the payment type's rate, or plain "Iva"
+// when the type carries none (the document's own rate applies then).
+void TstPagosWindows::vatBoxShowsTheTypesRate()
+{
+    tipoDePago(907, {});
+    auto caption = [&] {
+        Pagos::Documento d;
+        d.compania = kCia;
+        d.tipoPago = 907;
+        d.nit = proveedor();
+        d.fecha = QDate(m_ano, 12, 11);
+        TFrmPagosPaso1 w(d);
+        for (QLabel *l : w.findChildren<QLabel *>())
+            if (l->buddy() == w.iva())
+                return l->text();
+        return QString();
+    };
+    QCOMPARE(caption(), QStringLiteral("Iva"));
+    Db::exec(db(), QStringLiteral("UPDATE FORMULARIOIMPUTACION SET PORCENTAJEIVA = 19 WHERE CODIGOCOMPANIA = ? AND ITEM = 907"),
+             {kCia});
+    QCOMPARE(caption(), QStringLiteral("Iva 19"));
 }
 
 void TstPagosWindows::databaseErrorKeepsTheDistributionOpen()

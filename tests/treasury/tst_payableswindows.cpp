@@ -180,11 +180,19 @@ void TstPayablesWindows::authoriseThroughTheWindows_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("pagadoCxp");
     QTest::addColumn<int>("filasDespues");      // the list, filtered on the payable
-    QTest::newRow("part of the balance") << "400" << false << QString() << QString() << "N" << "N" << 1;
-    QTest::newRow("the whole balance, by transfer") << "1.000,00" << true << QString() << QString() << "D" << "S" << 0;
-    QTest::newRow("more than is owed") << "1500" << false << CuentasPorPagar::kMayorAlSaldo << "1500" << "" << "N" << 1;
-    QTest::newRow("below one peso") << "0,50" << false << CuentasPorPagar::kNegativo << "0" << "" << "N" << 1;
-    QTest::newRow("not an amount") << "12a" << false << "*" << "12a" << "" << "N" << 1;
+    QTest::addColumn<QString>("aviso");         // after a write: %1 the authorisation, %2 the payable
+    QTest::addColumn<QString>("saldoLista");    // the list's "Saldo" afterwards ("": no row)
+    QTest::newRow("part of the balance")
+        << "400" << false << QString() << QString() << "N" << "N" << 1
+        << "Autorizado el pago No. %1 por 400,00 de la cuenta por pagar %2. Queda por autorizar: 600,00" << "600,00";
+    QTest::newRow("the whole balance, by transfer")
+        << "1.000,00" << true << QString() << QString() << "D" << "S" << 0
+        << "Autorizado el pago No. %1 por 1.000,00 de la cuenta por pagar %2, que queda pagada." << "";
+    QTest::newRow("more than is owed") << "1500" << false << CuentasPorPagar::kMayorAlSaldo << "1500" << "" << "N" << 1
+                                       << "" << "1.000,00";
+    QTest::newRow("below one peso") << "0,50" << false << CuentasPorPagar::kNegativo << "0" << "" << "N" << 1 << ""
+                                    << "1.000,00";
+    QTest::newRow("not an amount") << "12a" << false << "*" << "12a" << "" << "N" << 1 << "" << "1.000,00";
 }
 
 void TstPayablesWindows::authoriseThroughTheWindows()
@@ -196,6 +204,8 @@ void TstPayablesWindows::authoriseThroughTheWindows()
     QFETCH(QString, status);
     QFETCH(QString, pagadoCxp);
     QFETCH(int, filasDespues);
+    QFETCH(QString, aviso);
+    QFETCH(QString, saldoLista);
     const int cxp = nuevaCxp(1000);
     TFrmTesAutorizaPagos w;
     w.seleccionarCompania(kCia);
@@ -243,9 +253,13 @@ void TstPayablesWindows::authoriseThroughTheWindows()
     QCOMPARE(saldo, QStringLiteral("1.000,00"));
     QVERIFY2(m_errores.isEmpty(), qPrintable(m_errores.join(QLatin1Char('\n'))));
     if (mensaje.isEmpty()) {
-        QVERIFY2(m_mensajes.isEmpty(), qPrintable(m_mensajes.join(QLatin1Char('\n'))));
         QVERIFY(!pagoAbierto);
         QCOMPARE(solicitudes(cxp), 1);
+        const int numero = Db::scalar(db(), QStringLiteral("SELECT CONSECUTIVO FROM SOLICITUDCHEQUE WHERE "
+                                                           "CODIGOCOMPANIA = ? AND CXP = ?"),
+                                      {kCia, cxp})
+                               .toInt();
+        QCOMPARE(m_mensajes, QStringList{aviso.arg(numero).arg(cxp)});
         QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT VALOR, STATUS, CUENTABANCARIA, NIT1, CONCEPTO FROM "
                                                     "SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CXP = ?"),
                                {kCia, cxp});
@@ -270,6 +284,8 @@ void TstPayablesWindows::authoriseThroughTheWindows()
     }
     QCOMPARE(pagado(cxp), pagadoCxp);
     QCOMPARE(w.grid()->rowCount(), filasDespues);
+    if (filasDespues > 0)
+        QCOMPARE(w.grid()->item(0, 3)->text(), saldoLista);
 }
 
 void TstPayablesWindows::boxKeysMoveAndFilter()

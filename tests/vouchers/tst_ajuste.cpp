@@ -2,7 +2,9 @@
 #include "Capitalizacion.h"
 #include "CliRunner.h"
 #include "Database.h"
+#include "Schema.h"
 #include "TestDb.h"
+#include "VoucherSchema.h"
 #include "VoucherWriter.h"
 
 #include <QScopeGuard>
@@ -67,6 +69,8 @@ private slots:
     void capitalisationFigures();
     void capitalisation();
     void capitalisationWithoutTypeKeepsTheOldVoucher();
+    void capitalisationTwoProductsOnOneAccount();
+    void capitalisationKeyOfAnOlderTable();
     void capitalisationRefusals_data();
     void capitalisationRefusals();
     void failureHalfWayKeepsEverything();
@@ -376,6 +380,80 @@ void TstAjuste::capitalisationWithoutTypeKeepsTheOldVoucher()
     QVERIFY(!r);
     QCOMPARE(r.mensaje, QStringLiteral("No EXISTE El Tipo de Comprobante Favor creelo en esta Compañia"));
     QCOMPARE(lineas(db(), QStringLiteral("ZC"), numero), antes);
+}
+
+namespace {
+
+QStringList filasDistribucion(const QVector<Capitalizacion::Distribucion> &filas)
+{
+    QStringList out;
+    for (const Capitalizacion::Distribucion &d : filas)
+        out << QStringLiteral("%1 [%2] %3 %4 %5").arg(d.cuenta.trimmed(), d.producto.trimmed()).arg(d.materiales).arg(d.manoObra).arg(d.cif);
+    return out;
+}
+
+} // namespace
+
+// The distribution holds one account with several products.
+void TstAjuste::capitalisationTwoProductsOnOneAccount()
+{
+    const QVector<Capitalizacion::Distribucion> filas{{kDestino, QStringLiteral("P1"), 60, 50, 40},
+                                                      {kDestino, QStringLiteral("P2"), 40, 50, 60},
+                                                      {kDestino, QString(), 0, 0, 0}};
+    const int corrida = Capitalizacion::guardarDistribuciones(db(), kCia, filas);
+    QCOMPARE(filasDistribucion(Capitalizacion::distribuciones(db(), kCia, corrida)),
+             QStringList({"7405991 [] 0 0 0", "7405991 [P1] 60 50 40", "7405991 [P2] 40 50 60"}));
+    // The same account and product twice: refused, the stored rows stay.
+    bool rechazada = false;
+    try {
+        Capitalizacion::guardarDistribuciones(db(), kCia, {{kDestino, QStringLiteral("P1"), 1, 1, 1},
+                                                           {kDestino, QStringLiteral("P1 "), 2, 2, 2}});
+    } catch (const Db::DbError &e) {
+        rechazada = e.isForUser()
+                    && e.message() == QStringLiteral("La cuenta 7405991 con el producto \"P1\" está dos veces en la distribución");
+    }
+    QVERIFY(rechazada);
+    QCOMPARE(Capitalizacion::distribuciones(db(), kCia, corrida).size(), 3);
+    Capitalizacion::guardarDistribuciones(db(), kCia, {});
+}
+
+// A table of the earlier layout (keyed by company, run and account, products
+// that may be empty) gets the wider key and keeps its rows.
+void TstAjuste::capitalisationKeyOfAnOlderTable()
+{
+    TestDb::Connection c(TestDb::newAccounting(QStringLiteral("capitaliza-vieja.fdb"), false));
+    const QSqlDatabase vieja = c.db();
+    Db::execDdl(vieja, QStringLiteral("DROP TABLE DISTRIBUICIONCAPITALIZACION"));
+    Db::execDdl(vieja, QStringLiteral("CREATE TABLE DISTRIBUICIONCAPITALIZACION (CONSECUTIVO INTEGER NOT NULL, CUENTA "
+                                      "CHAR(15) NOT NULL, CODIGOCOMPANIA CHAR(5) NOT NULL, VALOR DOUBLE PRECISION, "
+                                      "CODIGOPRODUCTO CHAR(5), PORCENTAJE DOUBLE PRECISION, PORCENTAJE1 DOUBLE PRECISION, "
+                                      "PORCENTAJE2 DOUBLE PRECISION, PRIMARY KEY (CODIGOCOMPANIA, CONSECUTIVO, CUENTA))"));
+    Db::exec(vieja, QStringLiteral("INSERT INTO DISTRIBUICIONCAPITALIZACION (CONSECUTIVO, CUENTA, CODIGOCOMPANIA, "
+                                   "CODIGOPRODUCTO, PORCENTAJE) VALUES (1, '7405991', ?, NULL, 30)"),
+             {kCia});
+    Db::exec(vieja, QStringLiteral("INSERT INTO DISTRIBUICIONCAPITALIZACION (CONSECUTIVO, CUENTA, CODIGOCOMPANIA, "
+                                   "CODIGOPRODUCTO, PORCENTAJE) VALUES (1, '7405992', ?, 'P1', 70)"),
+             {kCia});
+    Db::SchemaRegistry registro;
+    registerVoucherSchema(registro);
+    QVector<Db::SchemaObject> tabla;
+    for (const Db::SchemaObject &o : registro.objects())
+        if (o.table == QLatin1String("DISTRIBUICIONCAPITALIZACION"))
+            tabla << o;
+    Db::SelfRepair reparar(vieja);
+    QStringList creados;
+    reparar.ensureAll(tabla, &creados);
+    QCOMPARE(creados, QStringList{QStringLiteral("clave primaria de DISTRIBUICIONCAPITALIZACION (CODIGOCOMPANIA, "
+                                                 "CONSECUTIVO, CUENTA, CODIGOPRODUCTO)")});
+    QCOMPARE(reparar.primaryKey(QStringLiteral("DISTRIBUICIONCAPITALIZACION")),
+             QStringList({"CODIGOCOMPANIA", "CONSECUTIVO", "CUENTA", "CODIGOPRODUCTO"}));
+    QCOMPARE(filasDistribucion(Capitalizacion::distribuciones(vieja, kCia, 1)),
+             QStringList({"7405991 [] 30 0 0", "7405992 [P1] 70 0 0"}));
+    // Now a second product on the same account fits; a second start-up finds nothing to do.
+    Db::exec(vieja, QStringLiteral("INSERT INTO DISTRIBUICIONCAPITALIZACION (CONSECUTIVO, CUENTA, CODIGOCOMPANIA, "
+                                   "CODIGOPRODUCTO, PORCENTAJE) VALUES (1, '7405992', ?, 'P2', 10)"),
+             {kCia});
+    QCOMPARE(reparar.ensureAll(tabla), 0);
 }
 
 void TstAjuste::capitalisationRefusals_data()

@@ -13,22 +13,6 @@ namespace {
 // The command line posts as the administrator (USUARIOS code 1).
 constexpr int kUsuarioCli = 1;
 
-int entero(const QString &texto, const QString &opcion, qint64 min = 1)
-{
-    const Fmt::Parsed p = Fmt::parseInteger(texto, min);
-    if (!p.ok)
-        throw CliError(QStringLiteral("%1: %2").arg(opcion, p.error));
-    return int(p.value);
-}
-
-QDate fecha(const QString &texto, const QString &opcion)
-{
-    const QDate d = QDate::fromString(texto, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        throw CliError(QStringLiteral("%1 debe ser una fecha AAAA-MM-DD: %2").arg(opcion, texto));
-    return d;
-}
-
 // Amounts printed with a point, as the other systems that read this output expect.
 QString valor(double v) { return Fmt::formatFloat(QStringLiteral("#,##0.00"), v); }
 
@@ -40,9 +24,9 @@ int anular(const QStringList &args, CliContext &ctx)
 {
     const CliOptions o(args, {QStringLiteral("--compania"), QStringLiteral("--tipo"), QStringLiteral("--numero")}, {},
                        1);
-    const int numero = entero(o.value(QStringLiteral("--numero")), QStringLiteral("--numero"));
-    const QString tipo = o.value(QStringLiteral("--tipo")).trimmed().toUpper();
-    CliDatabase base(o.positional(0), QStringLiteral("cli-egreso"));
+    const int numero = int(o.entero(QStringLiteral("--numero"), 1));
+    const QString tipo = o.texto(QStringLiteral("--tipo"), 5).toUpper();
+    CliDatabase base(o, QStringLiteral("cli-egreso"));
     const Egresos::Resultado r = Egresos::Generador(base.db(), kUsuarioCli)
                                      .anular(o.value(QStringLiteral("--compania")).trimmed(), tipo, numero);
     if (!r) {
@@ -66,27 +50,20 @@ int egreso(const QStringList &args, CliContext &ctx)
                         QStringLiteral("--cuenta-descuento")});
     Egresos::Pedido p;
     p.compania = o.value(QStringLiteral("--compania")).trimmed();
-    p.tipo = o.value(QStringLiteral("--tipo")).trimmed().toUpper();
-    QString error;
-    if (!validarNit(o.value(QStringLiteral("--nit")), &error, &p.beneficiario))
-        throw CliError(QStringLiteral("--nit: %1").arg(error));
+    p.tipo = o.texto(QStringLiteral("--tipo"), 5).toUpper();
+    p.beneficiario = o.nit(QStringLiteral("--nit"));
     p.cuentaBancaria = o.value(QStringLiteral("--banco")).trimmed();
-    p.fechaEgreso = o.has(QStringLiteral("--fecha")) ? fecha(o.value(QStringLiteral("--fecha")), QStringLiteral("--fecha"))
-                                                     : QDate::currentDate();
+    p.fechaEgreso = o.fecha(QStringLiteral("--fecha"), QDate::currentDate());
     if (o.has(QStringLiteral("--numero")))
-        p.numero = entero(o.value(QStringLiteral("--numero")), QStringLiteral("--numero"));
-    if (o.has(QStringLiteral("--descuento"))) {
-        const Fmt::Parsed d = Fmt::parseAmount(o.value(QStringLiteral("--descuento")));
-        if (!d.ok)
-            throw CliError(QStringLiteral("--descuento: %1").arg(d.error));
-        p.descuento = d.value;
-    }
+        p.numero = int(o.entero(QStringLiteral("--numero"), 1));
+    if (o.has(QStringLiteral("--descuento")))
+        p.descuento = o.monto(QStringLiteral("--descuento"));
     if (o.has(QStringLiteral("--cuenta-descuento"))) {
         if (!o.has(QStringLiteral("--descuento")))
             throw CliError(QStringLiteral("--cuenta-descuento va con --descuento"));
-        p.cuentaDescuento = o.value(QStringLiteral("--cuenta-descuento")).trimmed();
+        p.cuentaDescuento = o.texto(QStringLiteral("--cuenta-descuento"), 16);
     }
-    CliDatabase base(o.positional(0), QStringLiteral("cli-egreso"));
+    CliDatabase base(o, QStringLiteral("cli-egreso"));
     const Egresos::Resultado r = Egresos::Generador(base.db(), kUsuarioCli).girar(p);
     if (!r) {
         ctx.err << QStringLiteral("Error: %1\n").arg(r.mensaje);
@@ -100,20 +77,15 @@ int egreso(const QStringList &args, CliContext &ctx)
     return 0;
 }
 
-// plano-banco BASE --compania C --desde N --hasta N --carpeta DIR
+// plano-banco BASE --compania C --carpeta DIR: every authorisation pending
+// dispersion, whatever its number.
 int planoBanco(const QStringList &args, CliContext &ctx)
 {
-    const CliOptions o(args,
-                       {QStringLiteral("--compania"), QStringLiteral("--desde"), QStringLiteral("--hasta"),
-                        QStringLiteral("--carpeta")},
-                       {}, 1);
-    const int desde = entero(o.value(QStringLiteral("--desde")), QStringLiteral("--desde"), 0);
-    const int hasta = entero(o.value(QStringLiteral("--hasta")), QStringLiteral("--hasta"), 0);
-    if (hasta < desde)
-        throw CliError(QStringLiteral("--hasta (%1) es menor que --desde (%2)").arg(hasta).arg(desde));
-    CliDatabase base(o.positional(0), QStringLiteral("cli-plano"));
-    const Dispersion::ResultadoPlano r = Dispersion::planoBanco(base.db(), o.value(QStringLiteral("--compania")).trimmed(),
-                                                                desde, hasta, o.value(QStringLiteral("--carpeta")));
+    const CliOptions o(args, {QStringLiteral("--compania"), QStringLiteral("--carpeta")}, {}, 1);
+    const QString carpeta = o.texto(QStringLiteral("--carpeta"), 1000);
+    CliDatabase base(o, QStringLiteral("cli-plano"));
+    const Dispersion::ResultadoPlano r =
+        Dispersion::planoBanco(base.db(), o.value(QStringLiteral("--compania")).trimmed(), carpeta);
     if (!r) {
         ctx.err << QStringLiteral("Error: %1\n").arg(r.mensaje);
         return 1;
@@ -136,5 +108,5 @@ QList<CliCommand> egressCommands()
 {
     return {{QStringLiteral("egreso"), kUsoEgreso, egreso},
             {QStringLiteral("plano-banco"),
-             QStringLiteral("plano-banco BASE --compania C --desde N --hasta N --carpeta DIR"), planoBanco}};
+             QStringLiteral("plano-banco BASE --compania C --carpeta DIR"), planoBanco}};
 }

@@ -132,6 +132,10 @@ TFrmPagosPaso1::TFrmPagosPaso1(const Pagos::Documento &documento, QWidget *paren
         // The VAT boxes of the accounts the payment type has in the chart.
         const bool iva16 = Pagos::cuentaExiste(m_db, m_tipo.cuentaIva) || Pagos::administraIva(m_db, m_tipo.cuentaDb);
         form->setRowVisible(m_iva, iva16);
+        // The main VAT box carries the payment type's rate; without one it is
+        // the document's own rate, whatever the VAT is of the value.
+        if (auto *etiqueta = qobject_cast<QLabel *>(form->labelForField(m_iva)))
+            etiqueta->setText(etiquetaIva());
         form->setRowVisible(m_iva10, Pagos::cuentaExiste(m_db, m_tipo.cuentaRtf));
         form->setRowVisible(m_iva5, Pagos::cuentaExiste(m_db, m_tipo.cuentaIca));
         const int numero = m_doc.cxp != 0 ? m_doc.cxp : Pagos::numeroCxpPrevisto(m_db, m_doc.compania, m_fecha->date());
@@ -145,6 +149,11 @@ QString TFrmPagosPaso1::textoCxp() const
     return m_cxp->text();
 }
 
+QString TFrmPagosPaso1::etiquetaIva() const
+{
+    return m_tipo.porcentajeIva > 0 ? QStringLiteral("Iva ") + Pagos::textoTasa(m_tipo.porcentajeIva) : QStringLiteral("Iva");
+}
+
 bool TFrmPagosPaso1::leer(Pagos::Documento *d)
 {
     *d = m_doc;
@@ -156,7 +165,7 @@ bool TFrmPagosPaso1::leer(Pagos::Documento *d)
     d->detalle = m_detalle->text().trimmed();
     double base = 0;
     if (!monto(this, m_valor, QStringLiteral("Valor Factura Antes de  Iva"), &d->valor)
-        || !monto(this, m_iva, QStringLiteral("Iva 16"), &d->iva) || !monto(this, m_iva10, QStringLiteral("Iva 10"), &d->iva10)
+        || !monto(this, m_iva, etiquetaIva(), &d->iva) || !monto(this, m_iva10, QStringLiteral("Iva 10"), &d->iva10)
         || !monto(this, m_iva5, QStringLiteral("Iva 5"), &d->iva5)
         || !monto(this, m_descuento, QStringLiteral("Descuento"), &d->descuento)
         || !monto(this, m_base, QStringLiteral("Monto Retención"), &base))

@@ -31,6 +31,7 @@ public:
     QLineEdit *detalle() const { return m_detalle; }
     QCheckBox *notaCredito() const { return m_nc; }
     QString textoCxp() const;
+    QString etiquetaIva() const;      // caption of the main VAT box: "Iva " + the type's rate
 
     // The document as typed; false (with the message shown) when a box
     // holds something that is not an amount.

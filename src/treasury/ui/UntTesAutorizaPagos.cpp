@@ -169,7 +169,12 @@ QString TFrmTesAutorizaPagos::textoResumen(const QString &etiqueta) const
 void TFrmTesAutorizaPagos::leer()
 {
     const int antes = cxpActual();
-    QString sql = QStringLiteral("SELECT P.CONSECUTIVO, P.NUMERODOCUMENTO, P.VALOR, P.SALDO, P.FECHAVENCIMIENTO, "
+    // "Saldo": what is left to authorise. An authorisation does not lower
+    // SALDO until its egress, so the open ones (STATUS "N" or "D") are taken
+    // off here, as the payment window does with its pending balance.
+    QString sql = QStringLiteral("SELECT P.CONSECUTIVO, P.NUMERODOCUMENTO, P.VALOR, P.SALDO - COALESCE((SELECT "
+                                 "SUM(S.VALOR) FROM SOLICITUDCHEQUE S WHERE S.CODIGOCOMPANIA = P.CODIGOCOMPANIA AND "
+                                 "S.CXP = P.CONSECUTIVO AND S.STATUS IN ('N', 'D')), 0), P.FECHAVENCIMIENTO, "
                                  "T.RAZONSOCIAL, P.NC, P.DETALLE FROM CXPPENDIENTES P LEFT JOIN TERCEROS T ON "
                                  "T.NIT = P.NIT WHERE P.CODIGOCOMPANIA = ? AND P.PAGADO = 'N'");
     QVariantList valores{compania()};

@@ -109,6 +109,14 @@ void TFrmTesAutorizaPagos2::abonar()
         m_valor->setFocus();
         return;
     }
+    // Written and committed: say what was authorised and what is left.
+    QString aviso = QStringLiteral("Autorizado el pago No. %1 por %2 de la cuenta por pagar %3")
+                        .arg(r.numero)
+                        .arg(TesAutoriza::monto(r.valor))
+                        .arg(m_cxp);
+    aviso += r.pagada ? QStringLiteral(", que queda pagada.")
+                      : QStringLiteral(". Queda por autorizar: %1").arg(TesAutoriza::monto(r.pendiente));
+    TesAutoriza::mostrar(this, aviso);
     accept();
 }
 

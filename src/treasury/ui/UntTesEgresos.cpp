@@ -262,6 +262,11 @@ int TFrmTesEgresos::solicitudActual() const
     return fila >= 0 && m_grid->item(fila, 0) ? m_grid->item(fila, 0)->text().toInt() : 0;
 }
 
+QString TFrmTesEgresos::textoAnterior() const
+{
+    return m_anterior->text();
+}
+
 void TFrmTesEgresos::seleccionarSolicitud(int consecutivo)
 {
     for (int f = 0; f < m_grid->rowCount(); ++f)
@@ -271,8 +276,7 @@ void TFrmTesEgresos::seleccionarSolicitud(int consecutivo)
 
 void TFrmTesEgresos::leer()
 {
-    m_anterior->setText(Db::valueText(
-        Db::scalar(m_db, QStringLiteral("SELECT CSEGRESOS FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {compania()})));
+    m_anterior->setText(QString::number(Egresos::Generador(m_db, UsuarioActual).ultimoEgreso(compania())));
     const int antes = solicitudActual();
     QSqlQuery q = Db::exec(m_db,
                            QStringLiteral("SELECT S.CONSECUTIVO, S.FECHA, S.NIT1, T.RAZONSOCIAL, S.VALOR, S.CONCEPTO, "

@@ -48,6 +48,7 @@ public:
 
     QTableWidget *grid() const { return m_grid; }
     int solicitudActual() const;             // 0 when the list is empty
+    QString textoAnterior() const;           // "Nùmero Egreso Anterior" as shown
     void seleccionarSolicitud(int consecutivo);
 
     void leer();
@@ -66,7 +67,7 @@ private:
     QStringList m_companias;
     int m_compania = -1;
     QLabel *m_nombreCompania = nullptr;
-    QLabel *m_anterior = nullptr;            // "Nùmero Egreso Anterior": COMPANIA.CSEGRESOS
+    QLabel *m_anterior = nullptr;            // "Nùmero Egreso Anterior": Generador::ultimoEgreso
     QComboBox *m_tipos = nullptr;
     QTableWidget *m_grid = nullptr;
 };

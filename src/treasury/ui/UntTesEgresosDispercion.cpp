@@ -160,10 +160,8 @@ bool TFrmTesEgresosDispercion::rango(int *desde, int *hasta)
         m_final->setFocus();
         return false;
     }
-    if (compania().isEmpty()) {
-        mostrar(this, QStringLiteral("Seleccione la Compañia"));
+    if (!companiaElegida())
         return false;
-    }
     *desde = int(d.value);
     *hasta = int(h.value);
     return true;
@@ -219,10 +217,19 @@ void TFrmTesEgresosDispercion::listado()
     mostrarInforme(this, DispersionReport::definicionListado(), std::move(src));
 }
 
+bool TFrmTesEgresosDispercion::companiaElegida()
+{
+    if (!compania().isEmpty())
+        return true;
+    mostrar(this, QStringLiteral("Seleccione la Compañia"));
+    return false;
+}
+
+// The bank file and the dispersion voucher take every authorisation pending
+// dispersion: the range of requests applies to the list and the cheques.
 void TFrmTesEgresosDispercion::planoBanco()
 {
-    int desde = 0, hasta = 0;
-    if (!rango(&desde, &hasta))
+    if (!companiaElegida())
         return;
     const QString carpeta = m_carpeta->text().trimmed();
     if (carpeta.isEmpty() || !QFileInfo(carpeta).isDir()) {
@@ -231,7 +238,7 @@ void TFrmTesEgresosDispercion::planoBanco()
         return;
     }
     const Dispersion::ResultadoPlano r =
-        Dispersion::planoBanco(Db::database(Db::kMain), compania(), desde, hasta, QDir::fromNativeSeparators(carpeta));
+        Dispersion::planoBanco(Db::database(Db::kMain), compania(), QDir::fromNativeSeparators(carpeta));
     if (!r) {
         mostrar(this, r.mensaje);
         return;
@@ -251,12 +258,12 @@ void TFrmTesEgresosDispercion::planoBanco()
 
 void TFrmTesEgresosDispercion::comprobante()
 {
-    int desde = 0, hasta = 0, numero = 0;
+    int numero = 0;
     QString tipo;
-    if (!rango(&desde, &hasta) || !voucher(&tipo, &numero))
+    if (!companiaElegida() || !voucher(&tipo, &numero))
         return;
-    const Dispersion::ResultadoComprobante r = Dispersion::comprobante(
-        Db::database(Db::kMain), UsuarioActual, compania(), tipo, numero, desde, hasta, QDate::currentDate());
+    const Dispersion::ResultadoComprobante r = Dispersion::comprobante(Db::database(Db::kMain), UsuarioActual, compania(),
+                                                                       tipo, numero, QDate::currentDate());
     if (!r) {
         mostrar(this, r.mensaje);
         return;

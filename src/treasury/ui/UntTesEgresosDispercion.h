@@ -46,6 +46,7 @@ public:
 
 private:
     // The range typed; false after telling the user what is wrong.
+    bool companiaElegida();   // false, with the message, when no company is chosen
     bool rango(int *desde, int *hasta);
     bool voucher(QString *tipo, int *numero);
 

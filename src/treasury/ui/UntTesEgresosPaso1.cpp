@@ -82,6 +82,17 @@ TFrmTesEgresosPaso1::TFrmTesEgresosPaso1(const QString &compania, const QString 
     m_detalleDescuento->setMaximumWidth(320);
     form->addRow(QStringLiteral("Fecha Cheque"), m_fechaCheque);
     form->addRow(QStringLiteral("Fecha Egreso"), m_fechaEgreso);
+    // The cheque the egress will take (CHEQUEFINAL + 1 of the bank account),
+    // taken again when the egress is posted.
+    auto *fila = new QHBoxLayout;
+    m_cheque = new QLabel(datos);
+    m_cheque->setMinimumWidth(140);
+    auto *cambiar = new QPushButton(QStringLiteral("Cambio Numero Cheque"), datos);
+    cambiar->setAutoDefault(false);
+    fila->addWidget(m_cheque);
+    fila->addWidget(cambiar);
+    fila->addStretch();
+    form->addRow(QStringLiteral("Numero Cheque"), fila);
     layout->addWidget(datos);
 
     auto *botones = new QHBoxLayout;
@@ -97,17 +108,10 @@ TFrmTesEgresosPaso1::TFrmTesEgresosPaso1(const QString &compania, const QString 
     connect(noGira, &QPushButton::clicked, this, &QDialog::reject);
     connect(gira, &QPushButton::clicked, this, [this] { girar(); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int fila) { alternar(fila); });
+    connect(cambiar, &QPushButton::clicked, this, [this] { cambiarCheque(); });
 
     protegerBd([&] {
-        QSqlQuery q = Db::exec(m_db,
-                               QStringLiteral("SELECT T.RAZONSOCIAL, B.SUCURSAL, B.CHEQUEFINAL FROM CUENTABANCARIA B "
-                                              "LEFT JOIN TERCEROS T ON T.NIT = B.NITBANCO WHERE B.CUENTABANCARIA = ? "
-                                              "AND B.CODIGOCOMPANIA = ?"),
-                               {m_cuentaBancaria, m_compania});
-        if (Db::next(q))
-            m_banco->setText(Db::text(q, 0).trimmed() + QStringLiteral(" Suc: ") + Db::text(q, 1).trimmed()
-                             + QStringLiteral(" Ch.Egr ") + QString::number(m_numero) + QStringLiteral(" Ch.Ant ")
-                             + QString::number(q.value(2).toLongLong()));
+        leerBanco();
         girado->setText(QStringLiteral("Girado a: ") + TesEgresos::nombreTercero(m_db, m_beneficiario)
                         + QStringLiteral(" Nit : ") + TesEgresos::nit(m_beneficiario));
         leer();
@@ -124,6 +128,49 @@ QString TFrmTesEgresosPaso1::textoValor() const
 QString TFrmTesEgresosPaso1::textoBanco() const
 {
     return m_banco->text();
+}
+
+QString TFrmTesEgresosPaso1::textoCheque() const
+{
+    return m_cheque->text();
+}
+
+void TFrmTesEgresosPaso1::leerBanco()
+{
+    QSqlQuery q = Db::exec(m_db,
+                           QStringLiteral("SELECT T.RAZONSOCIAL, B.SUCURSAL, COALESCE(B.CHEQUEFINAL, 0) FROM CUENTABANCARIA "
+                                          "B LEFT JOIN TERCEROS T ON T.NIT = B.NITBANCO WHERE B.CUENTABANCARIA = ? "
+                                          "AND B.CODIGOCOMPANIA = ?"),
+                           {m_cuentaBancaria, m_compania});
+    if (!Db::next(q))
+        return;
+    const qint64 anterior = q.value(2).toLongLong();
+    m_banco->setText(Db::text(q, 0).trimmed() + QStringLiteral(" Suc: ") + Db::text(q, 1).trimmed()
+                     + QStringLiteral(" Ch.Egr ") + QString::number(m_numero) + QStringLiteral(" Ch.Ant ")
+                     + QString::number(anterior));
+    m_cheque->setText(QString::number(anterior + 1));
+}
+
+// The next cheque of the bank account becomes the number typed
+// (CHEQUEFINAL = typed - 1): the egress takes it when it is posted.
+void TFrmTesEgresosPaso1::cambiarCheque()
+{
+    QString texto = m_cheque->text();
+    if (!TesEgresos::pedirTexto(this, QStringLiteral("Cambio Numero Cheque"), QStringLiteral("Numero Cheque"), &texto))
+        return;
+    const Fmt::Parsed numero = Fmt::parseInteger(texto.trimmed(), 1);
+    if (!numero.ok) {
+        TesEgresos::mostrar(this, QStringLiteral("Numero Cheque: ") + numero.error);
+        return;
+    }
+    Egresos::Resultado r;
+    if (!protegerBd([&] {
+            r = Egresos::Generador(m_db, UsuarioActual).siguienteCheque(m_compania, m_cuentaBancaria, int(numero.value));
+        }))
+        return;
+    if (!r)
+        TesEgresos::mostrar(this, r.mensaje);
+    protegerBd([this] { leerBanco(); });
 }
 
 bool TFrmTesEgresosPaso1::enEgreso(int fila) const

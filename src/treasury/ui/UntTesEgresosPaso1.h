@@ -25,13 +25,16 @@ public:
     QDateEdit *fechaEgreso() const { return m_fechaEgreso; }
     QString textoValor() const;
     QString textoBanco() const;
+    QString textoCheque() const;             // the next cheque of the bank account, as shown
     bool enEgreso(int fila) const;
 
     void alternar(int fila);                 // double click on a row
     void girar();                            // ">> &Gira Pago"
+    void cambiarCheque();                    // "Cambio Numero Cheque"
 
 private:
     void leer();
+    void leerBanco();
     void recalcular();
 
     QSqlDatabase m_db;
@@ -41,6 +44,7 @@ private:
     QTableWidget *m_grid = nullptr;
     QLabel *m_banco = nullptr;
     QLabel *m_valor = nullptr;
+    QLabel *m_cheque = nullptr;
     QLineEdit *m_descuento = nullptr;
     QLineEdit *m_cuentaDescuento = nullptr;
     QLineEdit *m_detalleDescuento = nullptr;
