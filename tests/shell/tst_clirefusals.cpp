@@ -137,9 +137,11 @@ void TstCliRefusals::generators_data()
                            QStringLiteral("{LINEAS:%1}").arg(lineas)};
     };
     QTest::newRow("comprobante: cuenta de resumen")
-        << crear(QStringLiteral("1105\\tD\\t1000\\n11050501\\tC\\t1000\\n")) << QStringLiteral("1105");
+        << crear(QStringLiteral("1105\\tD\\t1000\\n11050501\\tC\\t1000\\n"))
+        << QStringLiteral("Línea 1: Cuenta No es de Movimiento");
     QTest::newRow("comprobante: cuenta fuera del plan")
-        << crear(QStringLiteral("99999999\\tD\\t1000\\n11050501\\tC\\t1000\\n")) << QStringLiteral("99999999");
+        << crear(QStringLiteral("99999999\\tD\\t1000\\n11050501\\tC\\t1000\\n"))
+        << QStringLiteral("Línea 1: Entre Cuenta Valida");
     QTest::newRow("comprobante: centro desconocido")
         << crear(QStringLiteral("11100501\\tD\\t1000\\tx\\t\\t\\tZZZZZZ\\n11050501\\tC\\t1000\\n"))
         << QStringLiteral("ZZZZZZ");
@@ -151,9 +153,9 @@ void TstCliRefusals::generators_data()
                                 QStringLiteral("36050501"), QStringLiteral("--perdida"), QStringLiteral("36100501"),
                                 QStringLiteral("--utilidad")};
     QTest::newRow("cierre: utilidad en una cuenta de resumen") << cierre + QStringList{QStringLiteral("36")}
-                                                               << QStringLiteral("36");
+                                                               << QStringLiteral("Cuenta No Valida Revisar en el Plan de Cuentas");
     QTest::newRow("cierre: utilidad fuera del plan") << cierre + QStringList{QStringLiteral("99999999")}
-                                                     << QStringLiteral("99999999");
+                                                     << QStringLiteral("Cuenta No Valida Revisar en el Plan de Cuentas");
     QTest::newRow("ajuste-cero: cuenta de ajuste de resumen")
         << QStringList{QStringLiteral("ajuste-cero"), QStringLiteral("{BASE}"), QStringLiteral("--compania"), kCia,
                        QStringLiteral("--cuenta"), QStringLiteral("130505"), QStringLiteral("--cuenta-ajuste"),
@@ -161,6 +163,20 @@ void TstCliRefusals::generators_data()
                        QStringLiteral("1"), QStringLiteral("--desde"), QStringLiteral("{A}-01-01"), QStringLiteral("--hasta"),
                        QStringLiteral("{A}-11-30"), QStringLiteral("--fecha"), QStringLiteral("{A}-11-30")}
         << QStringLiteral("4210");
+    QTest::newRow("documento-pago: centro desconocido")
+        << QStringList{QStringLiteral("documento-pago"), QStringLiteral("{BASE}"), QStringLiteral("--compania"), kCia,
+                       QStringLiteral("--tipo-pago"), QStringLiteral("1"), QStringLiteral("--nit"),
+                       QStringLiteral("900345127"), QStringLiteral("--documento"), QStringLiteral("X-1"),
+                       QStringLiteral("--fecha"), QStringLiteral("{A}-11-20"), QStringLiteral("--valor"),
+                       QStringLiteral("100000"), QStringLiteral("--centro"), QStringLiteral("ZZZZZZ")}
+        << QStringLiteral("El centro de costo ZZZZZZ no existe");
+    QTest::newRow("documento-pago: mes cerrado")
+        << QStringList{QStringLiteral("documento-pago"), QStringLiteral("{BASE}"), QStringLiteral("--compania"), kCia,
+                       QStringLiteral("--tipo-pago"), QStringLiteral("1"), QStringLiteral("--nit"),
+                       QStringLiteral("900345127"), QStringLiteral("--documento"), QStringLiteral("X-2"),
+                       QStringLiteral("--fecha"), QStringLiteral("{A}-02-20"), QStringLiteral("--valor"),
+                       QStringLiteral("100000")}
+        << QStringLiteral("Febrero Ya Cerrado");
 }
 
 void TstCliRefusals::generators()
@@ -229,7 +245,7 @@ void TstCliRefusals::sqlConsoleSurvivesAnyStatement()
     // console answering again afterwards.
     const CliRun bloque = runCorvelaCli({QStringLiteral("sql"), m_path, QStringLiteral("EXECUTE BLOCK AS BEGIN END")});
     QVERIFY2(bloque.status == 0, qPrintable(bloque.err));
-    QCOMPARE(bloque.out.trimmed(), QStringLiteral("Sentencia ejecutada"));
+    QCOMPARE(bloque.out.trimmed(), QStringLiteral("0 fila(s) afectada(s)"));
     const CliRun malo = runCorvelaCli({QStringLiteral("sql"), m_path, QStringLiteral("SELEC 1 FROM RDB$DATABASE")});
     QVERIFY(malo.status > 0);
     QVERIFY2(malo.err.startsWith(QStringLiteral("Error: La sentencia fue rechazada")), qPrintable(malo.err));

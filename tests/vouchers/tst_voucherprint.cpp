@@ -299,7 +299,7 @@ void TstVoucherPrint::commandLine_data()
                                                     QStringLiteral("--tipo"), QStringLiteral("CE"),
                                                     QStringLiteral("--numero"), QStringLiteral("x"),
                                                     QStringLiteral("--salida"), QStringLiteral("%OUT%.txt")}
-                                     << 2 << "--numero debe ser un número mayor que cero";
+                                     << 2 << "--numero: 'x' no es un número entero válido";
 }
 
 void TstVoucherPrint::commandLine()

@@ -106,8 +106,11 @@ Service::~Service()
 
 void Service::fail(const QString &context) const
 {
+    // The task in our words ("La restauración ...") and the service's own
+    // account of why: the only clue a user has to a copy that cannot be read.
     const QString engine = statusText(m_status);
-    throw DbError(engine.isEmpty() ? context : context + QStringLiteral(": ") + engine, int(isc_sqlcode(m_status)));
+    throw DbError::forUser(engine.isEmpty() ? context : context + QStringLiteral(": ") + engine,
+                           int(isc_sqlcode(m_status)));
 }
 
 void Service::start(const std::vector<char> &spb, const QString &what)
