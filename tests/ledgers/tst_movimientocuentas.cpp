@@ -45,7 +45,12 @@ void TstMovimientoCuentas::asiento(const QDate &fecha, const QVector<VoucherLine
     v.tipo = QStringLiteral("ZZ");
     v.fecha = QDateTime(fecha, QTime(0, 0));
     v.lineas = lineas;
+    // Written with the voucher's year opened a moment (the writer refuses a
+    // closed period); the company stays on 2015.
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET ANO = ? WHERE CODIGOCOMPANIA = ?"),
+             {QString::number(fecha.year()), kCia});
     VoucherWriter(db(), 1).crear(v);
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET ANO = '2015' WHERE CODIGOCOMPANIA = ?"), {kCia});
 }
 
 void TstMovimientoCuentas::initTestCase()

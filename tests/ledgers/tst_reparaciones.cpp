@@ -248,11 +248,15 @@ void TstReparaciones::cuentaRechazada()
 
 void TstReparaciones::cambiaCuentaDesdeLaLinea()
 {
-    // Lines on an account that left the chart move to a posting account.
+    // Lines on an account that left the chart move to a posting account. The
+    // writer takes only accounts of the chart: the lines are posted while it
+    // is one, then it leaves.
+    TestDb::cuentasDeMovimiento(db(), {kHuerfana});
     asiento(kCia, QStringLiteral("ZZ"), QDate(m_ano, 4, 1),
             {VoucherLine::debito(kHuerfana, 25), VoucherLine::credito(kCaja, 25)}, 3);
     asiento(kOtra, QStringLiteral("ZZ"), QDate(m_ano, 4, 1),
             {VoucherLine::debito(kHuerfana, 25), VoucherLine::credito(kCaja, 25)}, 3);
+    Db::exec(db(), QStringLiteral("DELETE FROM PLANUNICOCUENTAS WHERE CUENTA = ?"), {kHuerfana});
     const CliRun r = runCorvelaCli({QStringLiteral("reparar-cuenta"), m_path, QStringLiteral("--compania"), kCia,
                                     QStringLiteral("--actual"), kHuerfana, QStringLiteral("--nueva"), kDestino});
     QVERIFY2(r.status == 0, qPrintable(r.err));
@@ -310,9 +314,18 @@ void TstReparaciones::eliminaRangoRechazos()
     if (!Db::scalar(db(), QStringLiteral("SELECT 1 FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ? AND "
                                          "NUMEROCOMPROBANTE = 20"),
                     {kCia})
-             .isValid())
-        asiento(kCia, QStringLiteral("ZZ"), QDate(m_ano, 1, 15),   // January is closed in R1
+             .isValid()) {
+        // January is closed in R1: the voucher is written with the month
+        // opened a moment, as it was before the closing.
+        auto enero = [this](const char *cierre) {
+            Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET CIERREENERO = ? WHERE CODIGOCOMPANIA = ?"),
+                     {QString::fromLatin1(cierre), kCia});
+        };
+        enero("N");
+        asiento(kCia, QStringLiteral("ZZ"), QDate(m_ano, 1, 15),
                 {VoucherLine::debito(kCaja, 5), VoucherLine::credito(kDestino, 5)}, 20);
+        enero("S");
+    }
     const int antes = contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ?"), {kCia});
     try {
         Reparaciones(db(), 1).revisarEliminacion(kCia, QStringLiteral("ZZ"), inicial, final);

@@ -52,7 +52,15 @@ private:
         v.numero = numero;
         v.fecha = fecha;
         v.lineas = {d, VoucherLine::credito(QStringLiteral("11050501"), credito)};
+        // Vouchers just outside the year are written with their own year
+        // opened a moment (the writer refuses a closed period).
+        ano(QString::number(fecha.date().year()));
         VoucherWriter(db(), 1).crear(v);
+        ano(QStringLiteral("2019"));
+    }
+    void ano(const QString &a)
+    {
+        Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET ANO = ? WHERE CODIGOCOMPANIA = ?"), {a, kCia});
     }
     QVector<Fila> filas() const
     {
@@ -75,7 +83,7 @@ void TstUsedInYear::initTestCase()
 {
     m_c = std::make_unique<TestDb::Connection>(TestDb::newAccounting(QStringLiteral("usados.fdb"), true));
     // A closed-down year long before the demo's: the clock says nothing here.
-    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET ANO = '2019' WHERE CODIGOCOMPANIA = ?"), {kCia});
+    ano(QStringLiteral("2019"));
     comprobante(801, QDateTime(QDate(2018, 12, 31), QTime(23, 59, 59)), 100, 100, kConocido);
     comprobante(802, QDateTime(QDate(2019, 1, 1), QTime(0, 0)), 200, 200, kConocido);
     comprobante(803, QDateTime(QDate(2019, 6, 15), QTime(0, 0)), 1000, 900, kConocido);

@@ -191,6 +191,7 @@ void TstVoucherEditor::initTestCase()
     g_year = Db::valueText(Db::scalar(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}))
                  .toInt();
     QVERIFY(g_year > 2000);
+    TestDb::centrosDeCosto(db(), {QStringLiteral("ADM")});   // the cost centre the lines carry
     UsuarioActual = 1;
     ErrorDisplay::setHandler([this](const QString &m) { m_errores << m; });
     Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, TIPO) "

@@ -57,6 +57,7 @@ void TstVoucherPosting::initTestCase()
     m_c = std::make_unique<TestDb::Connection>(m_path);
     m_ano = count(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia});
     QVERIFY(m_ano > 0);
+    TestDb::centrosDeCosto(db(), {QStringLiteral("ADM")});   // the cost centre the lines carry
     for (const char *t : {"ZA", "ZP"})
         Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, "
                                       "TIPO) VALUES (?, ?, 'EXTERNO', '0')"),
