@@ -170,7 +170,7 @@ void TstBalanceReportWindows::botonesDeReporte_data()
                                               "Detalle Por Centros de Costos"};
     QTest::newRow("inventario detallado") << 6 << 9 << true << QStringLiteral("INVENTARIO DETALLADO")
                                           << QStringList{"Detalle de Terceros", "Detalle Por Centros de Costos",
-                                                         "01 Sin Descripcion .00 .00 2,500.00 -2,500.00"};
+                                                         "01 CENTRO 01 .00 .00 2,500.00 -2,500.00"};
 }
 
 void TstBalanceReportWindows::botonesDeReporte()

@@ -32,6 +32,7 @@ private slots:
     void cuentasPorCobrar();
     void edades_data();
     void edades();
+    void lineaDeComandos_data();
     void lineaDeComandos();
 
 private:
@@ -273,26 +274,35 @@ void TstFacturasDemo::cuentasPorCobrar()
 void TstFacturasDemo::edades_data()
 {
     QTest::addColumn<int>("informe");
+    QTest::addColumn<int>("fechaBase");
     QTest::addColumn<QVector<double>>("tramos");
-    // From the invoice date: 1-15, 16-30, 31-60, 61-90 and over 90 days.
-    // Of the demo's invoices: FE 9 (9 days), FI 3 (27), FE 8 (48), FE 7 (76),
-    // and FE 2, FI 1, FE 5, FI 2, FE 6 over 90; the rest are the year's
-    // last sales of the demo's ledger.
-    QTest::newRow("por edades") << int(CarteraReport::Informe::Edades)
-                                << QVector<double>{125791079, 70455986, 11790000, 1860000, 58813865};
+    // From the invoice date ("Fecha" Factura): 1-15, 16-30, 31-60, 61-90 and
+    // over 90 days. Of the demo's invoices: FE 9 (9 days), FI 3 (27), FE 8
+    // (48), FE 7 (76), and FE 2, FI 1, FE 5, FI 2, FE 6 over 90; the rest are
+    // the year's last sales of the demo's ledger.
+    QTest::newRow("por edades, fecha de factura")
+        << int(CarteraReport::Informe::Edades) << int(Cartera::FechaBase::Factura)
+        << QVector<double>{125791079, 70455986, 11790000, 1860000, 58813865};
+    // The same buckets from the due date (the default "Fecha").
+    QTest::newRow("por edades, vencimiento")
+        << int(CarteraReport::Informe::Edades) << int(Cartera::FechaBase::Vencimiento)
+        << QVector<double>{196247065, 11790000, 27159540, 7568400, 25945925};
     // From the due date: 0-30, 31-60, 61-90, 91-120, over 120 (FI 3 is not due yet).
-    QTest::newRow("estado de cuenta") << int(CarteraReport::Informe::EstadoCuenta)
-                                      << QVector<double>{208037065, 27159540, 7568400, 5688000, 20257925};
+    QTest::newRow("estado de cuenta")
+        << int(CarteraReport::Informe::EstadoCuenta) << int(Cartera::FechaBase::Vencimiento)
+        << QVector<double>{208037065, 27159540, 7568400, 5688000, 20257925};
 }
 
 void TstFacturasDemo::edades()
 {
     QFETCH(int, informe);
+    QFETCH(int, fechaBase);
     QFETCH(QVector<double>, tramos);
     Cartera::Seleccion s;
     s.compania = kCia;
     s.lado = Cartera::Lado::PorCobrar;
     s.corte = dia(12, 31);
+    s.fechaBase = Cartera::FechaBase(fechaBase);
     const QVector<Cartera::Partida> items = Cartera::partidas(db(), s);
     const CarteraReport::Totales t = CarteraReport::totalesInforme(s, items, CarteraReport::Informe(informe));
     QCOMPARE(t.tramos, tramos);
@@ -301,19 +311,34 @@ void TstFacturasDemo::edades()
     QCOMPARE(t.saldo, 268710930.0);
 }
 
+void TstFacturasDemo::lineaDeComandos_data()
+{
+    QTest::addColumn<QStringList>("opciones");
+    QTest::addColumn<QString>("tramos");
+    // Without --fecha the receivables age from the due date.
+    QTest::newRow("vencimiento por omision")
+        << QStringList{} << QStringLiteral("196247065.00 / 11790000.00 / 27159540.00 / 7568400.00 / 25945925.00");
+    QTest::newRow("fecha de factura")
+        << QStringList{QStringLiteral("--fecha"), QStringLiteral("factura")}
+        << QStringLiteral("125791079.00 / 70455986.00 / 11790000.00 / 1860000.00 / 58813865.00");
+}
+
 void TstFacturasDemo::lineaDeComandos()
 {
+    QFETCH(QStringList, opciones);
+    QFETCH(QString, tramos);
     const QString file = m_dir.filePath(QStringLiteral("cartera.txt"));
-    const CliRun r = runCorvelaCli({QStringLiteral("informe"), QStringLiteral("cartera"), m_path,
-                                    QStringLiteral("--compania"), kCia, QStringLiteral("--lado"), QStringLiteral("cxc"),
-                                    QStringLiteral("--corte"), dia(12, 31).toString(Qt::ISODate),
-                                    QStringLiteral("--salida"), file});
+    const CliRun r = runCorvelaCli(QStringList{QStringLiteral("informe"), QStringLiteral("cartera"), m_path,
+                                               QStringLiteral("--compania"), kCia, QStringLiteral("--lado"),
+                                               QStringLiteral("cxc"), QStringLiteral("--corte"),
+                                               dia(12, 31).toString(Qt::ISODate), QStringLiteral("--salida"), file}
+                                   + opciones);
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
-    QCOMPARE(r.out, QStringLiteral("Cartera al %1-12-31: 33 partidas, saldo 268710930.00 (por edades: 125791079.00 / "
-                                   "70455986.00 / 11790000.00 / 1860000.00 / 58813865.00), escrita en %2\n")
+    QCOMPARE(r.out, QStringLiteral("Cartera al %1-12-31: 33 partidas, saldo 268710930.00 (por edades: %2), escrita "
+                                   "en %3\n")
                         .arg(m_ano)
-                        .arg(file));
+                        .arg(tramos, file));
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString texto = QString::fromUtf8(f.readAll());

@@ -149,6 +149,7 @@ void TstCanje::parteTerceros()
 
 void TstCanje::splitExport()
 {
+    TestDb::cuentasDeMovimiento(db(), {s("130505"), s("413505")});
     Voucher v;
     v.compania = kCia;
     v.tipo = s("FVA");
@@ -365,6 +366,19 @@ void TstCanje::demoYearIntoAnEmptyCompany()
         Db::exec(c.db(), s("UPDATE OR INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, "
                            "TIPO) VALUES ('01', ?, ?, ?) MATCHING (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE)"),
                  {t.value(0), t.value(1), t.value(2)});
+    // So do the cost centres and the accounts its lines post to (the writer
+    // refuses the ones the other database does not have).
+    QStringList centros, cuentas;
+    QSqlQuery q = Db::exec(db(), s("SELECT DISTINCT TRIM(CODIGOCENTROCOSTO) FROM MOVIMIENTOCONTABLE WHERE "
+                                   "CODIGOCOMPANIA = ? AND TRIM(COALESCE(CODIGOCENTROCOSTO, '')) <> ''"),
+                           {kCia});
+    while (Db::next(q))
+        centros << Db::text(q, 0);
+    q = Db::exec(db(), s("SELECT DISTINCT TRIM(CUENTA) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ?"), {kCia});
+    while (Db::next(q))
+        cuentas << Db::text(q, 0);
+    TestDb::centrosDeCosto(c.db(), centros);
+    TestDb::cuentasDeMovimiento(c.db(), cuentas);
     r = runCorvelaCli({s("comprobante"), s("importar"), otra, s("--compania"), kCia, libro});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);

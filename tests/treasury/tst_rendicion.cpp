@@ -95,6 +95,10 @@ void TstRendicion::initTestCase()
     Db::exec(db(), QStringLiteral("UPDATE OR INSERT INTO CENTROCOSTO (CODIGOCENTROCOSTO, DESCRIPCION, ESTADO, APLICA) "
                                   "VALUES (?, 'SUCURSAL DEL SUR', 'A', 'S') MATCHING (CODIGOCENTROCOSTO)"),
              {kSucursal});
+    // The accounts of the branch's plan, which its vouchers post to.
+    TestDb::cuentasDeMovimiento(db(), {QStringLiteral("51353501"), QStringLiteral("24080501"),
+                                       QStringLiteral("23652501"), QStringLiteral("23680501"),
+                                       QStringLiteral("11050501"), QStringLiteral("51559501")});
     const QString ins = QStringLiteral(
         "INSERT INTO FORMULARIOIMPUTACION (CODIGOCOMPANIA, ITEM, TIPO, DESCRIPCION, CUENTADB, CUENTAIVA, CUENTARTF, "
         "CUENTAICA, CUENTACR, PORCENTAJEIVA, PORCENTAJERTE, PORCENTAJEICA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");

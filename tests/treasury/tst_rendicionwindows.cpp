@@ -104,6 +104,10 @@ void TstRendicionWindows::initTestCase()
     // The payment types are the fixture's alone (the demo's go).
     for (const char *tabla : {"FORMULARIOIMPUTACIONC", "FORMULARIOIMPUTACIONDSTBCION", "FORMULARIOIMPUTACION"})
         Db::exec(db(), QStringLiteral("DELETE FROM %1 WHERE CODIGOCOMPANIA = ?").arg(QLatin1String(tabla)), {kPrincipal});
+    // The accounts of the plans, which the vouchers post to.
+    TestDb::cuentasDeMovimiento(db(), {QStringLiteral("51353501"), QStringLiteral("24080501"),
+                                       QStringLiteral("23652501"), QStringLiteral("23680501"),
+                                       QStringLiteral("11050501"), QStringLiteral("51559501")});
     const QString ins = QStringLiteral(
         "INSERT INTO FORMULARIOIMPUTACION (CODIGOCOMPANIA, ITEM, TIPO, DESCRIPCION, CUENTADB, CUENTAIVA, CUENTARTF, "
         "CUENTAICA, CUENTACR, PORCENTAJEIVA, PORCENTAJERTE, PORCENTAJEICA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
