@@ -1,4 +1,5 @@
 #include "CliCommands.h"
+#include "CliOptions.h"
 
 #include "AllSchemas.h"
 #include "Database.h"
@@ -49,7 +50,7 @@ public:
     explicit CliConnection(const QString &base)
     {
         requireExisting(base);
-        Db::open(name(), base);
+        abrirBaseCli(name(), base);
     }
     ~CliConnection() { Db::close(name()); }
     QSqlDatabase db() const { return Db::database(name()); }

@@ -110,6 +110,20 @@ private:
     QStringList m_positional;
 };
 
+// Opens a command's database; a database that cannot be opened (missing on
+// its server, refused) is named, with the engine's code.
+inline void abrirBaseCli(const QString &nombre, const QString &base)
+{
+    try {
+        Db::open(nombre, base);
+    } catch (const Db::DbError &e) {
+        if (e.isForUser())
+            throw;
+        throw Db::DbError::forUser(
+            QStringLiteral("No se pudo abrir la base de datos %1 (código %2)").arg(base).arg(e.sqlCode()), e.sqlCode());
+    }
+}
+
 // Opens BASE for one command under its own connection name and closes it again.
 class CliDatabase
 {
@@ -118,7 +132,7 @@ public:
     {
         if (!Db::isServerPath(base) && !QFileInfo::exists(base))
             throw CliError(QStringLiteral("No existe la base de datos: %1").arg(base));
-        Db::open(m_name, base);
+        abrirBaseCli(m_name, base);
     }
     // Opens the command's BASE (its first positional argument) and, when the
     // command names a company, refuses one that does not exist before
