@@ -46,11 +46,6 @@ QString nombreTercero(const QSqlQuery &q, int razon)
     return partes.join(QLatin1Char(' '));
 }
 
-QString nitConDv(double nit, const QString &dv)
-{
-    return Fmt::formatFloat(QStringLiteral("###,###."), nit) + QLatin1Char('-') + dv;
-}
-
 // Names of the chart by account code (IFRS: by IFRS code, the first one).
 QHash<QString, QString> nombresPlan(const QSqlDatabase &db, bool niif)
 {

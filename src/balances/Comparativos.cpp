@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <map>
 
 namespace Comparativos {
@@ -84,6 +85,12 @@ QVector<Fila> comparar(const QSqlDatabase &db, const Opciones &o)
     revisarNivel(o.nivel);
     revisarCorte(o.corte);
     revisarCorte(o.versus);
+    // Nothing to compare when neither month was prepared; one side missing
+    // reads 0 (the printout names it).
+    const bool mismoMes = o.corte.ano == o.versus.ano && o.corte.mes == o.versus.mes;
+    if (const QVector<Corte> faltan = sinPreparar(db, o.compania, {o.corte, o.versus});
+        faltan.size() == (mismoMes ? 1 : 2))
+        throw BalanceError(avisoSinPreparar(faltan));
 
     // Both snapshots, each read alone (they may be of different years).
     const auto a = leer(db, o.compania, o.corte.ano, o.corte.mes, o.corte.mes, o.movimiento);
@@ -149,6 +156,8 @@ QVector<FilaMeses> meses(const QSqlDatabase &db, const OpcionesMeses &o)
     revisarNivel(o.nivel);
     revisarCorte({o.ano, 1});
     const int desde = primerMes(o.tramo), hasta = ultimoMes(o.tramo);
+    if (const QVector<Corte> faltan = mesesSinPreparar(db, o); faltan.size() == hasta - desde + 1)
+        throw BalanceError(avisoSinPreparar(faltan));
     const auto datos = leer(db, o.compania, o.ano, desde, hasta, o.movimiento);
     const QHash<QString, QString> plan = nombres(db);
     QVector<FilaMeses> out;
@@ -181,6 +190,48 @@ QVector<Corte> cortes(const QSqlDatabase &db, const QString &compania)
     while (Db::next(q))
         out.append({Db::text(q, 0).toInt(), Db::text(q, 1).toInt()});
     return out;
+}
+
+QVector<Corte> sinPreparar(const QSqlDatabase &db, const QString &compania, const QVector<Corte> &pedidos)
+{
+    QVector<Corte> faltan;
+    for (const Corte &c : pedidos) {
+        const bool guardado = Db::scalar(db,
+                                         QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM "
+                                                        "BALANCEHISTORICO WHERE CODIGOCOMPANIA = ? AND ANO = ? AND "
+                                                        "PERIODO = ?)"),
+                                         {compania, TablasBalance::ano4(c.ano), TablasBalance::periodo2(c.mes)})
+                                  .toInt()
+                              > 0;
+        const bool repetido = std::any_of(faltan.cbegin(), faltan.cend(),
+                                          [&c](const Corte &f) { return f.ano == c.ano && f.mes == c.mes; });
+        if (!guardado && !repetido)
+            faltan.append(c);
+    }
+    return faltan;
+}
+
+QVector<Corte> mesesSinPreparar(const QSqlDatabase &db, const OpcionesMeses &o)
+{
+    QVector<Corte> pedidos;
+    for (int m = primerMes(o.tramo); m <= ultimoMes(o.tramo); ++m)
+        pedidos.append({o.ano, m});
+    return sinPreparar(db, o.compania, pedidos);
+}
+
+QString avisoSinPreparar(const QVector<Corte> &faltan)
+{
+    QStringList nombres;
+    for (const Corte &c : faltan)
+        nombres << c.nombre();
+    const QString lista = nombres.size() == 1
+                              ? nombres.first()
+                              : QStringList(nombres.mid(0, nombres.size() - 1)).join(QStringLiteral(", "))
+                                    + QStringLiteral(" y ") + nombres.last();
+    return QStringLiteral("Prepare primero el balance de %1: en la preparación del balance elija %2 como "
+                          "\"Periodo Incial\" y \"Periodo Final\" y pulse \">> Preparar \"; cada mes preparado "
+                          "así queda guardado para comparar.")
+        .arg(lista, nombres.size() == 1 ? QStringLiteral("ese mes") : QStringLiteral("cada mes"));
 }
 
 } // namespace Comparativos

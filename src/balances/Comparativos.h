@@ -47,7 +47,8 @@ struct Fila
 };
 
 // The comparison, in account order. Throws BalanceError for a level outside
-// 1..9, a month outside 1..12 or a company that does not exist.
+// 1..9, a month outside 1..12, a company that does not exist or when
+// neither month was ever prepared (avisoSinPreparar); one side missing reads 0.
 QVector<Fila> comparar(const QSqlDatabase &db, const Opciones &o);
 
 // The months of a year in columns.
@@ -75,10 +76,20 @@ struct FilaMeses
 };
 
 // The accounts any month of the span holds down to the level, in account
-// order. Throws BalanceError as comparar().
+// order. Throws BalanceError as comparar() when no month of the span was
+// prepared; months missing among prepared ones read 0.
 QVector<FilaMeses> meses(const QSqlDatabase &db, const OpcionesMeses &o);
 
 // The company's stored snapshots, newest first.
 QVector<Corte> cortes(const QSqlDatabase &db, const QString &compania);
+
+// Of the months asked for, those the company never prepared alone (the
+// balance of a single month stores its snapshot), in the order given.
+QVector<Corte> sinPreparar(const QSqlDatabase &db, const QString &compania, const QVector<Corte> &pedidos);
+// The months of a half-year or year not prepared yet (their columns read 0).
+QVector<Corte> mesesSinPreparar(const QSqlDatabase &db, const OpcionesMeses &o);
+// What the user must do to have those months: "Prepare primero el balance de
+// [2026-03] y [2026-02]: ..."
+QString avisoSinPreparar(const QVector<Corte> &faltan);
 
 } // namespace Comparativos

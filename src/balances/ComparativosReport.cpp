@@ -61,6 +61,19 @@ void encabezadoHoja(Xlsx::Sheet &hoja, const QSqlDatabase &db, const QString &co
     hoja.setColumnWidth(2, 42);
 }
 
+// "12 cuentas", and the months read as 0 because they were never prepared.
+QString pieDePagina(qsizetype cuentas, const QVector<Corte> &faltan)
+{
+    QString pie = QStringLiteral("%1 cuentas").arg(cuentas);
+    if (!faltan.isEmpty()) {
+        QStringList nombres;
+        for (const Corte &c : faltan)
+            nombres << c.nombre();
+        pie += QStringLiteral(" - Meses sin preparar (en cero): ") + nombres.join(QStringLiteral(", "));
+    }
+    return pie;
+}
+
 } // namespace
 
 QString subtitulo(bool movimiento, int nivel)
@@ -112,7 +125,10 @@ BalanceReports::Informe informe(const QSqlDatabase &db, const Opciones &o)
                                 {QStringLiteral("PC"), f.pc},
                                 {QStringLiteral("D"), f.d()},
                                 {QStringLiteral("PD"), f.pd}});
-    rep.pageFooter(5).label(0, 1, ancho, 4, QStringLiteral("%1 cuentas").arg(filas.size())).size(6.5).italic();
+    rep.pageFooter(5)
+        .label(0, 1, ancho, 4, pieDePagina(filas.size(), sinPreparar(db, o.compania, {o.corte, o.versus})))
+        .size(6.5)
+        .italic();
     inf.fuente = std::make_unique<Rpt::ListSource>(rows);
     return inf;
 }
@@ -156,7 +172,7 @@ BalanceReports::Informe informeMeses(const QSqlDatabase &db, const OpcionesMeses
             m.insert(QStringLiteral("M%1").arg(i), f.valores.value(i));
         rows.append(m);
     }
-    rep.pageFooter(5).label(0, 1, ancho, 4, QStringLiteral("%1 cuentas").arg(filas.size())).size(6.5).italic();
+    rep.pageFooter(5).label(0, 1, ancho, 4, pieDePagina(filas.size(), mesesSinPreparar(db, o))).size(6.5).italic();
     inf.fuente = std::make_unique<Rpt::ListSource>(rows);
     return inf;
 }

@@ -70,13 +70,6 @@ const QString kMoneda = QStringLiteral("###,###.00");
 
 // A NIT as the invoices show it (nitConDigito), with the check digit kept
 // for it when there is one.
-QString nitTexto(double nit, const QString &dv)
-{
-    if (dv.trimmed().isEmpty() || nit <= 0)
-        return nitConDigito(nit);
-    return Fmt::formatFloat(QStringLiteral("###,###."), nit) + QLatin1Char('-') + dv.trimmed();
-}
-
 QString enLetras(double total, bool ingles)
 {
     try {
@@ -169,7 +162,7 @@ std::unique_ptr<RecordSource> fuente(const QSqlDatabase &db, const QString &comp
     const QString razon = Db::text(h, 3).trimmed();
     pon("NIT", nit);
     pon("CLIENTE", razon.isEmpty() ? Facturas::kNoAsignado : razon);
-    QString identificacion = nitTexto(nit, Db::text(h, 2));
+    QString identificacion = nitConDv(nit, Db::text(h, 2));
     if (n == 5 && Db::text(h, 29).trimmed() == QLatin1String("16") && !Db::text(h, 28).trimmed().isEmpty())
         identificacion = Db::text(h, 28).trimmed();
     pon("CLIENTENIT", identificacion);
@@ -194,7 +187,7 @@ std::unique_ptr<RecordSource> fuente(const QSqlDatabase &db, const QString &comp
                                ? propio.digitoFijo
                                : (Db::text(c, 3).trimmed().isEmpty() ? Db::text(c, 6) : Db::text(c, 3));
         pon("EMPRESA", Db::text(c, 0).trimmed());
-        pon("EMPRESANIT", QStringLiteral("Nit: ") + nitTexto(c.value(1).toDouble(), dv));
+        pon("EMPRESANIT", QStringLiteral("Nit: ") + nitConDv(c.value(1).toDouble(), dv));
         pon("LOGO", c.value(2).toByteArray());
         pon("EMPRESADIRECCION", Db::text(c, 4).trimmed());
         pon("EMPRESATELEFONO", Db::text(c, 5).trimmed());

@@ -7,6 +7,8 @@
 
 #include <QSqlQuery>
 
+#include <cmath>
+
 namespace {
 
 QDateTime medianoche(const QDate &d) { return QDateTime(d, QTime(0, 0)); }
@@ -270,6 +272,36 @@ Cierre::Resultado Cierre::calcular(const Parametros &p)
 {
     const Contexto c = validar(p);
     return lineas(p, c);
+}
+
+QString Cierre::confirmacion(const Parametros &p, const QString &nombreCompania, const Preparacion &prep)
+{
+    return QStringLiteral("¿Ejecutar el cierre del año %1 de la compañía %2 - %3?\n\n"
+                          "Fecha de cierre: %4\n"
+                          "Cuenta de resultado: %5\n"
+                          "Cuenta de pérdida: %6\n"
+                          "Cuenta de utilidad: %7\n"
+                          "Cuentas a cerrar: %8\n\n"
+                          "Se escribe el comprobante %9 número %10, en lugar del cierre de la misma fecha si ya existe.")
+        .arg(prep.tipo, p.compania, nombreCompania, p.fecha.toString(QStringLiteral("dd/MM/yyyy")), p.cuentaResultado,
+             p.cuentaPerdida, p.cuentaUtilidad)
+        .arg(prep.cuentas.size())
+        .arg(prep.tipo)
+        .arg(prep.numero);
+}
+
+QString Cierre::resumen(const Parametros &p, const Resultado &r)
+{
+    // R > 0: expenses exceed income.
+    return QStringLiteral("Comprobante %1 número %2 del %3\nLíneas: %4\n%5 del ejercicio: %6")
+        .arg(r.voucher.tipo)
+        .arg(r.voucher.numero)
+        .arg(p.fecha.toString(QStringLiteral("dd/MM/yyyy")))
+        .arg(r.voucher.lineas.size())
+        .arg(r.resultado > 0   ? QStringLiteral("Pérdida")
+             : r.resultado < 0 ? QStringLiteral("Utilidad")
+                               : QStringLiteral("Resultado"),
+             Fmt::formatFloat(QStringLiteral("#,##0.00"), std::abs(r.resultado)));
 }
 
 Cierre::Resultado Cierre::ejecutar(const Parametros &p)

@@ -74,6 +74,13 @@ public:
     // "Enero" .. "Diciembre".
     static QString nombreMes(int mes);
 
+    // What the user confirms before the closing is written: company, date,
+    // the three accounts, the voucher it writes or replaces and how many
+    // accounts it closes.
+    static QString confirmacion(const Parametros &p, const QString &nombreCompania, const Preparacion &prep);
+    // What the closing wrote: voucher, number of lines and the year's result.
+    static QString resumen(const Parametros &p, const Resultado &r);
+
     Cierre(QSqlDatabase db, int codigoUsuario);
 
     // Checks the accounts, the period and the number; creates the voucher

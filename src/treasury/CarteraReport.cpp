@@ -1,6 +1,7 @@
 #include "CarteraReport.h"
 
 #include "Database.h"
+#include "DigitoVerificacion.h"
 #include "Engine.h"
 #include "Format.h"
 
@@ -101,14 +102,6 @@ QVector<Partida> ordenados(const QVector<Partida> &items, const QHash<double, Te
         return a.documento < b.documento;
     });
     return v;
-}
-
-QString nitConDv(double nit, const QString &dv)
-{
-    QString t = QString::number(nit, 'f', 0);
-    if (!dv.isEmpty())
-        t += QLatin1Char('-') + dv;
-    return t;
 }
 
 // The amounts of one worksheet row, in the order of their columns.

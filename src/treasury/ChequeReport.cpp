@@ -1,6 +1,7 @@
 #include "ChequeReport.h"
 
 #include "Database.h"
+#include "DigitoVerificacion.h"
 #include "Engine.h"
 #include "Format.h"
 #include "MontoEscrito.h"
@@ -186,8 +187,7 @@ std::unique_ptr<RecordSource> fuente(const QSqlDatabase &db, const Seleccion &s)
              beneficiario.isEmpty() ? Fmt::formatFloat(QStringLiteral("###,###."), nitBeneficiario) : beneficiario},
             {QStringLiteral("EMPRESA"), Db::text(q, 10)},
             {QStringLiteral("EMPRESANIT"),
-             q.value(13).toInt() > 0 ? QStringLiteral("Nit ") + Fmt::formatFloat(QStringLiteral("###,###."), nitEmpresa)
-                                           + QLatin1Char('-') + Db::text(q, 12)
+             q.value(13).toInt() > 0 ? QStringLiteral("Nit ") + nitConDv(nitEmpresa, Db::text(q, 12))
                                      : QStringLiteral("Nit no Existe en Terceros")},
             {QStringLiteral("DESCRIPCION"), Db::text(q, 14)},
         };

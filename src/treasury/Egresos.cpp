@@ -752,7 +752,8 @@ Resultado Generador::desdeComprobante(const QString &compania, const QString &ti
             return rechaza(e.message());
         if (e.sqlCode() == -803)
             return rechaza(kYaGenerado);
-        throw;
+        // Nothing of the egress was kept (one transaction).
+        return rechaza(QStringLiteral("Error De Generacion\n") + Db::userMessage(e));
     }
     r.ok = true;
     r.cheque = cheque;

@@ -14,10 +14,6 @@ namespace PagosReport {
 
 namespace {
 
-QString nitConDigito(double nit)
-{
-    return Fmt::formatFloat(QStringLiteral("###,###."), nit) + QLatin1Char('-') + QString::number(DigitoVerificacion(nit));
-}
 
 } // namespace
 

@@ -56,8 +56,7 @@ Empresa leerEmpresa(const QSqlDatabase &db, const QString &compania, const QStri
         e.nombre = Db::text(q, 0);
         const double nit = q.value(1).toDouble();
         if (nit > 0)
-            e.nit = QStringLiteral("NIT ") + Fmt::formatFloat(QStringLiteral("###,###."), nit) + QLatin1Char('-')
-                + Db::text(q, 2);
+            e.nit = QStringLiteral("NIT ") + nitConDv(nit, Db::text(q, 2));
     }
     e.tipoDescripcion = Db::valueText(Db::scalar(
         db, QStringLiteral("SELECT DESCRIPCION FROM TIPOCOMPROBANTE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ?"),
@@ -88,8 +87,7 @@ QString terceroTexto(double nit, const QString &razonSocial, bool existe)
         return {};
     if (!existe)
         return kNitNoExiste;
-    return Fmt::formatFloat(QStringLiteral("###,###."), nit) + QLatin1Char('-') + QString::number(DigitoVerificacion(nit))
-        + QLatin1Char(' ') + razonSocial;
+    return nitConDigito(nit) + QLatin1Char(' ') + razonSocial;
 }
 
 std::unique_ptr<RecordSource> fuente(const QSqlDatabase &db, const Seleccion &s)

@@ -91,6 +91,7 @@ private slots:
     void nivelFiltra_data();
     void nivelFiltra();
     void corteAusenteEsCero();
+    void sinPrepararSeNombra();
     void rechazos_data();
     void rechazos();
     void meses_data();
@@ -220,6 +221,40 @@ void TstComparativos::corteAusenteEsCero()
     QCOMPARE(fila(anterior, QStringLiteral("2"))->c, 0.0);
 }
 
+void TstComparativos::sinPrepararSeNombra()
+{
+    // Neither May nor June was prepared: the user is told which months to
+    // prepare instead of a report of "0 cuentas".
+    try {
+        Opciones o = opciones(2, false, {2015, 5});
+        o.corte = {2015, 6};
+        comparar(db(), o);
+        QFAIL("no refusal");
+    } catch (const BalanceError &e) {
+        QCOMPARE(e.mensaje, QStringLiteral("Prepare primero el balance de [2015-06] y [2015-05]: en la preparación del "
+                                           "balance elija cada mes como \"Periodo Incial\" y \"Periodo Final\" y pulse "
+                                           "\">> Preparar \"; cada mes preparado así queda guardado para comparar."));
+    }
+    OpcionesMeses m;
+    m.compania = kCompania;
+    m.ano = 2015;
+    m.tramo = Tramo::SegundoSemestre;
+    try {
+        Comparativos::meses(db(), m);
+        QFAIL("no refusal");
+    } catch (const BalanceError &e) {
+        QVERIFY2(e.mensaje.startsWith(QStringLiteral("Prepare primero el balance de [2015-07], [2015-08], [2015-09], "
+                                                     "[2015-10], [2015-11] y [2015-12]: ")),
+                 qPrintable(e.mensaje));
+    }
+    // Part of the span prepared: the report prints and names the months read as 0.
+    m.tramo = Tramo::PrimerSemestre;
+    const QString t = texto(informeMeses(db(), m));
+    QVERIFY2(t.contains(QStringLiteral("Meses sin preparar (en cero): [2015-01], [2015-05], [2015-06]")), qPrintable(t));
+    const QString mayo = texto(informe(db(), opciones(1, false, {2015, 5})));
+    QVERIFY2(mayo.contains(QStringLiteral("Meses sin preparar (en cero): [2015-05]")), qPrintable(mayo));
+}
+
 void TstComparativos::rechazos_data()
 {
     QTest::addColumn<QString>("compania");
@@ -261,7 +296,6 @@ void TstComparativos::meses_data()
         << int(Tramo::PrimerSemestre) << 2015 << true << "11" << QVector<double>{0, 700, -1350, 0, 0, 0} << 7;
     QTest::newRow("otro mes guardado") << int(Tramo::PrimerSemestre) << 2015 << false << "9"
                                        << QVector<double>{0, 0, 0, 1, 0, 0} << 7;
-    QTest::newRow("segundo semestre vacio") << int(Tramo::SegundoSemestre) << 2015 << false << QString() << QVector<double>{} << 0;
     QTest::newRow("anual del ano anterior")
         << int(Tramo::Anual) << 2014 << false << "1" << QVector<double>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5000} << 1;
 }

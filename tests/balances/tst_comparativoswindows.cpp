@@ -147,12 +147,21 @@ void TstComparativosWindows::semestresYAnual()
     QVERIFY2(impreso.contains(QStringLiteral("JUNIO")), qPrintable(impreso));
     QVERIFY(impreso.contains(QStringLiteral("7,500")));
     QVERIFY(impreso.contains(QStringLiteral("6,150")));
+    // No month of the second half was prepared: the user is told which
+    // months to prepare instead of an empty report.
+    QStringList avisosSemestre;
+    s.avisar = [&avisosSemestre](const QString &t) { avisosSemestre << t; };
     s.RbSegundo->setChecked(true);
     QCOMPARE(s.LbTitulo->text(), QStringLiteral("Segundo Semestre"));
+    impreso.clear();
     QTest::mouseClick(s.BtnImprimir, Qt::LeftButton);
-    QVERIFY(impreso.contains(QStringLiteral("JULIO")));
-    QVERIFY(!impreso.contains(QStringLiteral("ENERO")));
-    QVERIFY(!impreso.contains(QStringLiteral("6,150")));
+    QVERIFY(impreso.isEmpty());
+    QCOMPARE(avisosSemestre.size(), 1);
+    QVERIFY2(avisosSemestre.at(0).startsWith(QStringLiteral("Prepare primero el balance de [")), qPrintable(avisosSemestre.at(0)));
+    QVERIFY2(avisosSemestre.at(0).contains(QStringLiteral("-11] y [")), qPrintable(avisosSemestre.at(0)));
+    QVERIFY2(avisosSemestre.at(0).contains(QStringLiteral("-12]: en la preparación del balance elija cada mes como "
+                                                          "\"Periodo Incial\" y \"Periodo Final\"")),
+             qPrintable(avisosSemestre.at(0)));
 
     TFrmBalancePruebaAnuales a(db(), kCompania);
     QStringList avisos;

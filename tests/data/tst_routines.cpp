@@ -26,6 +26,8 @@ private slots:
     void digitoFromStoredNit();
     void validarNit_data();
     void validarNit();
+    void nitMostrado_data();
+    void nitMostrado();
 
     void montoEscrito_data();
     void montoEscrito();
@@ -130,6 +132,31 @@ void TstRoutines::validarNit()
     QCOMPARE(got, message);
     if (ok)
         QCOMPARE(value, nit);
+}
+
+// One form of a NIT on every screen and printout: thousands points and the
+// check digit, the stored one where the row keeps it.
+void TstRoutines::nitMostrado_data()
+{
+    QTest::addColumn<double>("nit");
+    QTest::addColumn<QString>("dv");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("dígito calculado") << 860512734.0 << "" << "860.512.734-5";
+    QTest::newRow("dígito guardado") << 860512734.0 << "5" << "860.512.734-5";
+    QTest::newRow("guardado con blancos") << 900123456.0 << " 3 " << "900.123.456-3";   // the stored digit wins
+    QTest::newRow("cédula corta") << 52677771.0 << "" << "52.677.771-5";
+    QTest::newRow("menos de mil") << 999.0 << "" << "999-2";
+    QTest::newRow("sin NIT") << 0.0 << "3" << "";
+}
+
+void TstRoutines::nitMostrado()
+{
+    QFETCH(double, nit);
+    QFETCH(QString, dv);
+    QFETCH(QString, esperado);
+    QCOMPARE(nitConDv(nit, dv), esperado);
+    if (dv.isEmpty())
+        QCOMPARE(nitConDigito(nit), esperado);
 }
 
 void TstRoutines::montoEscrito_data()

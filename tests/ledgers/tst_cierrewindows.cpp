@@ -6,6 +6,8 @@
 #include "TestDb.h"
 #include "UntCierredeResultados.h"
 #include "UntMovimientoCuentas.h"
+#include "Sinks.h"
+#include "Engine.h"
 #include "Workbook.h"
 
 #include <QtTest>
@@ -89,6 +91,7 @@ void TstCierreWindows::falloDeBaseDejaLaVentana()
     elegirDemo(w);
     QTest::mouseClick(w.BtnPreparar, Qt::LeftButton);
     QVERIFY(w.BtnEjecutar->isEnabled());
+    w.confirmar = [](const QString &) { return true; };
     {
         FallaInyectada falla(db(), QStringLiteral("MOVIMIENTOCONTABLE"), QStringLiteral("INSERT"));
         QTest::mouseClick(w.BtnEjecutar, Qt::LeftButton);
@@ -123,14 +126,61 @@ void TstCierreWindows::preparaYEjecuta()
     QVERIFY(!w.BtnEjecutar->isEnabled());
     w.EdtResultado->setText(QStringLiteral("590505"));
     QTest::mouseClick(w.BtnPreparar, Qt::LeftButton);
+    const QString numero = QStringLiteral("3112%1").arg(m_ano);
+    auto lineas = [&] {
+        return Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                               "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
+                          {kCia, QString::number(m_ano), numero.toInt()})
+            .toInt();
+    };
+
+    // Saying No to the confirmation writes nothing and keeps the window.
+    QStringList preguntas;
+    w.confirmar = [&preguntas](const QString &p) {
+        preguntas << p;
+        return false;
+    };
     QTest::mouseClick(w.BtnEjecutar, Qt::LeftButton);
-    QCOMPARE(avisos, QStringList{QStringLiteral("Transacción Termino Corectamente")});
+    QCOMPARE(preguntas.size(), 1);
+    const QString confirmacion = preguntas.at(0);
+    for (const QString &dato : {QStringLiteral("compañía 01 - %1").arg(w.CmbCompania->currentText()),
+                                QStringLiteral("Fecha de cierre: 31/12/%1").arg(m_ano),
+                                QStringLiteral("Cuenta de resultado: 590505"), QStringLiteral("Cuenta de pérdida: 361005"),
+                                QStringLiteral("Cuenta de utilidad: 360505"),
+                                QStringLiteral("Cuentas a cerrar: %1").arg(w.Modelo->rowCount()),
+                                QStringLiteral("comprobante %1 número %2").arg(m_ano).arg(numero)})
+        QVERIFY2(confirmacion.contains(dato), qPrintable(dato + QStringLiteral(" / ") + confirmacion));
+    QCOMPARE(lineas(), 0);
+    QVERIFY(w.isVisible());
+    QVERIFY(avisos.isEmpty());
+
+    // Yes: the summary names the voucher, its lines and the demo year's
+    // profit; then the printout of the voucher.
+    preguntas.clear();
+    w.confirmar = [&preguntas](const QString &p) {
+        preguntas << p;
+        return true;
+    };
+    QString impreso;
+    w.mostrarInforme = [&impreso](QWidget *, const Rpt::Report &r, std::unique_ptr<Rpt::RecordSource> s) {
+        Rpt::TextSink sink;
+        Rpt::render(r, *s, sink);
+        impreso = sink.text();
+    };
+    QTest::mouseClick(w.BtnEjecutar, Qt::LeftButton);
+    QVERIFY(lineas() > 10);
+    QCOMPARE(avisos.size(), 1);
+    QCOMPARE(avisos.at(0), QStringLiteral("Transacción Termino Corectamente\n\nComprobante %1 número %2 del 31/12/%1\n"
+                                          "Líneas: %3\nUtilidad del ejercicio: 232.514.968,00")
+                               .arg(m_ano)
+                               .arg(numero)
+                               .arg(lineas()));
+    QCOMPARE(preguntas.size(), 2);
+    QCOMPARE(preguntas.at(1), QStringLiteral("¿Imprimir el comprobante de cierre?"));
+    QVERIFY2(impreso.contains(QStringLiteral("Cierre Vigencia %1").arg(m_ano)), qPrintable(impreso.left(2000)));
+    QVERIFY2(impreso.contains(QStringLiteral("232.514.968,00")) || impreso.contains(QStringLiteral("232,514,968.00")),
+             qPrintable(impreso.left(3000)));
     QCOMPARE(w.result(), int(QDialog::Accepted));
-    QVERIFY(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
-                                            "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?"),
-                       {kCia, QString::number(m_ano), QStringLiteral("3112%1").arg(m_ano).toInt()})
-                .toInt()
-            > 10);
 }
 
 void TstCierreWindows::movimientoPorCuenta()

@@ -16,6 +16,7 @@
 #include "UntBuscarVehiculo.h"
 
 #include <QAbstractButton>
+#include <QTableView>
 #include <QPushButton>
 #include <QToolButton>
 #include <QDir>
@@ -97,6 +98,53 @@ private slots:
             fallas << noCabe(w.get(), QStringLiteral("programa %1 (%2)").arg(numero).arg(w->windowTitle()));
         }
         QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join(QLatin1Char('\n'))));
+    }
+
+    // Every grid a window opens with shows its titles and the values it
+    // holds whole (the demo's bank names, amounts, details).
+    void gridsShowTheirValues()
+    {
+        QStringList fallas;
+        for (int numero : ProgramasRegistrados()) {
+            std::unique_ptr<QDialog> w(creaPrograma(numero));
+            if (!w)
+                continue;
+            w->show();
+            QTest::qWait(20);
+            for (QTableView *g : w->findChildren<QTableView *>()) {
+                if (!g->isVisibleTo(w.get()) || !g->model())
+                    continue;
+                const QStringList cortadas = GuiHelper::clippedColumns(g);
+                if (!cortadas.isEmpty())
+                    fallas << QStringLiteral("programa %1 (%2) %3: %4")
+                                  .arg(numero)
+                                  .arg(w->windowTitle(), g->objectName(), cortadas.join(QStringLiteral("; ")));
+            }
+        }
+        QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join(QLatin1Char('\n'))));
+    }
+
+    // A window opened from the menu is titled as its entry reads; the
+    // window's own caption follows when it names something else.
+    void titlesFollowMenu()
+    {
+        const struct
+        {
+            const char *titulo, *menu, *esperado;
+        } casos[] = {
+            {"Excel Movimiento", "Cartera por Cobrar", "Cartera por Cobrar - Excel Movimiento"},
+            {"Cierre de Resultados", "Cierre de Resultados", "Cierre de Resultados"},
+            {"COMPAÑIAS", "Compañías", "COMPAÑIAS"},   // case and accents aside, it is the same name
+            {"Recibos de Caja  Anulacion", "Recibos de Caja", "Recibos de Caja  Anulacion"},
+            {"", "Cajas", "Cajas"},
+            {"Excel Movimiento", "", "Excel Movimiento"},
+        };
+        for (const auto &c : casos)
+            QCOMPARE(tituloSegunMenu(QString::fromUtf8(c.titulo), QString::fromUtf8(c.menu)), QString::fromUtf8(c.esperado));
+
+        // Receivables' open items, opened from its menu entry.
+        std::unique_ptr<QDialog> cartera(creaPrograma(51, nullptr, QStringLiteral("Cartera por Cobrar")));
+        QCOMPARE(cartera->windowTitle(), QStringLiteral("Cartera por Cobrar - Excel Movimiento"));
     }
 
     void lookUpsAndPreviewFit()

@@ -6,6 +6,7 @@
 #include "Workbook.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -93,6 +94,7 @@ void TstCarteraWindows::valoresIniciales()
 {
     TFrmParceladorCxcExcel w(db(), nullptr);
     QCOMPARE(w.windowTitle(), QStringLiteral("Excel Movimiento"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("TituloGrid"))->text(), QStringLiteral("Cartera Por Cobrar"));
     QCOMPARE(w.EdtNitInicial->text(), QStringLiteral("1"));
     QCOMPARE(w.EdtNitFinal->text(), QStringLiteral("999999999999"));
     QVERIFY(w.CmbFecha);
@@ -111,6 +113,7 @@ void TstCarteraWindows::valoresIniciales()
     QVERIFY(!p.CmbFecha);
     QVERIFY(p.BtnInformePendiente);
     QVERIFY(p.CmbCuenta->findData(QStringLiteral("22050501")) >= 0);
+    QCOMPARE(p.findChild<QLabel *>(QStringLiteral("TituloGrid"))->text(), QStringLiteral("Cartera Por Pagar"));
 }
 
 void TstCarteraWindows::prepararYLibro()

@@ -1,5 +1,6 @@
 #include "CliRunner.h"
 #include "Database.h"
+#include "FallaInyectada.h"
 #include "Egresos.h"
 #include "Schema.h"
 #include "TestDb.h"
@@ -679,6 +680,17 @@ void TstEgresses::egresoDeComprobante()
         return QString();
     };
     QCOMPARE(listada(), QStringLiteral("2 11050501 250 %1").arg(QDate(m_ano, 8, 3).toString(Qt::ISODate)));
+    {
+        // The egress row refused by the database: the user reads the
+        // Part's sentence and nothing is kept (line, cheque counter).
+        FallaInyectada falla(db(), QStringLiteral("EGRESOS"), QStringLiteral("INSERT"));
+        const Egresos::Resultado fallo = g.desdeComprobante(kCia, kOtroTipo, n, 2, kBanco2);
+        QVERIFY(!fallo.ok);
+        QVERIFY2(fallo.mensaje.startsWith(QStringLiteral("Error De Generacion\n")), qPrintable(fallo.mensaje));
+        QCOMPARE(lineas(kOtroTipo, n), QStringLiteral("51359501 D 250.00  Aseo\n11050501 C 250.00  Aseo"));
+        QCOMPARE(entero(db(), QStringLiteral("SELECT CHEQUEFINAL FROM CUENTABANCARIA WHERE CUENTABANCARIA = ?"), {kBanco2}),
+                 500);
+    }
     const Egresos::Resultado r = g.desdeComprobante(kCia, kOtroTipo, n, 2, kBanco2);
     QVERIFY2(r.ok, qPrintable(r.mensaje));
     QCOMPARE(r.cheque, 501);

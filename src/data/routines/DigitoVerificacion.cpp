@@ -82,6 +82,13 @@ QString nitConDigito(double nit)
     return Fmt::formatFloat(QStringLiteral("###,###."), nit) + QLatin1Char('-') + QString::number(DigitoVerificacion(nit));
 }
 
+QString nitConDv(double nit, const QString &dv)
+{
+    if (dv.trimmed().isEmpty() || nit <= 0)
+        return nitConDigito(nit);
+    return Fmt::formatFloat(QStringLiteral("###,###."), nit) + QLatin1Char('-') + dv.trimmed();
+}
+
 bool leerNitConDigito(const QString &text, QString *message, double *nit)
 {
     QString t = text.trimmed();

@@ -17,9 +17,12 @@ inline constexpr int kMaxDigitosNit = 15;
 // into *nit when asked.
 bool validarNit(const QString &text, QString *message, double *nit = nullptr);
 
-// A NIT as the invoices show it, in their windows and on paper: thousands
-// points and its check digit, "860.512.734-5". Empty for 0.
+// A NIT as every window and printout shows it: thousands points and its
+// check digit, "860.512.734-5". Empty for 0.
 QString nitConDigito(double nit);
+// The same with the check digit stored for it (a third party's or company's
+// DV); the computed one where none is stored.
+QString nitConDv(double nit, const QString &dv);
 
 // A NIT typed where the invoices show it that way: "860512734",
 // "860.512.734" or "860.512.734-5" (a check digit given must be the NIT's).

@@ -77,7 +77,7 @@ TFrmTerceros::TFrmTerceros(QWidget *parent)
     m_grid->verticalHeader()->hide();
     m_grid->setColumnWidth(0, 80);
     m_grid->setColumnWidth(1, 100);
-    m_grid->setColumnWidth(2, 280);
+    m_grid->setColumnWidth(2, 390);   // the longest names of the demo whole
     m_grid->setColumnWidth(3, 220);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { mostrarFila(); });
@@ -93,7 +93,7 @@ TFrmTerceros::TFrmTerceros(QWidget *parent)
     layout->addLayout(nav);
     layout->addLayout(medio, 3);
     layout->addWidget(paginas, 2);
-    resize(1100, 680);
+    resize(1300, 680);
 
     leerFilas(0);
     actualizarExtremos();

@@ -9,6 +9,8 @@
 #include "Session.h"
 #include "UntCalendario.h"
 #include "UserMessage.h"
+#include "PreviewWindow.h"
+#include "VoucherReport.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -28,6 +30,14 @@ TFrmCierredeResultados::TFrmCierredeResultados(QSqlDatabase db, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Cierre de Resultados"));
     mostrar = [this](const QString &texto) { QMessageBox::information(this, windowTitle(), texto); };
+    confirmar = [this](const QString &pregunta) {
+        return QMessageBox::question(this, windowTitle(), pregunta, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No)
+               == QMessageBox::Yes;
+    };
+    mostrarInforme = [](QWidget *padre, const Rpt::Report &r, std::unique_ptr<Rpt::RecordSource> f) {
+        Rpt::PreviewWindow::preview(r, std::move(f), padre);
+    };
 
     CmbCompania = new QComboBox;
     CmbCompania->setMinimumContentsLength(30);
@@ -47,8 +57,10 @@ TFrmCierredeResultados::TFrmCierredeResultados(QSqlDatabase db, QWidget *parent)
     for (QLineEdit *e : {EdtTipo, EdtNumero})
         e->setMaximumWidth(120);
     BtnPreparar = new QToolButton;
+    BtnPreparar->setText(QStringLiteral("Preparar"));
     BtnPreparar->setArrowType(Qt::DownArrow);
-    BtnPreparar->setToolTip(QStringLiteral("Preparar las cuentas a cerrar"));
+    BtnPreparar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    BtnPreparar->setToolTip(QStringLiteral("Prepara las fechas del cierre y lista las cuentas a cerrar"));
     BtnEjecutar = new QPushButton(QStringLiteral("Ejecutar"));
     BtnEjecutar->setEnabled(false);
     BtnSalir = new QPushButton(QStringLiteral("&Salir"));
@@ -186,6 +198,7 @@ void TFrmCierredeResultados::preparar()
     protegerBd([&] {
         try {
             const Cierre::Preparacion prep = Cierre(m_db, UsuarioActual).preparar(p);
+            m_preparacion = prep;
             EdtTipo->setText(prep.tipo);
             EdtNumero->setText(QString::number(prep.numero));
             for (const Cierre::CuentaACerrar &c : prep.cuentas) {
@@ -206,9 +219,12 @@ void TFrmCierredeResultados::ejecutar()
     Cierre::Parametros p;
     if (!leerParametros(&p))
         return;
+    if (!confirmar(Cierre::confirmacion(p, CmbCompania->currentText(), m_preparacion)))
+        return;
     // Any failure leaves the previous closing as it was (one transaction).
+    Cierre::Resultado r;
     try {
-        Cierre(m_db, UsuarioActual).ejecutar(p);
+        r = Cierre(m_db, UsuarioActual).ejecutar(p);
     } catch (const CierreError &e) {
         rechazo(e);
         cambio();
@@ -220,6 +236,13 @@ void TFrmCierredeResultados::ejecutar()
         mostrar(QStringLiteral("Transacción Devuelta\n") + QString::fromUtf8(e.what()));
         return;
     }
-    mostrar(Cierre::kTerminoOk);
+    mostrar(Cierre::kTerminoOk + QStringLiteral("\n\n") + Cierre::resumen(p, r));
+    if (confirmar(QStringLiteral("¿Imprimir el comprobante de cierre?"))) {
+        VoucherReport::Seleccion s;
+        s.compania = p.compania;
+        s.tipo = r.voucher.tipo;
+        s.desde = s.hasta = r.voucher.numero;
+        protegerBd([&] { mostrarInforme(this, VoucherReport::definicion(m_db, s), VoucherReport::fuente(m_db, s)); });
+    }
     accept();
 }

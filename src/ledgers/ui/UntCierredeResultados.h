@@ -1,5 +1,7 @@
 #pragma once
 #include "Cierre.h"
+#include "RecordSource.h"
+#include "Report.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -11,6 +13,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <functional>
+#include <memory>
 
 // The year-end closing of a company (program 23): prepares the accounts to
 // close, then writes the closing voucher in place of the one of the same date.
@@ -23,6 +26,10 @@ public:
 
     // How the window tells the user something (a message box; tests replace it).
     std::function<void(const QString &texto)> mostrar;
+    // A Yes/No question (tests answer it).
+    std::function<bool(const QString &pregunta)> confirmar;
+    // The printout of the closing voucher (the preview; tests keep the report).
+    std::function<void(QWidget *, const Rpt::Report &, std::unique_ptr<Rpt::RecordSource>)> mostrarInforme;
 
     QComboBox *CmbCompania;        // "Compañia"
     QLabel *LblAno;                // the company's working year
@@ -32,7 +39,7 @@ public:
     QLineEdit *EdtUtilidad;        // "Cuenta de Utilidad ?"
     QLineEdit *EdtTipo;            // "Tipo de Comprobante"
     QLineEdit *EdtNumero;          // "Numero de Comprobante"
-    QToolButton *BtnPreparar;      // the button beside the voucher fields
+    QToolButton *BtnPreparar;      // "Preparar", beside the voucher fields
     QPushButton *BtnEjecutar;      // "Ejecutar"
     QPushButton *BtnSalir;         // "&Salir"
     QTableView *Grid;
@@ -54,4 +61,5 @@ private:
     void cambio();
 
     QSqlDatabase m_db;
+    Cierre::Preparacion m_preparacion;
 };

@@ -1,6 +1,7 @@
 #include "AjusteGrid.h"
 
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTimer>
@@ -16,17 +17,56 @@ void ajustarAhora(QTableView *grid)
     QHeaderView *h = grid->horizontalHeader();
     h->setStretchLastSection(true);
     const QVariantList completas = grid->property(kCompletas).toList();
-    const int tope = qMax(120, grid->viewport()->width() / 3);
+    const int ancho = grid->viewport()->width();
     // Only the rows near the top are measured: a long table is not read whole.
     h->setResizeContentsPrecision(200);
+    QList<int> visibles;
+    int total = 0;
     for (int c = 0; c < h->count(); ++c) {
         if (grid->isColumnHidden(c))
             continue;
         grid->resizeColumnToContents(c);
+        visibles << c;
+        total += h->sectionSize(c);
+    }
+    if (total <= ancho)
+        return;   // everything shows whole
+    // Too wide: the columns wider than a third share what the narrow ones
+    // leave, never less than a third each.
+    const int tercio = qMax(120, ancho / 3);
+    int angostas = 0, anchas = 0;
+    for (int c : visibles) {
+        if (h->sectionSize(c) > tercio && !completas.contains(c))
+            ++anchas;
+        else
+            angostas += h->sectionSize(c);
+    }
+    if (anchas == 0)
+        return;
+    const int tope = qMax(tercio, (ancho - angostas) / anchas);
+    for (int c : visibles)
         if (h->sectionSize(c) > tope && !completas.contains(c))
             h->resizeSection(c, tope);
-    }
 }
+
+// Fits the columns again the first time the grid gets its real width (a
+// grid filled before its window is shown was measured at a guessed width).
+class AlMostrar : public QObject
+{
+public:
+    explicit AlMostrar(QTableView *grid) : QObject(grid), m_grid(grid) { grid->viewport()->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize && m_grid->isVisible()) {
+            m_grid->viewport()->removeEventFilter(this);
+            QTimer::singleShot(0, m_grid, [g = m_grid] { ajustarAhora(g); });
+        }
+        return false;
+    }
+
+private:
+    QTableView *m_grid;
+};
 
 } // namespace
 
@@ -52,6 +92,7 @@ void ajustarColumnas(QTableView *grid)
                              pendiente->start();
                      });
     QObject::connect(model, &QAbstractItemModel::headerDataChanged, pendiente, programar);
+    new AlMostrar(grid);
     ajustarAhora(grid);
 }
 

@@ -30,10 +30,33 @@ bool ProgramaRegistrado(int numero) { return numero == kProgramaFacturas || regi
 
 QList<int> ProgramasRegistrados() { return registry().keys(); }
 
-QDialog *creaPrograma(int numero, QWidget *parent)
+namespace {
+// Lower case, without accents, blanks collapsed: "Compañías " -> "companias".
+QString comparable(const QString &texto)
+{
+    QString out;
+    for (const QChar c : texto.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c.toLower();
+    return out.simplified();
+}
+} // namespace
+
+QString tituloSegunMenu(const QString &titulo, const QString &menu)
+{
+    const QString nombre = menu.simplified();
+    if (nombre.isEmpty() || comparable(titulo).contains(comparable(nombre)))
+        return titulo;
+    return titulo.trimmed().isEmpty() ? nombre : nombre + QStringLiteral(" - ") + titulo.trimmed();
+}
+
+QDialog *creaPrograma(int numero, QWidget *parent, const QString &nombreMenu)
 {
     const auto it = registry().constFind(numero);
-    return it == registry().constEnd() ? nullptr : (*it)(parent);
+    QDialog *w = it == registry().constEnd() ? nullptr : (*it)(parent);
+    if (w)
+        w->setWindowTitle(tituloSegunMenu(w->windowTitle(), nombreMenu));
+    return w;
 }
 
 void setProgramStarter(ProgramStarter s) { starter() = std::move(s); }
@@ -42,7 +65,7 @@ bool startProgram(const QString &program, const QStringList &arguments) { return
 
 QString facturasProgram() { return QCoreApplication::applicationDirPath() + QStringLiteral("/facturas"); }
 
-int EjecutaPrograma(int numero, QWidget *parent)
+int EjecutaPrograma(int numero, QWidget *parent, const QString &nombreMenu)
 {
     if (numero == kProgramaFacturas) {
         if (!startProgram(facturasProgram()))
@@ -56,7 +79,7 @@ int EjecutaPrograma(int numero, QWidget *parent)
     // refusal through, ends here with the error shown; the menu goes on.
     int result = 0;
     protegerBd([&] {
-        std::unique_ptr<QDialog> window(creaPrograma(numero, parent));
+        std::unique_ptr<QDialog> window(creaPrograma(numero, parent, nombreMenu));
         if (window)
             result = window->exec();
     });

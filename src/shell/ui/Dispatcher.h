@@ -14,8 +14,16 @@ void RegistraPrograma(int numero, ProgramFactory factory);
 bool ProgramaRegistrado(int numero);
 QList<int> ProgramasRegistrados();   // the numbers with a window, in order
 // The window of a program, not shown (nullptr for a number without one).
-QDialog *creaPrograma(int numero, QWidget *parent = nullptr);
-int EjecutaPrograma(int numero, QWidget *parent = nullptr);
+// Opened from a menu entry, the window is titled as the entry reads
+// (tituloSegunMenu).
+QDialog *creaPrograma(int numero, QWidget *parent = nullptr, const QString &nombreMenu = {});
+int EjecutaPrograma(int numero, QWidget *parent = nullptr, const QString &nombreMenu = {});
+
+// The title of a window opened from the menu entry `menu`: its own title when
+// that already names the entry (letter case, accents and spacing aside),
+// otherwise the entry's name followed by the window's own caption
+// ("Cartera por Cobrar - Excel Movimiento").
+QString tituloSegunMenu(const QString &titulo, const QString &menu);
 
 inline constexpr int kProgramaFacturas = 4000;
 

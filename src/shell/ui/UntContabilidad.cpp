@@ -270,7 +270,7 @@ void TFrmContabilidad::ejecutarNodo(QTreeWidgetItem *item)
         return;
     const int programa = m_menu.programFor(item->text(0));
     if (programa != 0)
-        EjecutaPrograma(programa, this);
+        EjecutaPrograma(programa, this, item->text(0));
 }
 
 bool TFrmContabilidad::eventFilter(QObject *watched, QEvent *event)

@@ -195,7 +195,7 @@ TFrmPagosConceptos::TFrmPagosConceptos(QWidget *parent) : QDialog(parent), m_db(
         bDist->addWidget(b);
     bDist->addStretch();
     lDist->addLayout(bDist);
-    abajo->addWidget(grupoDist, 4);
+    abajo->addWidget(grupoDist, 3);
 
     // Withholding concepts of the type.
     auto *grupoRet = new QGroupBox(QStringLiteral("Retenciones"), this);
@@ -223,7 +223,7 @@ TFrmPagosConceptos::TFrmPagosConceptos(QWidget *parent) : QDialog(parent), m_db(
     m_gridConceptos = nuevoGrid(m_conceptosVista, grupoCon);
     m_gridConceptos->setToolTip(QStringLiteral("Doble Click en Cuenta Abre la Busqueda de Cuentas"));
     lCon->addWidget(m_gridConceptos, 1);
-    abajo->addWidget(grupoCon, 6);
+    abajo->addWidget(grupoCon, 8);
     layout->addLayout(abajo, 3);
 
     auto *pie = new QHBoxLayout;

@@ -117,7 +117,10 @@ TFrmParcelador::TFrmParcelador(Lado lado, QSqlDatabase db, QWidget *parent)
         botones->addWidget(BtnOtraMoneda, 1, 2);
     botones->addWidget(BtnSalir, 1, 3);
 
-    auto *titulo = new QLabel(QStringLiteral("Cartera Por Pagar"));
+    // The grid of both sides was captioned "Cartera Por Pagar"; the
+    // receivables side says what it lists.
+    auto *titulo = new QLabel(pagar ? QStringLiteral("Cartera Por Pagar") : QStringLiteral("Cartera Por Cobrar"));
+    titulo->setObjectName(QStringLiteral("TituloGrid"));
     titulo->setStyleSheet(QStringLiteral("font-weight: bold"));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(datos);

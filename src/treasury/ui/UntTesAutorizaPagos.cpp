@@ -123,7 +123,7 @@ TFrmTesAutorizaPagos::TFrmTesAutorizaPagos(QWidget *parent) : QDialog(parent), m
     if (DmContabilidad)
         connect(DmContabilidad, &TDmContabilidad::companiaCambiada, this,
                 [this](const QString &codigo) { seleccionarCompania(codigo); });
-    resize(900, 600);
+    resize(1300, 640);
 }
 
 QString TFrmTesAutorizaPagos::compania() const
