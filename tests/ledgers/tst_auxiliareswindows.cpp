@@ -490,13 +490,13 @@ void TstAuxiliaresWindows::movimientoRangoVacioLoDice()
     TFrmMovimientoCuentas w(db(), nullptr);
     w.show();
     w.CmbCompania->setCurrentIndex(w.CmbCompania->findData(kCia));
-    w.EdtDe->setText(QStringLiteral("99"));
-    w.EdtA->setText(QStringLiteral("99"));
+    w.EdtDe->setText(QStringLiteral("13959599"));
+    w.EdtA->setText(QStringLiteral("13959599"));
     QString aviso;
     GuiHelper::answerNextMessageBox(QMessageBox::Ok, &aviso);
     QTest::mouseClick(w.BtnMovimiento, Qt::LeftButton);
-    QCOMPARE(aviso, QStringLiteral("Ninguna cuenta entre 99 y 99 tiene movimiento en la compañía 01: no hay nada que "
-                                   "listar"));
+    QCOMPARE(aviso, QStringLiteral("Ninguna cuenta entre 13959599 y 13959599 tiene movimiento en la compañía 01: no hay "
+                                   "nada que listar"));
     QVERIFY(w.ultimoArchivo().isEmpty());
 }
 
