@@ -89,6 +89,20 @@ void validar(const QSqlDatabase &db, const Opciones &o)
         throw AuxiliarError(QStringLiteral("La cuenta final es anterior a la cuenta inicial"));
 }
 
+QString nadaQueListar(const QString &cuentaDesde, const QString &cuentaHasta, const QString &cuando)
+{
+    return QStringLiteral("Ninguna cuenta entre %1 y %2 tiene movimiento %3: no hay nada que listar")
+        .arg(cuentaDesde.trimmed(), cuentaHasta.trimmed(), cuando);
+}
+
+QString nadaQueListar(const Opciones &o, bool soloPeriodo)
+{
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    return nadaQueListar(o.cuentaDesde, o.cuentaHasta,
+                         soloPeriodo ? QStringLiteral("del %1 al %2").arg(o.desde.toString(formato), o.hasta.toString(formato))
+                                     : QStringLiteral("hasta el %1").arg(o.hasta.toString(formato)));
+}
+
 bool esProducido(const QString &tipo)
 {
     const QString t = tipo.trimmed().toUpper();
@@ -566,7 +580,8 @@ QStringList FuenteCentros::fields() const
             QStringLiteral("DEBE"), QStringLiteral("HABER"), QStringLiteral("SALDO"),
             QStringLiteral("DOCUMENTO1"), QStringLiteral("NIT"), QStringLiteral("NOMBRETERCERO"),
             QStringLiteral("PLACA"), QStringLiteral("GRUPO"), QStringLiteral("PDDEBE"),
-            QStringLiteral("PDHABER"), QStringLiteral("INICIALCENTRO"), QStringLiteral("SALDOCENTRO")};
+            QStringLiteral("PDHABER"), QStringLiteral("INICIALCENTRO"), QStringLiteral("SALDOCENTRO"),
+            QStringLiteral("INICIALCUENTA"), QStringLiteral("SALDOCUENTA")};
 }
 
 bool FuenteCentros::rewind()
@@ -574,8 +589,10 @@ bool FuenteCentros::rewind()
     m_error.clear();
     m_aperturas.clear();
     m_inicialCentro.clear();
+    m_inicialCuenta.clear();
     m_centroActual.clear();
-    m_saldoCentro = 0;
+    m_cuentaActual.clear();
+    m_saldoCentro = m_saldoCuenta = 0;
     const bool corrientes = m_agrupacion == Agrupacion::CentroTercero;
     try {
         QString filtro;
@@ -645,6 +662,8 @@ bool FuenteCentros::rewind()
         // out of the lines, their period figures beside the third party's total.
         const bool aparte = m_op.sinProducidos && m_agrupacion == Agrupacion::CuentaTercero;
         const bool porDocumento = m_agrupacion == Agrupacion::CuentaCentroDocumento;
+        if (porDocumento)
+            aperturasCuentaCentro();
         QSqlQuery a = Db::exec(
             m_db,
             QStringLiteral("SELECT %2, "
@@ -681,7 +700,6 @@ bool FuenteCentros::rewind()
                 g.pdHaber = Db::number(a, 5);
             }
             if (porDocumento) {
-                m_inicialCentro[k.first + QLatin1Char('|') + k.second.section(QLatin1Char('|'), 0, 0)] += g.inicial;
                 if (a.value(3).toInt() == 0)
                     continue;   // a document without lines in the period is not listed
                 const QString documento = k.second.section(QLatin1Char('|'), 1);
@@ -727,6 +745,50 @@ bool FuenteCentros::rewind()
     m_grupo = m_aperturas.cbegin();
     m_hayLinea = m_enGrupo = m_fin = false;
     return true;
+}
+
+// The openings of the cost-centre ledger's accounts and of their centres,
+// read from the summary views right after writing the dates they read, in
+// the same transaction: another user's run cannot move the dates in between.
+void FuenteCentros::aperturasCuentaCentro()
+{
+    const QDateTime desde = inicio(m_op.desde);
+    const QVariantList rango{m_op.compania, desdeCuenta(m_op), cotaCuenta(m_op.cuentaHasta)};
+    QString cuentas, centros;
+    QVariantList valores = rango;
+    if (m_op.niif) {
+        // The views hold the fiscal lines only.
+        const QString suma = QStringLiteral(
+            "SELECT M.CUENTA%1, SUM(COALESCE(M.VALORDEBITO, 0) - COALESCE(M.VALORCREDITO, 0)) "
+            "FROM MOVIMIENTOCONTABLE M WHERE M.CODIGOCOMPANIA = ? AND M.CUENTA >= ? AND M.CUENTA <= ? AND M.FECHA < ? "
+            "GROUP BY M.CUENTA%1");
+        cuentas = suma.arg(QString());
+        centros = suma.arg(QStringLiteral(", M.CODIGOCENTROCOSTO"));
+        valores << desde;
+    } else {
+        cuentas = QStringLiteral("SELECT S.CUENTA, S.SALDO FROM SALDOCUENTASAUXILIARES S "
+                                 "WHERE S.CODIGOCOMPANIA = ? AND S.CUENTA >= ? AND S.CUENTA <= ?");
+        centros = QStringLiteral("SELECT B.CUENTA, B.CODIGOCENTROCOSTO, B.SALDOCOSTO FROM BALANCESALDOCOSTOS B "
+                                 "WHERE B.CODIGOCOMPANIA = ? AND B.CUENTA >= ? AND B.CUENTA <= ?");
+    }
+    Db::enTurno(
+        [&] {
+            Db::Transaction t(m_db);
+            Db::exec(m_db, QStringLiteral("UPDATE COMPANIA SET FECHAINICIO = ?, FECHACORTE = ?, FECHAFIN = ? "
+                                          "WHERE CODIGOCOMPANIA = ?"),
+                     {inicio(QDate(m_op.desde.year(), 1, 1)), desde, inicio(m_op.desde.addDays(-1)), m_op.compania});
+            QHash<QString, double> porCuenta, porCentro;
+            QSqlQuery c = Db::exec(m_db, cuentas, valores);
+            while (Db::next(c))
+                porCuenta[Db::text(c, 0)] += Db::number(c, 1);
+            QSqlQuery b = Db::exec(m_db, centros, valores);
+            while (Db::next(b))
+                porCentro[Db::text(b, 0) + QLatin1Char('|') + Db::text(b, 1)] += Db::number(b, 2);
+            t.commit();
+            m_inicialCuenta = porCuenta;
+            m_inicialCentro = porCentro;
+        },
+        QStringLiteral("Otro usuario está usando el auxiliar en este momento; intente de nuevo."));
 }
 
 bool FuenteCentros::leer()
@@ -797,12 +859,16 @@ bool FuenteCentros::next()
                 m_centroActual = centro;
                 m_saldoCentro = m_inicialCentro.value(centro);
             }
+            if (k.first != m_cuentaActual) {
+                m_cuentaActual = k.first;
+                m_saldoCuenta = m_inicialCuenta.value(k.first);
+            }
             const QString documento = m_agrupacion == Agrupacion::CuentaCentroDocumento ? k.second.section(QLatin1Char('|'), 1)
                                                                                 : QString();
             m_actual << QStringLiteral("A") << m_op.desde << QString() << documento << QStringLiteral("Saldo Anterior")
                      << 0.0 << 0.0 << m_saldo << QString() << np.first.toDouble() << m_terceros.value(np.first)
                      << np.second << k.second << g.pdDebe << g.pdHaber << m_inicialCentro.value(centro)
-                     << m_saldoCentro;
+                     << m_saldoCentro << m_inicialCuenta.value(k.first) << m_saldoCuenta;
             m_enGrupo = true;
             return true;
         }
@@ -817,6 +883,7 @@ bool FuenteCentros::next()
             const double debe = Db::number(q, 8), haber = Db::number(q, 9);
             m_saldo += debe - haber;
             m_saldoCentro += debe - haber;
+            m_saldoCuenta += debe - haber;
             m_actual = fila(m_claveLinea, Db::text(q, 11));
             m_actual << QStringLiteral("L") << q.value(2).toDateTime().date()
                      << Db::text(q, 3) + QLatin1Char(' ') + QString::number(q.value(4).toInt()) + QLatin1Char(' ')
@@ -824,7 +891,8 @@ bool FuenteCentros::next()
                      << Db::text(q, 6) << Db::text(q, 7) << debe << haber << m_saldo << Db::text(q, 10)
                      << np.first.toDouble() << m_terceros.value(np.first) << np.second << m_claveLinea.second
                      << m_grupo.value().pdDebe << m_grupo.value().pdHaber
-                     << m_inicialCentro.value(m_centroActual) << m_saldoCentro;
+                     << m_inicialCentro.value(m_centroActual) << m_saldoCentro
+                     << m_inicialCuenta.value(m_cuentaActual) << m_saldoCuenta;
             return true;
         }
         ++m_grupo;

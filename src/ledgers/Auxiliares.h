@@ -51,6 +51,15 @@ struct Opciones
 // Refuses what cannot give a ledger (missing company, dates the wrong way).
 void validar(const QSqlDatabase &db, const Opciones &o);
 
+// What a ledger says instead of an empty listing: "Ninguna cuenta entre A y B
+// tiene movimiento " + `cuando` + ": no hay nada que listar".
+QString nadaQueListar(const QString &cuentaDesde, const QString &cuentaHasta, const QString &cuando);
+// The same over the account range of the options: `cuando` is "hasta el" +
+// the last date (the ledgers that list an account or a group from its
+// opening) or, with `soloPeriodo`, "del" + first date + "al" + last date (the
+// ledgers that list only what moved in the period).
+QString nadaQueListar(const Opciones &o, bool soloPeriodo = false);
+
 // True for a production voucher type: its code starts with "PD" or "DP".
 bool esProducido(const QString &tipoComprobante);
 
@@ -185,14 +194,19 @@ private:
 // PDHABER (the group's production vouchers of the period, kept out of the
 // lines of the "Nits" listing when `sinProducidos`), INICIALCENTRO and
 // SALDOCENTRO (the cost-centre ledger: the account and centre's opening and
-// its balance so far).
+// its balance so far), INICIALCUENTA and SALDOCUENTA (the cost-centre
+// ledger: the account's opening and its balance so far).
 // The cost-centre ledger lists each account and centre by document: a
 // document starts from its balance before the first date as SP_SALDOXDOC
 // gives it (debits minus credits of the account's lines for the document,
 // every centre and third party; with "Con Movimiento Niif", or for the lines
 // without document, the same sum over the ledger's own lines) and only
-// documents with lines in the period are listed; the centre's opening is the
-// sum of its lines before the first date.
+// documents with lines in the period are listed. The account opens from
+// SALDOCUENTASAUXILIARES (all its lines, every centre) and each of its
+// centres from BALANCESALDOCOSTOS: the company's FECHAINICIO (1 January of
+// the first date's year), FECHACORTE (the first date) and FECHAFIN (the day
+// before) are written for those views and stay written; with "Con
+// Movimiento Niif" the same sums are taken over every line.
 class FuenteCentros : public Rpt::RecordSource
 {
 public:
@@ -211,8 +225,12 @@ public:
     bool rewind() override;
     QString errorString() const override { return m_error; }
 
+    // True when the options give not a single group to list.
+    bool vacia() const { return m_aperturas.isEmpty(); }
+
 private:
     bool leer();
+    void aperturasCuentaCentro();
     QVariantList fila(const QPair<QString, QString> &clave, const QString &cuenta) const;
     QSqlDatabase m_db;
     Opciones m_op;
@@ -225,8 +243,9 @@ private:
     QMap<QPair<QString, QString>, Grupo> m_aperturas;   // group key -> opening
     QMap<QPair<QString, QString>, Grupo>::const_iterator m_grupo;
     QHash<QString, double> m_inicialCentro;              // "cuenta|centro" -> opening
-    QString m_centroActual;
-    double m_saldoCentro = 0;
+    QHash<QString, double> m_inicialCuenta;              // cuenta -> opening
+    QString m_centroActual, m_cuentaActual;
+    double m_saldoCentro = 0, m_saldoCuenta = 0;
     QHash<QString, QString> m_nombres, m_centros, m_terceros;
     std::unique_ptr<QSqlQuery> m_q;
     bool m_hayLinea = false, m_enGrupo = false, m_fin = false;

@@ -1,5 +1,6 @@
 #include "AuxiliaresReport.h"
 
+#include "Database.h"
 #include "Engine.h"
 #include "Format.h"
 #include "OutputFile.h"
@@ -86,6 +87,25 @@ void lineas(Rpt::Report &rep)
 }
 
 
+// A ledger that finds nothing says so rather than show an empty preview; one
+// whose source could not read says why.
+void exigirFilas(const Rpt::RecordSource &fuente, bool vacia, const QString &mensaje)
+{
+    if (!fuente.errorString().isEmpty())
+        throw AuxiliarError(fuente.errorString());
+    if (vacia)
+        throw AuxiliarError(mensaje);
+}
+
+// The same over the user's rows of AUXILIARPORDOCUMENTO.
+void exigirFilasDe(const QSqlDatabase &db, const QString &usuario, const QString &mensaje)
+{
+    if (!Db::scalar(db, QStringLiteral("SELECT FIRST 1 1 FROM AUXILIARPORDOCUMENTO WHERE USUARIO = ?"),
+                    {usuario.left(6)})
+             .isValid())
+        throw AuxiliarError(mensaje);
+}
+
 } // namespace
 
 Informe porCuenta(const QSqlDatabase &db, const Opciones &o)
@@ -93,10 +113,7 @@ Informe porCuenta(const QSqlDatabase &db, const Opciones &o)
     validar(db, o);
     auto res = std::make_shared<const Resumen>(resumen(db, o));
     if (res->cuentas.isEmpty())
-        throw AuxiliarError(QStringLiteral("Ninguna cuenta entre %1 y %2 tiene movimiento hasta el %3: no hay nada "
-                                           "que listar")
-                                .arg(o.cuentaDesde.trimmed(), o.cuentaHasta.trimmed(),
-                                     o.hasta.toString(QStringLiteral("dd/MM/yyyy"))));
+        throw AuxiliarError(nadaQueListar(o));
     Informe inf;
     Rpt::Report &rep = inf.report;
     encabezar(rep, db, o, QStringLiteral("Auxiliar Mayor Detallado"));
@@ -161,6 +178,8 @@ Informe otraMonedaPorCuenta(const QSqlDatabase &db, const Opciones &o, bool sald
 {
     validar(db, o);
     auto res = std::make_shared<const Resumen>(resumen(db, o));
+    if (res->cuentas.isEmpty())
+        throw AuxiliarError(nadaQueListar(o));
     Informe inf;
     Rpt::Report &rep = inf.report;
     // The document column gives its place to the foreign amount and the rate
@@ -208,6 +227,7 @@ Informe otraMonedaPorCuenta(const QSqlDatabase &db, const Opciones &o, bool sald
 
 Informe porDocumento(const QSqlDatabase &db, const Opciones &o, const QString &usuario)
 {
+    exigirFilasDe(db, usuario, nadaQueListar(o));
     Informe inf;
     Rpt::Report &rep = inf.report;
     encabezar(rep, db, o, QStringLiteral("Auxiliar por Nit y Documento"));
@@ -253,6 +273,7 @@ Informe porDocumento(const QSqlDatabase &db, const Opciones &o, const QString &u
 Informe otraMoneda(const QSqlDatabase &db, const Opciones &o, const QString &usuario, double tasa,
                    const QString &tituloAjuste)
 {
+    exigirFilasDe(db, usuario, nadaQueListar(o));
     Informe inf;
     Rpt::Report &rep = inf.report;
     const QString tasaTexto = QStringLiteral("Tasa de cambio a :") + Fmt::formatFloat(QStringLiteral("###,###.00"), tasa);
@@ -294,12 +315,17 @@ Informe porCentro(const QSqlDatabase &db, const Opciones &o)
     validar(db, o);
     Informe inf;
     Rpt::Report &rep = inf.report;
+    auto fuente = std::make_unique<FuenteCentros>(db, o);
+    exigirFilas(*fuente, fuente->vacia(), nadaQueListar(o, true));
     encabezar(rep, db, o, QStringLiteral("Auxiliar por Centro de Costos"));
     Rpt::Group &c = rep.group(QStringLiteral("CUENTA"));
     c.repeatHeader();
     Rpt::Band &ch = c.header(5);
     ch.field(0, 1, 30, 4, QStringLiteral("CUENTA")).bold();
-    ch.field(30, 1, 150, 4, QStringLiteral("NOMBRECUENTA")).bold();
+    ch.field(30, 1, 100, 4, QStringLiteral("NOMBRECUENTA")).bold();
+    // The account's opening: all its lines before the first date, every centre.
+    ch.label(xHaber - 10, 1, 22, 4, QStringLiteral("Saldo Anterior")).italic();
+    ch.field(xSaldo, 1, wSaldo, 4, QStringLiteral("INICIALCUENTA"), kTotal).right().italic();
     Rpt::Group &cc = rep.group(QStringLiteral("CC"), [](const Rpt::Record &r) {
         return QVariant(r.text(QStringLiteral("CUENTA")) + QLatin1Char('|') + r.text(QStringLiteral("CENTRO")));
     });
@@ -328,8 +354,9 @@ Informe porCentro(const QSqlDatabase &db, const Opciones &o)
     cf.label(xDet - 40, 1, wDet + 40, 4, QStringLiteral("TOTAL CUENTA")).bold();
     cf.sum(xDebe, 1, wDebe, 4, QStringLiteral("DEBE"), kTotal).right().bold();
     cf.sum(xHaber, 1, wHaber, 4, QStringLiteral("HABER"), kTotal).right().bold();
+    cf.field(xSaldo, 1, wSaldo, 4, QStringLiteral("SALDOCUENTA"), kTotal).right().bold();
     rep.pageFooter(5).printDate(0, 1, 80, 4, QStringLiteral("dd/mm/yyyy hh:nn"));
-    inf.fuente = std::make_unique<FuenteCentros>(db, o);
+    inf.fuente = std::move(fuente);
     return inf;
 }
 
@@ -364,8 +391,13 @@ Informe cuentasCorrientes(const QSqlDatabase &db, const Opciones &o, const QStri
     f.sum(xHaber, 1, wHaber, 4, QStringLiteral("HABER"), kTotal).right().bold();
     f.field(xSaldo, 1, wSaldo, 4, QStringLiteral("SALDO"), kTotal).right().bold();
     rep.pageFooter(5).printDate(0, 1, 80, 4, QStringLiteral("dd/mm/yyyy hh:nn"));
-    inf.fuente = std::make_unique<FuenteCentros>(db, o, FuenteCentros::Agrupacion::CentroTercero, documentoDesde,
-                                                 documentoHasta);
+    auto fuente = std::make_unique<FuenteCentros>(db, o, FuenteCentros::Agrupacion::CentroTercero, documentoDesde,
+                                                  documentoHasta);
+    // Its accounts are those under "23", whatever the range of the screen.
+    exigirFilas(*fuente, fuente->vacia(),
+                nadaQueListar(QStringLiteral("23"), QStringLiteral("23"),
+                              QStringLiteral("hasta el %1").arg(o.hasta.toString(QStringLiteral("dd/MM/yyyy")))));
+    inf.fuente = std::move(fuente);
     return inf;
 }
 
@@ -440,7 +472,9 @@ Informe discriminado(const QSqlDatabase &db, const Opciones &o, FuenteCentros::A
     cf.sum(xDebe, 1, wDebe, 4, QStringLiteral("DEBE"), kTotal).right().bold();
     cf.sum(xHaber, 1, wHaber, 4, QStringLiteral("HABER"), kTotal).right().bold();
     rep.pageFooter(5).printDate(0, 1, 80, 4, QStringLiteral("dd/mm/yyyy hh:nn"));
-    inf.fuente = std::make_unique<FuenteCentros>(db, o, a);
+    auto fuente = std::make_unique<FuenteCentros>(db, o, a);
+    exigirFilas(*fuente, fuente->vacia(), nadaQueListar(o));
+    inf.fuente = std::move(fuente);
     return inf;
 }
 
@@ -488,6 +522,11 @@ Informe saldosPorNit(const QSqlDatabase &db, const Opciones &o)
                           "COALESCE(M.VALORCREDITO, 0))) >= 0.005 ORDER BY M.CUENTA, 3");
     rep.pageFooter(5).printDate(0, 1, 80, 4, QStringLiteral("dd/mm/yyyy hh:nn"));
     inf.fuente = std::make_unique<Rpt::SqlSource>(db, sql, v);
+    const bool vacia = !inf.fuente->next();
+    exigirFilas(*inf.fuente, vacia,
+                nadaQueListar(o.cuentaDesde, o.cuentaHasta,
+                              QStringLiteral("antes del %1").arg(o.desde.toString(QStringLiteral("dd/MM/yyyy")))));
+    inf.fuente->rewind();
     return inf;
 }
 

@@ -1,5 +1,6 @@
 #include "MovimientoCuentas.h"
 
+#include "Auxiliares.h"
 #include "Database.h"
 #include "Sheet.h"
 
@@ -59,8 +60,9 @@ MovimientoCuentas::Resultado MovimientoCuentas::calcular(const Parametros &p) co
             r.cuentas.append(a);
         }
     }
+    // An empty range says so, as the ledgers do, rather than give an empty sheet.
     if (r.cuentas.isEmpty())
-        return r;
+        throw MovimientoError(Auxiliares::nadaQueListar(desde, hasta, QStringLiteral("en la compañía %1").arg(cia)));
 
     // Whole company: the summary table (fiscal lines by date and side);
     // a cost centre: its fiscal lines.

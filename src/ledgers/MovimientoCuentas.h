@@ -58,7 +58,8 @@ public:
 
     explicit MovimientoCuentas(QSqlDatabase db);
 
-    // Throws MovimientoError (unknown company or cost centre, no year).
+    // Throws MovimientoError (unknown company or cost centre, no year, no
+    // account of the range used by the company).
     Resultado calcular(const Parametros &p) const;
 
     // Rows 1-5 (titles) and one row per account from row 7.

@@ -81,6 +81,12 @@ private slots:
     void centroAperturaDocumentoNiif_data();
     void centroAperturaDocumentoNiif();
     void centroLineasSinDocumento();
+    void centroAperturaDeLaCuenta_data();
+    void centroAperturaDeLaCuenta();
+    void rangoVacioLoDice_data();
+    void rangoVacioLoDice();
+    void cliRangoVacio_data();
+    void cliRangoVacio();
     void hojaConLimiteDeFilas_data();
     void hojaConLimiteDeFilas();
     void cli();
@@ -758,6 +764,192 @@ void TstAuxiliares::centroLineasSinDocumento()
     QCOMPARE(saldos, (QList<double>{25, 30}));
     // The centre's opening counts them too: 340 + 25.
     QCOMPARE(r.first().value(QStringLiteral("INICIALCENTRO")).toDouble(), 365.0);
+}
+
+void TstAuxiliares::centroAperturaDeLaCuenta_data()
+{
+    QTest::addColumn<QString>("centros");   // the selection range, "" for every centre
+    QTest::addColumn<bool>("niif");
+    QTest::addColumn<double>("inicialCuenta");
+    QTest::addColumn<double>("finalCuenta");
+    // Before February: C1 100 (document A1), C2 40, and an IFRS-only 5 on C2.
+    QTest::newRow("todos los centros") << QString() << false << 140.0 << 150.0;
+    QTest::newRow("solo C1: la cuenta abre con todos sus centros") << QStringLiteral("C1") << false << 140.0 << 150.0;
+    QTest::newRow("con niif") << QString() << true << 145.0 << 155.0;
+}
+
+// The cost-centre ledger opens the account with all its lines before the
+// first date (every centre) and each centre with its own: C1 from 100 while
+// the account starts from 140. The company keeps the dates the summary views
+// read: FECHAINICIO 1 January, FECHACORTE the first date, FECHAFIN the day
+// before.
+void TstAuxiliares::centroAperturaDeLaCuenta()
+{
+    QFETCH(QString, centros);
+    QFETCH(bool, niif);
+    QFETCH(double, inicialCuenta);
+    QFETCH(double, finalCuenta);
+    const QString cuenta = QStringLiteral("51959501");
+    if (!Db::scalar(db(), QStringLiteral("SELECT FIRST 1 1 FROM PLANUNICOCUENTAS WHERE CUENTA = ?"), {cuenta}).isValid())
+        Db::exec(db(), QStringLiteral("INSERT INTO PLANUNICOCUENTAS (CUENTA, CUENTANIIF, DESCRIPCION, MOVIMIENTO, "
+                                      "RECIBECENTROCOSTO, TIPOAUXILIAR) VALUES (?, ?, 'GASTO POR CENTROS', 'S', 'S', 'C')"),
+                 {cuenta, cuenta});
+    TestDb::centrosDeCosto(db(), {QStringLiteral("C2")});
+    VoucherWriter w(db(), 1);
+    const struct { const char *tipo; int numero, mes, dia; const char *centro, *documento; double valor; } lineas[] = {
+        {"CG", 9911, 1, 10, "C1", "A1", 100}, {"CG", 9912, 1, 12, "C2", "A2", 40}, {"NI", 9913, 1, 14, "C2", "A2", 5},
+        {"CG", 9914, 2, 5, "C1", "A1", 10}};
+    for (const auto &l : lineas) {
+        Voucher v;
+        v.compania = kCia;
+        v.tipo = QString::fromLatin1(l.tipo);
+        v.numero = l.numero;
+        v.fecha = QDateTime(QDate(m_ano, l.mes, l.dia), QTime(0, 0));
+        VoucherLine a = VoucherLine::debito(cuenta, l.valor, QStringLiteral("Gasto"));
+        a.centroCosto = QString::fromLatin1(l.centro);
+        a.documento = QString::fromLatin1(l.documento);
+        v.lineas = {a, VoucherLine::credito(kContra, l.valor, QStringLiteral("Gasto"))};
+        w.crear(v);
+    }
+    Auxiliares::Opciones o = febrero();
+    o.cuentaDesde = o.cuentaHasta = cuenta;
+    o.seleccionDesde = o.seleccionHasta = centros;
+    o.niif = niif;
+    QVector<QVariantMap> r;
+    QString texto;
+    {
+        Auxiliares::FuenteCentros src(db(), o);
+        r = registros(src);
+        AuxiliaresReport::Informe inf = AuxiliaresReport::porCentro(db(), o);
+        Rpt::TextSink sink;
+        if (Rpt::render(inf.report, *inf.fuente, sink).ok)
+            texto = sink.text();
+    }
+    QVariantList fechas;
+    {
+        QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT FECHAINICIO, FECHACORTE, FECHAFIN FROM COMPANIA "
+                                                    "WHERE CODIGOCOMPANIA = ?"),
+                               {kCia});
+        if (Db::next(q))
+            fechas = {q.value(0), q.value(1), q.value(2)};
+    }
+    for (const auto &l : lineas)
+        w.eliminar(kCia, QString::fromLatin1(l.tipo), l.numero);
+    Db::exec(db(), QStringLiteral("UPDATE COMPANIA SET FECHAINICIO = NULL, FECHACORTE = NULL, FECHAFIN = NULL "
+                                  "WHERE CODIGOCOMPANIA = ?"),
+             {kCia});
+
+    // C2 has no line in February: only C1's document A1, its opening and its line.
+    QCOMPARE(r.size(), 2);
+    const QStringList campos{QStringLiteral("FILA"), QStringLiteral("CENTRO"), QStringLiteral("SALDO"),
+                             QStringLiteral("INICIALCENTRO"), QStringLiteral("SALDOCENTRO"),
+                             QStringLiteral("INICIALCUENTA"), QStringLiteral("SALDOCUENTA")};
+    const QVariantList esperados[] = {{QStringLiteral("A"), QStringLiteral("C1"), 100.0, 100.0, 100.0, inicialCuenta,
+                                       inicialCuenta},
+                                      {QStringLiteral("L"), QStringLiteral("C1"), 110.0, 100.0, 110.0, inicialCuenta,
+                                       finalCuenta}};
+    for (int i = 0; i < 2; ++i)
+        for (int c = 0; c < campos.size(); ++c)
+            QVERIFY2(r.at(i).value(campos.at(c)) == esperados[i].at(c),
+                     qPrintable(QStringLiteral("fila %1 %2: %3").arg(i).arg(campos.at(c), r.at(i).value(campos.at(c)).toString())));
+    QCOMPARE(fechas.size(), 3);
+    QCOMPARE(fechas.at(0).toDateTime().date(), QDate(m_ano, 1, 1));
+    QCOMPARE(fechas.at(1).toDateTime().date(), QDate(m_ano, 2, 1));
+    QCOMPARE(fechas.at(2).toDateTime().date(), QDate(m_ano, 1, 31));
+    // The account's header and total carry its own opening and balance.
+    const QString inicial = niif ? QStringLiteral("145,00") : QStringLiteral("140,00");
+    const QString final_ = niif ? QStringLiteral("155,00") : QStringLiteral("150,00");
+    QVERIFY2(texto.contains(QRegularExpression(QStringLiteral("Saldo Anterior\\s+") + inicial)), qPrintable(texto));
+    QVERIFY2(texto.contains(QRegularExpression(QStringLiteral("TOTAL CUENTA.*") + final_)), qPrintable(texto));
+}
+
+void TstAuxiliares::rangoVacioLoDice_data()
+{
+    QTest::addColumn<int>("informe");
+    QTest::addColumn<QString>("esperado");
+    const QString hasta = QStringLiteral("Ninguna cuenta entre 13959599 y 13959599 tiene movimiento hasta el 20/02/%1: "
+                                         "no hay nada que listar").arg(m_ano);
+    QTest::newRow("por cuenta") << 0 << hasta;
+    QTest::newRow("otra moneda por cuenta") << 1 << hasta;
+    QTest::newRow("por centro de costos")
+        << 2 << QStringLiteral("Ninguna cuenta entre 13959599 y 13959599 tiene movimiento del 01/02/%1 al 20/02/%1: "
+                               "no hay nada que listar").arg(m_ano);
+    QTest::newRow("discriminado por nits") << 3 << hasta;
+    QTest::newRow("por documento") << 4 << hasta;
+    QTest::newRow("por nit y documento") << 5 << hasta;
+    QTest::newRow("por nit otra moneda") << 6 << hasta;
+    QTest::newRow("saldos por nit")
+        << 7 << QStringLiteral("Ninguna cuenta entre 13959599 y 13959599 tiene movimiento antes del 01/02/%1: "
+                               "no hay nada que listar").arg(m_ano);
+    QTest::newRow("cuentas corrientes")
+        << 8 << QStringLiteral("Ninguna cuenta entre 23 y 23 tiene movimiento hasta el 20/02/%1: "
+                               "no hay nada que listar").arg(m_ano);
+}
+
+// A range that finds nothing is refused with a sentence, never an empty listing.
+void TstAuxiliares::rangoVacioLoDice()
+{
+    QFETCH(int, informe);
+    QFETCH(QString, esperado);
+    using A = Auxiliares::FuenteCentros::Agrupacion;
+    Auxiliares::Opciones o = febrero();
+    o.hasta = QDate(m_ano, 2, 20);
+    o.cuentaDesde = o.cuentaHasta = QStringLiteral("13959599");
+    const QString usuario = QStringLiteral("VACIO");
+    if (informe == 5 || informe == 6) {
+        Auxiliares::Construccion c;
+        c.usuario = usuario;
+        QCOMPARE(Auxiliares::construirPorDocumento(db(), o, c), 0);
+    }
+    try {
+        switch (informe) {
+        case 0: AuxiliaresReport::porCuenta(db(), o); break;
+        case 1: AuxiliaresReport::otraMonedaPorCuenta(db(), o, false); break;
+        case 2: AuxiliaresReport::porCentro(db(), o); break;
+        case 3: AuxiliaresReport::discriminado(db(), o, A::CuentaTercero); break;
+        case 4: AuxiliaresReport::discriminado(db(), o, A::CuentaDocumento); break;
+        case 5: AuxiliaresReport::porDocumento(db(), o, usuario); break;
+        case 6: AuxiliaresReport::otraMoneda(db(), o, usuario, 1000); break;
+        case 7: AuxiliaresReport::saldosPorNit(db(), o); break;
+        case 8: AuxiliaresReport::cuentasCorrientes(db(), o, QStringLiteral("ZZ1"), QStringLiteral("ZZ2")); break;
+        default: QFAIL("informe desconocido");
+        }
+        QFAIL("un rango sin movimiento no da un informe vacío");
+    } catch (const Auxiliares::AuxiliarError &e) {
+        QCOMPARE(e.mensaje, esperado);
+    }
+}
+
+void TstAuxiliares::cliRangoVacio_data()
+{
+    QTest::addColumn<QString>("por");
+    QTest::addColumn<QString>("cuando");
+    QTest::newRow("cuenta") << QStringLiteral("cuenta") << QStringLiteral("hasta el 20/02/%1");
+    QTest::newRow("tercero") << QStringLiteral("tercero") << QStringLiteral("hasta el 20/02/%1");
+    QTest::newRow("centro") << QStringLiteral("centro") << QStringLiteral("del 01/02/%1 al 20/02/%1");
+}
+
+// The command line says what the window says, and fails the same way for
+// every ledger.
+void TstAuxiliares::cliRangoVacio()
+{
+    QFETCH(QString, por);
+    QFETCH(QString, cuando);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString salida = dir.filePath(QStringLiteral("vacio.pdf"));
+    const CliRun r = runCorvelaCli({QStringLiteral("informe"), QStringLiteral("auxiliar"), m_path,
+                                    QStringLiteral("--compania"), kCia, QStringLiteral("--desde"),
+                                    QDate(m_ano, 2, 1).toString(Qt::ISODate), QStringLiteral("--hasta"),
+                                    QDate(m_ano, 2, 20).toString(Qt::ISODate), QStringLiteral("--cuenta"),
+                                    QStringLiteral("13959599"), QStringLiteral("--por"), por, QStringLiteral("--salida"),
+                                    salida});
+    QVERIFY(r.status > 0);
+    QVERIFY2(r.err.contains(QStringLiteral("Ninguna cuenta entre 13959599 y 13959599 tiene movimiento %1: no hay nada "
+                                           "que listar")
+                                .arg(cuando.arg(m_ano))),
+             qPrintable(r.err));
+    QVERIFY(!QFile::exists(salida));
 }
 
 void TstAuxiliares::hojaConLimiteDeFilas_data()

@@ -6,9 +6,11 @@
 #include "TestDb.h"
 #include "UntAuxiliaresEnt.h"
 #include "UntMovimientoCuentas.h"
+#include "UntUtilidadesCuentas.h"
 #include "VoucherWriter.h"
 
 #include <QFile>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,6 +35,11 @@ private slots:
     void discriminados_data();
     void discriminados();
     void porDocumentoGeneraPlano();
+    void buscaCuentaDeMovimiento_data();
+    void buscaCuentaDeMovimiento();
+    void rangoVacioLoDice_data();
+    void rangoVacioLoDice();
+    void movimientoRangoVacioLoDice();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -353,6 +360,144 @@ void TstAuxiliaresWindows::porDocumentoGeneraPlano()
     w.ChkPlano->setChecked(false);
     QTest::mouseClick(w.BtnAuxiliar, Qt::LeftButton);
     QVERIFY(!QFile::exists(archivo));
+}
+
+void TstAuxiliaresWindows::buscaCuentaDeMovimiento_data()
+{
+    QTest::addColumn<int>("ventana");
+    QTest::addColumn<bool>("resumen");   // the summary account 1105 is listed
+    QTest::newRow("Auxiliar Por Cuenta, De") << 0 << false;
+    QTest::newRow("Auxiliares, A") << 1 << false;
+    QTest::newRow("Auxiliares Discriminados, De") << 2 << false;
+    QTest::newRow("Movimiento Por Cuenta, De") << 3 << false;
+    QTest::newRow("Cambia Cuentas, Cuenta Nueva") << 4 << false;
+    QTest::newRow("Cambia Cuentas, Cuenta Actual") << 5 << true;
+}
+
+// The account look-up a double click opens lists the posting accounts only
+// (11050501 and not 1105); "Cuenta Actual" of the account replacement keeps
+// the whole chart.
+void TstAuxiliaresWindows::buscaCuentaDeMovimiento()
+{
+    QFETCH(int, ventana);
+    QFETCH(bool, resumen);
+    std::unique_ptr<QWidget> w;
+    QLineEdit *campo = nullptr;
+    switch (ventana) {
+    case 0: {
+        auto *x = new TFrmAuxiliaresEnt(db(), nullptr);
+        campo = x->EdCuentaDe;
+        w.reset(x);
+        break;
+    }
+    case 1: {
+        auto *x = new TFrmAuxiliaresTEnt(db(), nullptr, QStringLiteral("5"));
+        campo = x->EdCuentaA;
+        w.reset(x);
+        break;
+    }
+    case 2: {
+        Auxiliares::Opciones o;
+        o.compania = kCia;
+        o.desde = QDate(m_ano, 1, 1);
+        o.hasta = QDate(m_ano, 12, 31);
+        auto *x = new TFrmAuxiliaresEntDis(db(), o, nullptr);
+        campo = x->EdCuentaDe;
+        w.reset(x);
+        break;
+    }
+    case 3: {
+        auto *x = new TFrmMovimientoCuentas(db(), nullptr);
+        campo = x->EdtDe;
+        w.reset(x);
+        break;
+    }
+    default: {
+        auto *x = new TFrmUtilidadesCuentas(db(), nullptr);
+        x->mostrar = [](const QString &) {};
+        campo = ventana == 4 ? x->EdtNueva : x->EdtActual;
+        w.reset(x);
+        break;
+    }
+    }
+    w->show();
+    QStringList codigos;
+    bool visto = false;
+    GuiHelper::onNextModal([&](QWidget *m) {
+        auto *b = qobject_cast<TFrmBuscaCuentas *>(m);
+        if (b) {
+            visto = true;
+            b->filtrar(QStringLiteral("1105"));
+            for (int i = 0; i < b->cantidad(); ++i)
+                codigos << b->grid()->model()->index(i, 0).data().toString();
+        }
+        m->close();
+    });
+    QTest::mouseDClick(campo, Qt::LeftButton);
+    QVERIFY(visto);
+    QVERIFY2(codigos.contains(QStringLiteral("11050501")), qPrintable(codigos.join(QLatin1Char(' '))));
+    QCOMPARE(codigos.contains(QStringLiteral("1105")), resumen);
+}
+
+void TstAuxiliaresWindows::rangoVacioLoDice_data()
+{
+    QTest::addColumn<int>("boton");
+    QTest::addColumn<QString>("cuando");
+    const QString hasta = QStringLiteral("hasta el 20/02/%1");
+    QTest::newRow("Auxiliar") << 0 << hasta;
+    QTest::newRow("Auxiliar Otra Moneda") << 1 << hasta;
+    QTest::newRow("Listar por Nit") << 2 << hasta;
+    QTest::newRow("Listar por Centro de Costos") << 3 << QStringLiteral("del 01/02/%1 al 20/02/%1");
+    QTest::newRow("Listar por Nit Otra Moneda") << 4 << hasta;
+}
+
+// A range without movement is said in a message box and no preview opens.
+void TstAuxiliaresWindows::rangoVacioLoDice()
+{
+    QFETCH(int, boton);
+    QFETCH(QString, cuando);
+    const QString vacia = QStringLiteral("13959599");
+    bool mostrado = false;
+    auto preparar = [&](auto &w) {
+        w.mostrar = [&](AuxiliaresReport::Informe &) { mostrado = true; };
+        w.EdCuentaDe->setText(vacia);
+        w.EdCuentaA->setText(vacia);
+        w.DtFechaDe->setDate(QDate(m_ano, 2, 1));
+        w.DtFechaA->setDate(QDate(m_ano, 2, 20));
+        w.show();
+    };
+    TFrmAuxiliaresEnt e(db(), nullptr);
+    TFrmAuxiliaresTEnt t(db(), nullptr, QStringLiteral("7"));
+    QPushButton *b = nullptr;
+    if (boton < 2) {
+        preparar(e);
+        b = boton == 0 ? e.BtnAuxiliar : e.BtnOtraMoneda;
+    } else {
+        preparar(t);
+        b = boton == 2 ? t.BtnPorNit : boton == 3 ? t.BtnPorCentro : t.BtnOtraMoneda;
+    }
+    QString aviso;
+    GuiHelper::answerNextMessageBox(QMessageBox::Ok, &aviso);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(aviso, QStringLiteral("Ninguna cuenta entre 13959599 y 13959599 tiene movimiento %1: no hay nada que listar")
+                        .arg(cuando.arg(m_ano)));
+    QVERIFY(!mostrado);
+}
+
+// "Movimiento Por Cuenta" over a range the company never used says so too.
+void TstAuxiliaresWindows::movimientoRangoVacioLoDice()
+{
+    TFrmMovimientoCuentas w(db(), nullptr);
+    w.show();
+    w.CmbCompania->setCurrentIndex(w.CmbCompania->findData(kCia));
+    w.EdtDe->setText(QStringLiteral("13959599"));
+    w.EdtA->setText(QStringLiteral("13959599"));
+    QString aviso;
+    GuiHelper::answerNextMessageBox(QMessageBox::Ok, &aviso);
+    QTest::mouseClick(w.BtnMovimiento, Qt::LeftButton);
+    QCOMPARE(aviso, QStringLiteral("Ninguna cuenta entre 13959599 y 13959599 tiene movimiento en la compañía 01: no hay "
+                                   "nada que listar"));
+    QVERIFY(w.ultimoArchivo().isEmpty());
 }
 
 QTEST_MAIN(TstAuxiliaresWindows)

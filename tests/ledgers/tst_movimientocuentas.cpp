@@ -30,6 +30,7 @@ private slots:
     void unaSolaCuenta();
     void porCentroDeCosto();
     void rechazos();
+    void rangoVacioLoDice();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -170,6 +171,31 @@ void TstMovimientoCuentas::rechazos()
     } catch (const MovimientoError &e) {
         QCOMPARE(e.mensaje, QStringLiteral("No existe el centro de costo NOHAY"));
     }
+}
+
+// A range without a single account of the company is refused with the
+// ledgers' sentence, by the logic and by the command line, and no sheet is
+// written.
+void TstMovimientoCuentas::rangoVacioLoDice()
+{
+    const QString mensaje = QStringLiteral("Ninguna cuenta entre 99 y 99 tiene movimiento en la compañía M1: no hay "
+                                           "nada que listar");
+    MovimientoCuentas::Parametros p;
+    p.compania = kCia;
+    p.desde = p.hasta = QStringLiteral("99");
+    try {
+        MovimientoCuentas(db()).calcular(p);
+        QFAIL("un rango sin cuentas no da una hoja vacía");
+    } catch (const MovimientoError &e) {
+        QCOMPARE(e.mensaje, mensaje);
+    }
+    const QString salida = TestDb::tarvoDir() + QStringLiteral("/movimiento-vacio.xlsx");
+    const CliRun r = runCorvelaCli({QStringLiteral("informe"), QStringLiteral("movimiento-cuentas"), m_path,
+                                    QStringLiteral("--compania"), kCia, QStringLiteral("--de"), QStringLiteral("99"),
+                                    QStringLiteral("--a"), QStringLiteral("99"), QStringLiteral("--salida"), salida});
+    QVERIFY(r.status > 0);
+    QVERIFY2(r.err.contains(mensaje), qPrintable(r.err));
+    QVERIFY(!QFile::exists(salida));
 }
 
 QTEST_GUILESS_MAIN(TstMovimientoCuentas)

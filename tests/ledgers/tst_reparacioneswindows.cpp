@@ -172,7 +172,7 @@ void TstReparacionesWindows::cuentaNuevaDeResumen()
     int preguntas = 0;
     w.mostrar = [&avisos](const QString &t) { avisos << t; };
     w.confirmar = [&preguntas](const QString &) { ++preguntas; return true; };
-    w.buscarCuenta = [] { return QStringLiteral("11050501"); };
+    w.buscarCuenta = [](bool) { return QStringLiteral("11050501"); };
     w.show();
     elegirCompania(w);
     foto(&w, QStringLiteral("cambia_cuentas"));

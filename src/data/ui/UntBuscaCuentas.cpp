@@ -16,8 +16,8 @@
 
 QString CuentaSeleccionada;
 
-TFrmBuscaCuentas::TFrmBuscaCuentas(QWidget *parent)
-    : QDialog(parent)
+TFrmBuscaCuentas::TFrmBuscaCuentas(QWidget *parent, PlanCuentas::Filtro::Clase clase)
+    : QDialog(parent), m_clase(clase)
 {
     setWindowTitle(QStringLiteral("Cuentas Contables"));
     setObjectName(QStringLiteral("FrmBuscaCuentas"));
@@ -66,7 +66,12 @@ TFrmBuscaCuentas::TFrmBuscaCuentas(QWidget *parent)
     filtrar({});
 }
 
-PlanCuentas::Filtro TFrmBuscaCuentas::filtroBase() const { return {}; }
+PlanCuentas::Filtro TFrmBuscaCuentas::filtroBase() const
+{
+    PlanCuentas::Filtro f;
+    f.clase = m_clase;
+    return f;
+}
 
 void TFrmBuscaCuentas::filtrar(const QString &prefijo)
 {

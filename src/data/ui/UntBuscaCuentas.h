@@ -20,11 +20,14 @@ extern QString CuentaSeleccionada;
 // bound value); when none does, the whole list stays and the nearest code is
 // shown. "&OK", Enter on it or a double click return the current account;
 // a summary account is never returned (the choice is silently refused).
+// With `clase` Movimiento the list holds the posting accounts only
+// (MOVIMIENTO = 'S'), as the pickers of account ranges and targets ask.
 class TFrmBuscaCuentas : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmBuscaCuentas(QWidget *parent = nullptr);
+    explicit TFrmBuscaCuentas(QWidget *parent = nullptr,
+                              PlanCuentas::Filtro::Clase clase = PlanCuentas::Filtro::Clase::Todas);
 
     QLineEdit *busqueda() const { return m_busqueda; }
     QTableView *grid() const { return m_grid; }
@@ -47,6 +50,7 @@ protected:
     QVector<PlanCuentas::Cuenta> m_cuentas;
 
 private:
+    PlanCuentas::Filtro::Clase m_clase;
     void cargar(const QVector<PlanCuentas::Cuenta> &cuentas);
     void irA(int fila, bool copiar);
 

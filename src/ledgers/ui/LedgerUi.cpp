@@ -19,10 +19,11 @@ void llenarCompanias(QComboBox *combo, const QSqlDatabase &db)
     combo->blockSignals(false);
 }
 
-QString buscarCuenta(QWidget *parent)
+QString buscarCuenta(QWidget *parent, bool soloMovimiento)
 {
     CuentaSeleccionada.clear();
-    TFrmBuscaCuentas dlg(parent);
+    TFrmBuscaCuentas dlg(parent, soloMovimiento ? PlanCuentas::Filtro::Clase::Movimiento
+                                                : PlanCuentas::Filtro::Clase::Todas);
     dlg.exec();
     return CuentaSeleccionada;
 }

@@ -11,8 +11,9 @@ namespace LedgerUi {
 // the data module's selected company (else the first).
 void llenarCompanias(QComboBox *combo, const QSqlDatabase &db);
 
-// The account look-up (posting accounts); empty when closed without a choice.
-QString buscarCuenta(QWidget *parent);
+// The account look-up, listing the posting accounts only (or, with
+// `soloMovimiento` false, the whole chart); empty when closed without a choice.
+QString buscarCuenta(QWidget *parent, bool soloMovimiento = true);
 
 // True when the code is in the chart of accounts.
 bool cuentaEnPlan(const QSqlDatabase &db, const QString &cuenta);

@@ -75,7 +75,8 @@ QPushButton *apagado(const QString &texto, const QString &porque)
     return b;
 }
 
-// A double click on an account field opens the account look-up.
+// A double click on an account field opens the account look-up of the
+// posting accounts.
 class BuscaCuentaAlDobleClic : public QObject
 {
 public:
@@ -86,7 +87,7 @@ public:
             if (auto *campo = qobject_cast<QLineEdit *>(o)) {
                 protegerBd([&] {
                     CuentaSeleccionada.clear();
-                    TFrmBuscaCuentas dlg(campo->window());
+                    TFrmBuscaCuentas dlg(campo->window(), PlanCuentas::Filtro::Clase::Movimiento);
                     dlg.filtrar(campo->text().trimmed());
                     dlg.exec();
                     if (!CuentaSeleccionada.isEmpty())
@@ -356,6 +357,7 @@ TFrmAuxiliaresEntDis::TFrmAuxiliaresEntDis(QSqlDatabase db, const Auxiliares::Op
     for (auto *x : {BtnOk, BtnSaldos, BtnSalir})
         b->addWidget(x);
     v->addLayout(b);
+    buscaCuentas(this, {EdCuentaDe, EdCuentaA});
     connect(BtnOk, &QPushButton::clicked, this, &TFrmAuxiliaresEntDis::ok);
     connect(BtnSaldos, &QPushButton::clicked, this, &TFrmAuxiliaresEntDis::saldos);
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::accept);
@@ -715,7 +717,11 @@ void TFrmAuxiliaresTEnt1::porNit()
             throw Auxiliares::AuxiliarError(QStringLiteral("Indique las cuentas"));
         c.soloTerceros = true;
         Auxiliares::construirPorDocumento(m_db, m_opciones, c);
-        AuxiliaresReport::Informe inf = AuxiliaresReport::porDocumento(m_db, m_opciones, m_usuario);
+        // What it found is the movement of the two accounts.
+        Auxiliares::Opciones o = m_opciones;
+        o.cuentaDesde = c.cuentas.first();
+        o.cuentaHasta = c.cuentas.last();
+        AuxiliaresReport::Informe inf = AuxiliaresReport::porDocumento(m_db, o, m_usuario);
         mostrar(inf);
     });
 }

@@ -22,7 +22,7 @@ TFrmUtilidadesCuentas::TFrmUtilidadesCuentas(QSqlDatabase db, QWidget *parent) :
         return QMessageBox::question(this, windowTitle(), t, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes;
     };
-    buscarCuenta = [this] { return LedgerUi::buscarCuenta(this); };
+    buscarCuenta = [this](bool soloMovimiento) { return LedgerUi::buscarCuenta(this, soloMovimiento); };
 
     CmbCompania = new QComboBox;
     EdtActual = new QLineEdit;
@@ -67,7 +67,7 @@ void TFrmUtilidadesCuentas::revisarCampo(QLineEdit *campo)
 bool TFrmUtilidadesCuentas::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == EdtActual || watched == EdtNueva) && event->type() == QEvent::MouseButtonDblClick) {
-        const QString cuenta = buscarCuenta();
+        const QString cuenta = buscarCuenta(watched == EdtNueva);
         if (!cuenta.isEmpty())
             static_cast<QLineEdit *>(watched)->setText(cuenta);
         return true;

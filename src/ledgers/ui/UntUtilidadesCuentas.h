@@ -18,7 +18,9 @@ public:
     // Message boxes (tests replace them).
     std::function<void(const QString &texto)> mostrar;
     std::function<bool(const QString &pregunta)> confirmar;
-    std::function<QString()> buscarCuenta;   // the account look-up
+    // The account look-up: the whole chart for "Cuenta Actual", the posting
+    // accounts only for "Cuenta Nueva" (`soloMovimiento`).
+    std::function<QString(bool soloMovimiento)> buscarCuenta;
 
     QComboBox *CmbCompania;
     QLineEdit *EdtActual;    // "Cuenta Actual"
