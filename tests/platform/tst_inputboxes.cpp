@@ -1,5 +1,6 @@
 #include "AmountBox.h"
 #include "DateBox.h"
+#include "GuiHelper.h"
 #include "InputBox.h"
 
 #include <QApplication>
@@ -254,6 +255,8 @@ void TstInputBoxes::calendarStartsOnMonday()
     QCOMPARE(box.calendarWidget()->firstDayOfWeek(), Qt::Monday);
     DateBox dated(QDate(2026, 1, 5));
     QCOMPARE(dated.calendarWidget()->firstDayOfWeek(), Qt::Monday);
+    dated.calendarWidget()->resize(320, 220);
+    GuiHelper::keepScreenshot(dated.calendarWidget(), QStringLiteral("calendario_fecha"));
 }
 
 QTEST_MAIN(TstInputBoxes)
