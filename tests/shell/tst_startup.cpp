@@ -349,6 +349,7 @@ void TstStartup::calendar()
         auto *c = qobject_cast<TFrmCalendario *>(w);
         GuiHelper::keepScreenshot(c, QStringLiteral("calendario"));
         QCOMPARE(c->heading(), QStringLiteral("enero, 2026"));
+        QCOMPARE(c->calendar()->firstDayOfWeek(), Qt::Monday);
         c->findChild<QToolButton *>(QStringLiteral("BtnMesAnterior"))->click();
         QCOMPARE(c->heading(), QStringLiteral("diciembre, 2025"));
         c->findChild<QToolButton *>(QStringLiteral("BtnAnoSiguiente"))->click();

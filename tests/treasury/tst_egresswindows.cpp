@@ -15,6 +15,7 @@
 #include "UntTesEgresosEnt.h"
 #include "UntTesEgresosXg.h"
 #include "UntTesEgresosPaso1.h"
+#include "InputBox.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -65,6 +66,7 @@ private slots:
     void builderRefusalKeepsItOpen_data();
     void builderRefusalKeepsItOpen();
     void builderChangesTheChequeNumber();
+    void builderDiscountTakesTheDecimalComma();
     void previousEgressIsShown();
     void reprintADemoCheque();
     void voidRefusals_data();
@@ -365,6 +367,47 @@ void TstEgressWindows::builderRefusalKeepsItOpen()
                                               "CONSECUTIVO = ?"),
                                {kCia, solicitud})),
              QStringLiteral("N"));
+    Db::exec(db(), QStringLiteral("DELETE FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+             {kCia, solicitud});
+}
+
+// The discount box takes the decimal comma it asks for, key by key, and a
+// discount that is not an amount is named as soon as the box is left.
+void TstEgressWindows::builderDiscountTakesTheDecimalComma()
+{
+    const int solicitud = nuevaSolicitud(5000);
+    const double nit = uno(QStringLiteral("SELECT NIT1 FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                           {kCia, solicitud})
+                           .toDouble();
+    const int numero = Egresos::Generador(db(), 1).siguienteNumero(kCia, m_tipo);
+    TFrmTesEgresosPaso1 p(kCia, m_tipo, numero, nit, kBanco);
+    QStringList avisos;
+    const auto antes = InputBox::warn;
+    InputBox::warn = [&avisos](QWidget *, const QString &m) { avisos << m; };
+    const auto restaurar = qScopeGuard([&] { InputBox::warn = antes; });
+    p.show();
+    QApplication::setActiveWindow(&p);
+    QVERIFY(QTest::qWaitForWindowActive(&p));
+    p.descuento()->setFocus();
+    QTRY_VERIFY(p.descuento()->hasFocus());
+    QTest::keyClicks(p.descuento(), QStringLiteral("1.000,50"));
+    QCOMPARE(p.descuento()->text(), QStringLiteral("1.000,50"));
+    p.grid()->setFocus();
+    QTRY_VERIFY(p.grid()->hasFocus());
+    QTest::qWait(50);
+    QCOMPARE(avisos, QStringList());
+
+    p.descuento()->clear();
+    p.descuento()->setFocus();
+    QTRY_VERIFY(p.descuento()->hasFocus());
+    QTest::keyClicks(p.descuento(), QStringLiteral("1,000,5"));
+    p.grid()->setFocus();
+    QTRY_COMPARE(avisos.size(), 1);
+    QVERIFY2(avisos.first().startsWith(QStringLiteral("El valor de «Descuento Al Pago» no es válido: '1,000,5'")),
+             qPrintable(avisos.first()));
+    QTRY_VERIFY(p.descuento()->hasFocus());
+    QCOMPARE(m_mensajes, QStringList());   // named by the box, not by the window's action
+    p.close();
     Db::exec(db(), QStringLiteral("DELETE FROM SOLICITUDCHEQUE WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
              {kCia, solicitud});
 }

@@ -1,4 +1,5 @@
 #include "UntBalancesTarvo.h"
+#include "DateBox.h"
 
 #include "BalanceUi.h"
 #include "Database.h"
@@ -39,7 +40,7 @@ TFrmBalancesTarvo::TFrmBalancesTarvo(QSqlDatabase db, QWidget *parent) : QDialog
     ChkMensual = new QCheckBox(QStringLiteral("¿Mensual?"));
     CbCompania = new QComboBox;
     auto fecha = [] {
-        auto *d = new QDateEdit;
+        auto *d = new DateBox;
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         return d;

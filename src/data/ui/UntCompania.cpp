@@ -1,4 +1,5 @@
 #include "UntCompania.h"
+#include "DateBox.h"
 
 #include "Database.h"
 #include "DigitoVerificacion.h"
@@ -70,7 +71,7 @@ TFrmCompania::TFrmCompania(QWidget *parent)
     auto *param = new QWidget(paginas);
     auto *p = new QFormLayout(param);
     p->addRow(QStringLiteral("Vigencia"), linea(param, QStringLiteral("ANO"), QStringLiteral("EdVigencia"), 4));
-    auto *cierre = new QDateEdit(param);
+    auto *cierre = new DateBox(param);
     cierre->setObjectName(QStringLiteral("EdCierre"));
     cierre->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     cierre->setMinimumDate(QDate(1900, 1, 1));

@@ -1,4 +1,5 @@
 #include "UntParametrosdeCierre.h"
+#include "DateBox.h"
 
 #include "Database.h"
 #include "UntCompania.h"
@@ -39,7 +40,7 @@ TFrmParametrosdeCierre::TFrmParametrosdeCierre(QWidget *parent)
     ano->setMaximumWidth(70);
     enlazar(QStringLiteral("ANO"), ano);
     f->addRow(QStringLiteral("VIGENCIA"), ano);
-    auto *fecha = new QDateEdit(this);
+    auto *fecha = new DateBox(this);
     fecha->setObjectName(QStringLiteral("EdFechaCierre"));
     fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     fecha->setMinimumDate(QDate(1900, 1, 1));

@@ -1,4 +1,6 @@
 #include "UntFacturasCrear.h"
+#include "DateBox.h"
+#include "AmountBox.h"
 
 #include "ArranqueFacturas.h"
 #include "DigitoVerificacion.h"
@@ -254,8 +256,9 @@ void TFrmFacturasCrear::construir()
     CbMoneda = new QComboBox(m_datos);
     g->addWidget(CbMoneda, 4, 3);
     caja(EdTasa, QStringLiteral("Tasa"), 4, 4);
+    AmountBox::install(EdTasa, QStringLiteral("Tasa"), false, 4);
     g->addWidget(new QLabel(QStringLiteral("Fecha"), m_datos), 5, 0);
-    EdFecha = new QDateEdit(m_datos);
+    EdFecha = new DateBox(m_datos);
     EdFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     EdFecha->setCalendarPopup(true);
     g->addWidget(EdFecha, 5, 1);
@@ -288,6 +291,7 @@ void TFrmFacturasCrear::construir()
         e = new QLineEdit(totales);
         e->setAlignment(Qt::AlignRight);
         e->setMaximumWidth(140);
+        AmountBox::install(e, etiqueta.trimmed());
         t->addRow(etiqueta, e);
     };
     total(LbCsc, QStringLiteral("Csc"));

@@ -1,4 +1,5 @@
 #include "UntFacturasCrearCuentas.h"
+#include "AmountBox.h"
 
 #include "Format.h"
 #include "ProtegerBd.h"
@@ -35,6 +36,7 @@ TFrmFacturasCrearCuentas::TFrmFacturasCrearCuentas(QWidget *parent, QSqlDatabase
     caja(ft, deTipo, EdCuentaRtf, QStringLiteral("Cuenta Retencion"));
     caja(ft, deTipo, EdSerie, QStringLiteral("Serie"));
     caja(ft, deTipo, EdPorcentaje, QStringLiteral("Porcentaje"));
+    AmountBox::install(EdPorcentaje, QStringLiteral("Porcentaje"), false, 4);
     caja(ft, deTipo, EdCuentaDbp, QStringLiteral("Vehiculos Propios"));
     caja(fc, deCompania, EdReteIva, QStringLiteral("Cuenta Retencion Iva"));
     caja(fc, deCompania, EdReteIca, QStringLiteral("Cuenta Retencion Ica"));

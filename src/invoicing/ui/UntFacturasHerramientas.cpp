@@ -1,4 +1,5 @@
 #include "UntFacturasHerramientas.h"
+#include "DateBox.h"
 
 #include "DigitoVerificacion.h"
 #include "ArranqueFacturas.h"
@@ -159,8 +160,8 @@ TFrmFormato1647::TFrmFormato1647(QWidget *parent, const QSqlDatabase &db) : QDia
     auto *layout = new QVBoxLayout(this);
     auto *grupo = new QGroupBox(QStringLiteral("De Facturacion"), this);
     auto *form = new QFormLayout(grupo);
-    m_de = new QDateEdit(QDate::currentDate(), grupo);
-    m_a = new QDateEdit(QDate::currentDate(), grupo);
+    m_de = new DateBox(QDate::currentDate(), grupo);
+    m_a = new DateBox(QDate::currentDate(), grupo);
     for (QDateEdit *d : {m_de, m_a}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -216,8 +217,8 @@ TFrmInforme::TFrmInforme(QWidget *parent, const QSqlDatabase &db, const QString 
     };
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    m_inicial = new QDateEdit(QDate::currentDate(), this);
-    m_final = new QDateEdit(QDate::currentDate(), this);
+    m_inicial = new DateBox(QDate::currentDate(), this);
+    m_final = new DateBox(QDate::currentDate(), this);
     for (QDateEdit *d : {m_inicial, m_final}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -1,4 +1,6 @@
 #include "UntAuxiliaresEnt.h"
+#include "DateBox.h"
+#include "AmountBox.h"
 
 #include "ActualizacionSaldos.h"
 #include "Database.h"
@@ -43,7 +45,7 @@ QPair<QDate, QDate> anoDe(const QSqlDatabase &db, const QString &compania)
 
 QDateEdit *fecha()
 {
-    auto *d = new QDateEdit;
+    auto *d = new DateBox;
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     return d;
@@ -430,6 +432,7 @@ TFrmAuxiliaresTEnt::TFrmAuxiliaresTEnt(QSqlDatabase db, QWidget *parent, const Q
     ChkPlano = new QCheckBox(QStringLiteral("Generar Plano ?"));
     GbOtraMoneda = new QGroupBox(QStringLiteral("Otra Moneda"));
     EdTasa = new QLineEdit(QStringLiteral("1000,00"));
+    AmountBox::install(EdTasa, QStringLiteral("Tasa"));
     ChkAjuste = new QCheckBox(QStringLiteral("Ajuste En Cambio"));
     EdTipo = new QLineEdit(QStringLiteral("01"));
     EdNumero = new QLineEdit(QStringLiteral("1"));

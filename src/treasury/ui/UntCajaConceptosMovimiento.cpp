@@ -1,4 +1,5 @@
 #include "UntCajaConceptosMovimiento.h"
+#include "AmountBox.h"
 
 #include "Database.h"
 #include "DigitoVerificacion.h"
@@ -123,15 +124,18 @@ TFrmCajaConceptosMovimiento::TFrmCajaConceptosMovimiento(const QString &compania
 
     g->addWidget(new QLabel(QStringLiteral("Valor Antes de Iva"), this), fila, 0);
     m_valor = numero("EdValor");
+    AmountBox::install(m_valor, QStringLiteral("Valor Antes de Iva"));
     g->addWidget(m_valor, fila, 1);
     ++fila;
     g->addWidget(new QLabel(QStringLiteral("Valor Iva"), this), fila, 0);
     m_iva = numero("EdIva");
+    AmountBox::install(m_iva, QStringLiteral("Valor Iva"));
     g->addWidget(m_iva, fila, 1);
     ++fila;
     auto retencion = [&](const QString &texto, const char *nombre, const char *casilla, QLineEdit **e, QCheckBox **c) {
         g->addWidget(new QLabel(texto, this), fila, 0);
         *e = numero(nombre);
+        AmountBox::install(*e, texto);
         g->addWidget(*e, fila, 1);
         *c = new QCheckBox(QStringLiteral("? Asumida"), this);
         (*c)->setObjectName(QLatin1String(casilla));

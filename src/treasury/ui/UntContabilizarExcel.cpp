@@ -1,4 +1,5 @@
 #include "UntContabilizarExcel.h"
+#include "DateBox.h"
 
 #include "CanjeExcel.h"
 #include "Format.h"
@@ -42,8 +43,8 @@ TFrmContabilizarExcel::TFrmContabilizarExcel(QSqlDatabase db, const QString &com
 
     m_grupoEnviar = new QGroupBox(QStringLiteral("Enviar"), this);
     auto *ge = new QGridLayout(m_grupoEnviar);
-    m_desde = new QDateEdit(QDate::currentDate(), m_grupoEnviar);
-    m_hasta = new QDateEdit(QDate::currentDate(), m_grupoEnviar);
+    m_desde = new DateBox(QDate::currentDate(), m_grupoEnviar);
+    m_hasta = new DateBox(QDate::currentDate(), m_grupoEnviar);
     for (QDateEdit *d : {m_desde, m_hasta}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -1,4 +1,5 @@
 #include "UntPagosEquivalente.h"
+#include "DateBox.h"
 
 #include "DigitoVerificacion.h"
 #include "Format.h"
@@ -36,7 +37,7 @@ TFrmPagosEquivalente::TFrmPagosEquivalente(const QString &compania, int tipoPago
     m_datos = new QLabel(grupo);
     m_datos->setWordWrap(true);
     form->addRow(QString(), m_datos);
-    m_fecha = new QDateEdit(grupo);
+    m_fecha = new DateBox(grupo);
     m_fecha->setCalendarPopup(true);
     m_fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     m_fecha->setMaximumWidth(160);

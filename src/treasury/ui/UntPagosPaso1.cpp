@@ -1,4 +1,6 @@
 #include "UntPagosPaso1.h"
+#include "DateBox.h"
+#include "AmountBox.h"
 
 #include "Database.h"
 #include "Format.h"
@@ -61,7 +63,8 @@ TFrmPagosPaso1::TFrmPagosPaso1(const Pagos::Documento &documento, QWidget *paren
     m_numero->setMaximumWidth(160);
     form->addRow(QStringLiteral("Numero Documento"), m_numero);
     auto fecha = [&](const QString &t) {
-        auto *d = new QDateEdit(grupo);
+        auto *d = new DateBox(grupo);
+        d->setName(t);
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         d->setMaximumWidth(160);
@@ -75,6 +78,7 @@ TFrmPagosPaso1::TFrmPagosPaso1(const Pagos::Documento &documento, QWidget *paren
         auto *e = new QLineEdit(grupo);
         e->setMaximumWidth(160);
         e->setAlignment(Qt::AlignRight);
+        AmountBox::install(e, t.trimmed());
         form->addRow(t, e);
         return e;
     };

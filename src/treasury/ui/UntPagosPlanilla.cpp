@@ -1,4 +1,5 @@
 #include "UntPagosPlanilla.h"
+#include "DateBox.h"
 
 #include "AjusteGrid.h"
 #include "DigitoVerificacion.h"
@@ -56,7 +57,7 @@ TFrmPagosPlanilla::TFrmPagosPlanilla(const QString &compania, QWidget *parent)
     }
     botones->addSpacing(20);
     botones->addWidget(new QLabel(QStringLiteral("Fecha Causación"), this));
-    m_fecha = new QDateEdit(QDate::currentDate(), this);
+    m_fecha = new DateBox(QDate::currentDate(), this);
     m_fecha->setCalendarPopup(true);
     m_fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     botones->addWidget(m_fecha);

@@ -1,4 +1,5 @@
 #include "UntParcelador.h"
+#include "DateBox.h"
 
 #include "Database.h"
 #include "DigitoVerificacion.h"
@@ -49,7 +50,7 @@ TFrmParcelador::TFrmParcelador(Lado lado, QSqlDatabase db, QWidget *parent)
         e->setToolTip(QStringLiteral("Doble clic: buscar el tercero"));
         e->installEventFilter(this);
     }
-    EdtCorte = new QDateEdit(QDate::currentDate());
+    EdtCorte = new DateBox(QDate::currentDate());
     EdtCorte->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     EdtCorte->setCalendarPopup(true);
     ChkUnaCuenta = new QCheckBox(QStringLiteral("De Una Cuenta"));

@@ -1,4 +1,5 @@
 #include "UntTesAutorizaPagos2.h"
+#include "AmountBox.h"
 
 #include "Database.h"
 #include "DigitoVerificacion.h"
@@ -29,6 +30,7 @@ TFrmTesAutorizaPagos2::TFrmTesAutorizaPagos2(const QString &compania, int cxp, c
     m_saldo = new QLabel(this);
     m_saldo->setStyleSheet(QStringLiteral("font-weight: bold;"));
     m_valor = new QLineEdit(this);
+    AmountBox::install(m_valor, QStringLiteral("Valor"));
     m_beneficiario = new QLineEdit(this);
     m_beneficiario->setToolTip(QStringLiteral("Doble click para buscar el tercero"));
     m_beneficiario->installEventFilter(this);

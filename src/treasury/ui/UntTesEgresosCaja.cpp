@@ -1,4 +1,6 @@
 #include "UntTesEgresosCaja.h"
+#include "DateBox.h"
+#include "AmountBox.h"
 
 #include "Database.h"
 #include "DigitoVerificacion.h"
@@ -69,6 +71,7 @@ TFrmTesEgresosCaja::TFrmTesEgresosCaja(const QString &compania, const QString &t
     etiqueta(QStringLiteral("Valor"), 0);
     m_valor = new QLineEdit(datos);
     m_valor->setAlignment(Qt::AlignRight);
+    AmountBox::install(m_valor, QStringLiteral("Valor"));
     grid->addWidget(m_valor, fila, 1);
     etiqueta(QStringLiteral("Documento"), 2);
     m_documento = new QLineEdit(datos);
@@ -99,7 +102,8 @@ TFrmTesEgresosCaja::TFrmTesEgresosCaja(const QString &compania, const QString &t
     grid->addWidget(m_placa, fila, 3);
     ++fila;
     etiqueta(QStringLiteral("Fecha Cheque"), 0);
-    m_fechaCheque = new QDateEdit(QDate::currentDate(), datos);
+    m_fechaCheque = new DateBox(QDate::currentDate(), datos);
+    static_cast<DateBox *>(m_fechaCheque)->setName(QStringLiteral("Fecha Cheque"));
     m_fechaCheque->setCalendarPopup(true);
     m_fechaCheque->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     grid->addWidget(m_fechaCheque, fila, 1);
@@ -120,9 +124,8 @@ TFrmTesEgresosCaja::TFrmTesEgresosCaja(const QString &compania, const QString &t
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     layout->addWidget(datos);
-    // Bases are digits only.
-    for (QLineEdit *e : {m_base, m_baseIva})
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    AmountBox::install(m_base, QStringLiteral("Monto Retención"));
+    AmountBox::install(m_baseIva, QStringLiteral("Monto Retención Iva"));
 
     auto *pie = new QHBoxLayout;
     m_comprobante = new QRadioButton(QStringLiteral("Comprobante"), this);

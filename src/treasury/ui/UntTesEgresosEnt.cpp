@@ -1,4 +1,5 @@
 #include "UntTesEgresosEnt.h"
+#include "DateBox.h"
 
 #include "Egresos.h"
 #include "EgresosReport.h"
@@ -19,8 +20,8 @@ TFrmTesEgresosEnt::TFrmTesEgresosEnt(const QString &compania, QWidget *parent)
     setWindowTitle(QStringLiteral("Informe Diario de Egresos"));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    m_desde = new QDateEdit(QDate::currentDate(), this);
-    m_hasta = new QDateEdit(QDate::currentDate(), this);
+    m_desde = new DateBox(QDate::currentDate(), this);
+    m_hasta = new DateBox(QDate::currentDate(), this);
     for (QDateEdit *d : {m_desde, m_hasta}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -1,4 +1,6 @@
 #include "UntTesEgresosPaso1.h"
+#include "DateBox.h"
+#include "AmountBox.h"
 
 #include "AjusteGrid.h"
 #include "Database.h"
@@ -64,7 +66,7 @@ TFrmTesEgresosPaso1::TFrmTesEgresosPaso1(const QString &compania, const QString 
     m_valor->setMinimumWidth(140);
     form->addRow(QStringLiteral("Valor Egreso"), m_valor);
     m_descuento = new QLineEdit(datos);
-    m_descuento->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), m_descuento));
+    AmountBox::install(m_descuento, QStringLiteral("Descuento Al Pago"));
     m_descuento->setMaximumWidth(140);
     form->addRow(QStringLiteral("Descuento Al Pago"), m_descuento);
     m_cuentaDescuento = new QLineEdit(QStringLiteral("41750201"), datos);
@@ -72,8 +74,10 @@ TFrmTesEgresosPaso1::TFrmTesEgresosPaso1(const QString &compania, const QString 
     form->addRow(QStringLiteral("Cuenta?"), m_cuentaDescuento);
     m_detalleDescuento = new QLineEdit(QStringLiteral("Descuento Pronto Pago"), datos);
     form->addRow(QStringLiteral("Detalle"), m_detalleDescuento);
-    m_fechaCheque = new QDateEdit(QDate::currentDate(), datos);
-    m_fechaEgreso = new QDateEdit(QDate::currentDate(), datos);
+    m_fechaCheque = new DateBox(QDate::currentDate(), datos);
+    m_fechaEgreso = new DateBox(QDate::currentDate(), datos);
+    static_cast<DateBox *>(m_fechaCheque)->setName(QStringLiteral("Fecha Cheque"));
+    static_cast<DateBox *>(m_fechaEgreso)->setName(QStringLiteral("Fecha Egreso"));
     for (QDateEdit *d : {m_fechaCheque, m_fechaEgreso}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -1,4 +1,5 @@
 #include "UntTesRc.h"
+#include "DateBox.h"
 
 #include "Database.h"
 #include "ProtegerBd.h"
@@ -34,8 +35,8 @@ TFrmTesRc::TFrmTesRc(QWidget *parent) : QDialog(parent), m_db(RecibosUi::db())
     m_tipos = new QComboBox(grupo);
     form->addRow(QStringLiteral("Tipo Comprobante :"), m_tipos);
     auto *fechas = new QHBoxLayout;
-    m_desde = new QDateEdit(QDate::currentDate(), grupo);
-    m_hasta = new QDateEdit(QDate::currentDate(), grupo);
+    m_desde = new DateBox(QDate::currentDate(), grupo);
+    m_hasta = new DateBox(QDate::currentDate(), grupo);
     for (QDateEdit *d : {m_desde, m_hasta}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -1,4 +1,5 @@
 #include "UntTesRcPaso1.h"
+#include "DateBox.h"
 
 #include "AjusteGrid.h"
 #include "Database.h"
@@ -104,7 +105,7 @@ TFrmTesRcPaso1::TFrmTesRcPaso1(const QString &compania, const QString &caja, con
     m_numeroTexto->setMinimumWidth(70);
     cabeza->addWidget(m_numeroTexto, 0, 1);
     cabeza->addWidget(negrita(QStringLiteral("Fecha")), 0, 2);
-    m_fecha = new QDateEdit(QDate::currentDate(), this);
+    m_fecha = new DateBox(QDate::currentDate(), this);
     m_fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     m_fecha->setToolTip(QStringLiteral("Doble click: calendario"));
     if (auto *e = m_fecha->findChild<QLineEdit *>())

@@ -1,4 +1,6 @@
 #include "UntTesRcYPaso1.h"
+#include "DateBox.h"
+#include "AmountBox.h"
 
 #include "AjusteGrid.h"
 #include "Database.h"
@@ -77,7 +79,7 @@ TFrmTesRcPaso1Y::TFrmTesRcPaso1Y(const QString &compania, const QString &caja, Q
     enc->addWidget(new QLabel(QStringLiteral("Recibo de Caja No."), this), 0, 0);
     enc->addWidget(m_numeroTexto, 0, 1);
     enc->addWidget(new QLabel(QStringLiteral("Fecha"), this), 0, 2);
-    m_fecha = new QDateEdit(QDate::currentDate(), this);
+    m_fecha = new DateBox(QDate::currentDate(), this);
     m_fecha->setCalendarPopup(true);
     m_fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     enc->addWidget(m_fecha, 0, 3);
@@ -90,9 +92,11 @@ TFrmTesRcPaso1Y::TFrmTesRcPaso1Y(const QString &compania, const QString &caja, Q
     enc->addWidget(m_nombre, 1, 2, 1, 4);
     enc->addWidget(new QLabel(QStringLiteral("Valor"), this), 2, 0);
     m_valor = new QLineEdit(this);
+    AmountBox::install(m_valor, QStringLiteral("Valor"));
     enc->addWidget(m_valor, 2, 1);
     enc->addWidget(new QLabel(QStringLiteral("Valor Otra Moneda"), this), 2, 2);
     m_valorOtra = new QLineEdit(this);
+    AmountBox::install(m_valorOtra, QStringLiteral("Valor Otra Moneda"));
     enc->addWidget(m_valorOtra, 2, 3);
     enc->addWidget(new QLabel(QStringLiteral("Tasa"), this), 2, 4);
     // The rate is the value over the foreign value, not typed.

@@ -1,4 +1,5 @@
 #include "UntComprobantesEnt.h"
+#include "DateBox.h"
 
 #include "Database.h"
 #include "DmContabilidad.h"
@@ -64,8 +65,8 @@ TFrmComprobantesEnt::TFrmComprobantesEnt(QWidget *parent, QSqlDatabase db)
     auto *fechas = new QGroupBox(QStringLiteral("Fechas"), this);
     auto *fl = new QFormLayout(fechas);
     const QDate hoy = QDate::currentDate();
-    m_fechaDesde = new QDateEdit(QDate(hoy.year(), hoy.month(), 1), this);
-    m_fechaHasta = new QDateEdit(hoy, this);
+    m_fechaDesde = new DateBox(QDate(hoy.year(), hoy.month(), 1), this);
+    m_fechaHasta = new DateBox(hoy, this);
     for (QDateEdit *e : {m_fechaDesde, m_fechaHasta}) {
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -1,4 +1,5 @@
 #include "UntContabilizarMvtoPsmtrs.h"
+#include "AmountBox.h"
 
 #include "Database.h"
 #include "DigitoVerificacion.h"
@@ -79,6 +80,8 @@ TFrmContabilizarMvtoPsmtrs::TFrmContabilizarMvtoPsmtrs(VoucherEditing &edicion, 
         m_valorIva = new QLineEdit(numero(linea.valorIva), this);
         f->addRow(QStringLiteral("Base"), m_base);
         f->addRow(QStringLiteral("Valor"), m_valorIva);
+        AmountBox::install(m_base, QStringLiteral("Base"));
+        AmountBox::install(m_valorIva, QStringLiteral("Valor"));
         layout->addWidget(m_iva);
         primero = m_base;   // focus starts on the base
     }
@@ -89,6 +92,8 @@ TFrmContabilizarMvtoPsmtrs::TFrmContabilizarMvtoPsmtrs(VoucherEditing &edicion, 
         m_valorOm = new QLineEdit(numero(linea.valorOtraMoneda), this);
         f->addRow(QStringLiteral("Tasa"), m_tasa);
         f->addRow(QStringLiteral("Valor Otra Moneda"), m_valorOm);
+        AmountBox::install(m_tasa, QStringLiteral("Tasa"), false, 4);
+        AmountBox::install(m_valorOm, QStringLiteral("Valor Otra Moneda"));
         layout->addWidget(m_moneda);
         if (!primero)
             primero = m_tasa;

@@ -1,4 +1,5 @@
 #include "UntCopiaAsientos.h"
+#include "DateBox.h"
 
 #include "Database.h"
 #include "ProtegerBd.h"
@@ -69,7 +70,7 @@ TFrmCopiaAsientos::TFrmCopiaAsientos(QWidget *parent, QSqlDatabase db)
     auto *como = new QGroupBox(QStringLiteral("Copiar Como?"), this);
     auto *cl = new QFormLayout(como);
     m_numeroNuevo = new QLineEdit(QStringLiteral("1"), this);
-    m_fechaNueva = new QDateEdit(QDate::currentDate(), this);
+    m_fechaNueva = new DateBox(QDate::currentDate(), this);
     m_fechaNueva->setCalendarPopup(true);
     m_fechaNueva->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     m_detalleNuevo = new QLineEdit(QStringLiteral("1"), this);
