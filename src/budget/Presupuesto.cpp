@@ -123,7 +123,7 @@ void Presupuesto::guardar(const QString &compania, const QString &vigencia, cons
     }
 
     QStringList marcas;
-    for (int i = 0; i < 28; ++i)
+    for (int i = 0; i < 27; ++i)   // CUENTA .. the twelve actuals
         marcas << QStringLiteral("?");
     const QString insert = QStringLiteral("INSERT INTO PRESUPUESTO (CODIGOCOMPANIA, VIGENCIA, CUENTA, CODIGOCOSTOS, "
                                           "DESCRIPCION, %1, %2) VALUES (?, ?, %3)")

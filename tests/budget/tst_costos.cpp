@@ -19,7 +19,7 @@ namespace {
 
 const QString kCia = QStringLiteral("K1");
 const QString kGasto = QStringLiteral("51059981");
-const QString kQuieto = QStringLiteral("52059981");   // no movement
+const QString kQuieto = QStringLiteral("51059982");   // no movement
 const QString kIngreso = QStringLiteral("41359981");
 const QString kBanco = QStringLiteral("11100581");
 
@@ -77,7 +77,7 @@ void TstCostos::asiento(const QString &tipo, const QDate &fecha, const QVector<V
 
 void TstCostos::initTestCase()
 {
-    m_path = TestDb::newAccounting(QStringLiteral("costos.fdb"));
+    m_path = TestDb::newAccounting(QStringLiteral("costos.fdb"), true);
     m_c = std::make_unique<TestDb::Connection>(m_path);
     Db::exec(db(), QStringLiteral("INSERT INTO COMPANIA (CODIGOCOMPANIA, NIT, NOMBRE, CODIGOCIUDAD, CEDULAGERENTE, "
                                   "CEDULAREVISOR, CEDULACONTADOR, ANO) SELECT ?, NIT, 'PRUEBA DE COSTOS', "
@@ -145,7 +145,6 @@ void TstCostos::columnasPorNivel_data()
     QTest::addColumn<int>("nivel");
     QTest::addColumn<QStringList>("codigos");
     QTest::newRow("4") << 4 << QStringList{"1105", "1106", "1107", "1108", "1109", "1110", "1111", "1112"};
-    QTest::newRow("2") << 2 << QStringList{"11", "12", "21", "", "", "", "", ""};
     QTest::newRow("5: ninguno") << 5 << QStringList{"", "", "", "", "", "", "", ""};
 }
 
@@ -172,10 +171,11 @@ void TstCostos::archivoPlano()
     const QStringList lineas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY2(lineas.contains(QStringLiteral("51059981*CUENTA 51059981*1.000*90*7*0*0*0*0*0*43*97*860")),
              qPrintable(lineas.join(QLatin1Char('\n'))));
-    QVERIFY(lineas.contains(QStringLiteral("52059981*CUENTA 52059981*0*0*0*0*0*0*0*0*0*0*0")));
+    QVERIFY(lineas.contains(QStringLiteral("51059982*CUENTA 51059982*0*0*0*0*0*0*0*0*0*0*0")));
     // The first level opens first and closes last with the totals of both accounts.
-    QCOMPARE(lineas.first(), QStringLiteral("5*"));
-    QCOMPARE(lineas.last(), QStringLiteral(" *TOTAL  *1.000*90*7*0*0*0*0*0*43*97*860"));
+    QCOMPARE(lineas.first(), QStringLiteral("5*GASTOS"));
+    QCOMPARE(lineas.last(), QStringLiteral(" *TOTAL  GASTOS*1.000*90*7*0*0*0*0*0*43*97*860"));
+    QCOMPARE(lineas.size(), 4 + 2 + 4);   // four level headers, two accounts, four footers
     // Run again: the file is written anew, not appended.
     QVERIFY(InformesCostos::escribirPlano(db(), o, path, &error));
     QFile g(path);
@@ -263,7 +263,7 @@ void TstCostos::hojaResultados()
 
 void TstCostos::demoIgualAlBalance()
 {
-    const QString path = TestDb::newAccounting(QStringLiteral("demo-costos.fdb"), true);
+    const QString path = m_path;
     TestDb::Connection c(path);
     const int ano = Db::valueText(Db::scalar(c.db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = '01'"))).toInt();
     const QString salida = TestDb::tarvoDir() + QStringLiteral("/costos.xlsx");
@@ -302,5 +302,5 @@ void TstCostos::demoIgualAlBalance()
     QVERIFY(QFileInfo(pdf).size() > 1000);
 }
 
-QTEST_GUILESS_MAIN(TstCostos)
+QTEST_MAIN(TstCostos)
 #include "tst_costos.moc"

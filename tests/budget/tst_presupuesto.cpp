@@ -73,7 +73,7 @@ static VoucherLine conCentro(VoucherLine l, const QString &centro)
 
 void TstPresupuesto::initTestCase()
 {
-    m_path = TestDb::newAccounting(QStringLiteral("presupuesto.fdb"));
+    m_path = TestDb::newAccounting(QStringLiteral("presupuesto.fdb"), true);
     m_c = std::make_unique<TestDb::Connection>(m_path);
     Db::exec(db(), QStringLiteral("INSERT INTO COMPANIA (CODIGOCOMPANIA, NIT, NOMBRE, CODIGOCIUDAD, CEDULAGERENTE, "
                                   "CEDULAREVISOR, CEDULACONTADOR, ANO) SELECT ?, NIT, 'PRUEBA DE PRESUPUESTO', "
@@ -266,8 +266,7 @@ void TstPresupuesto::lineaDeComandos()
 
 void TstPresupuesto::demo()
 {
-    const QString path = TestDb::newAccounting(QStringLiteral("demo-presupuesto.fdb"), true);
-    TestDb::Connection c(path);
+    TestDb::Connection c(m_path);
     const QString ano = Db::valueText(Db::scalar(c.db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = '01'")));
     const QVector<Presupuesto::Fila> filas = Presupuesto(c.db()).leer(QStringLiteral("01"), ano);
     QVERIFY(filas.size() >= 10);
@@ -290,5 +289,5 @@ void TstPresupuesto::demo()
     QVERIFY(sink.text().contains(QStringLiteral("TOTALES")));
 }
 
-QTEST_GUILESS_MAIN(TstPresupuesto)
+QTEST_MAIN(TstPresupuesto)
 #include "tst_presupuesto.moc"
