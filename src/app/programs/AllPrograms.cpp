@@ -1,6 +1,7 @@
 #include "AllPrograms.h"
 
 #include "BalancePrograms.h"
+#include "BudgetPrograms.h"
 #include "DataPrograms.h"
 #include "LedgerPrograms.h"
 #include "ShellPrograms.h"
@@ -15,4 +16,5 @@ void registerAllPrograms()
     registerVoucherPrograms();
     registerTreasuryPrograms();
     registerLedgerPrograms();
+    registerBudgetPrograms();
 }

@@ -1,6 +1,7 @@
 #include "AllSchemas.h"
 
 #include "BalanceSchema.h"
+#include "BudgetSchema.h"
 #include "CoreSchema.h"
 #include "DemoCartera.h"
 #include "InvoicingSchema.h"
@@ -20,6 +21,7 @@ Db::SchemaRegistry accountingSchema()
     registerTreasurySchema(r);
     registerLedgerSchema(r);
     registerInvoicingSchema(r);
+    registerBudgetSchema(r);   // its demo budget reads the demo year's lines
     r.addDemo(cargarDemoCartera);   // needs the invoices and the receipts above
     return r;
 }

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the budget windows and the cost-centre reports window.
+void registerBudgetPrograms();
