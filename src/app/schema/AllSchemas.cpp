@@ -6,6 +6,7 @@
 #include "InvoicingSchema.h"
 #include "LedgerSchema.h"
 #include "MasterDataSchema.h"
+#include "TaxSchema.h"
 #include "TreasurySchema.h"
 #include "VehiclesSchema.h"
 #include "VoucherSchema.h"
@@ -20,6 +21,7 @@ Db::SchemaRegistry accountingSchema()
     registerTreasurySchema(r);
     registerLedgerSchema(r);
     registerInvoicingSchema(r);
+    registerTaxSchema(r);
     r.addDemo(cargarDemoCartera);   // needs the invoices and the receipts above
     return r;
 }
