@@ -1,5 +1,8 @@
 #include "TaxSchema.h"
 
+#include "Certificados.h"
+#include "Database.h"
+
 void registerTaxSchema(Db::SchemaRegistry &r)
 {
     // The fiscal lines (IFRS-only voucher types left out) that feed a format,
@@ -25,4 +28,16 @@ void registerTaxSchema(Db::SchemaRegistry &r)
         "   INNER JOIN PLANUNICOCUENTAS P ON (P.CUENTA = M.CUENTA)\n"
         "WHERE P.DIANFORMATO2 IS NOT NULL AND TRIM(P.DIANFORMATO2) <> ''\n"
         "GROUP BY M.CODIGOCOMPANIA, P.DIANFORMATO2, P.DIANCONCEPTO2, M.NIT, M.FECHA"));
+
+    // The demo company's closing texts of the certificates.
+    r.addDemo([](QSqlDatabase db) {
+        Db::Transaction tr(db);
+        const QString consignados = Certificados::textoConsignacion();
+        Db::exec(db, QStringLiteral("UPDATE COMPANIA SET CERTIFICADO1 = ?, CERTIFICADO2 = ?, CERTIFICADO3 = ?, "
+                                    "CERTIFICADO4 = ?, CERTIFICADO5 = ? WHERE CERTIFICADO1 IS NULL"),
+                 {consignados, consignados, consignados, consignados,
+                  QStringLiteral("LOS PAGOS Y RETENCIONES DE ESTE CERTIFICADO FUERON DECLARADOS Y CONSIGNADOS "
+                                 "DENTRO DE LOS PLAZOS DE LEY.")});
+        tr.commit();
+    });
 }

@@ -4,6 +4,7 @@
 #include "DataPrograms.h"
 #include "LedgerPrograms.h"
 #include "ShellPrograms.h"
+#include "TaxPrograms.h"
 #include "TreasuryPrograms.h"
 #include "VoucherPrograms.h"
 
@@ -15,4 +16,5 @@ void registerAllPrograms()
     registerVoucherPrograms();
     registerTreasuryPrograms();
     registerLedgerPrograms();
+    registerTaxPrograms();
 }
