@@ -51,12 +51,17 @@ QVector<QHash<qint64, double>> adicionales(const QSqlDatabase &db, const Selecci
     for (int i = 0; i < 10; ++i) {
         const QString prefijo = i < s.prefijos.size() ? s.prefijos.at(i).trimmed() : QString();
         QHash<qint64, double> porNit;
+        // An empty prefix takes every account (an empty text reaches the
+        // engine as NULL, which STARTING WITH would never match).
+        QVariantList valores{s.compania, inicio(s.desde), finExclusivo(s.hasta)};
+        if (!prefijo.isEmpty())
+            valores << prefijo;
         QSqlQuery q = Db::exec(db, QStringLiteral(
             "SELECT M.NIT, SUM(COALESCE(M.VALORDEBITO, 0)) - SUM(COALESCE(M.VALORCREDITO, 0))\n"
             "FROM MOVIMIENTOFISCAL M\n"
-            "WHERE M.CODIGOCOMPANIA = ? AND M.FECHA >= ? AND M.FECHA < ? AND M.CUENTA STARTING WITH ?\n"
-            "GROUP BY M.NIT"),
-            {s.compania, inicio(s.desde), finExclusivo(s.hasta), prefijo});
+            "WHERE M.CODIGOCOMPANIA = ? AND M.FECHA >= ? AND M.FECHA < ?%1\n"
+            "GROUP BY M.NIT").arg(prefijo.isEmpty() ? QString() : QStringLiteral(" AND M.CUENTA STARTING WITH ?")),
+            valores);
         while (q.next())
             porNit.insert(claveNit(q.value(0)), q.value(1).toDouble());
         r.append(porNit);
