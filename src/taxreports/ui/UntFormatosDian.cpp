@@ -34,6 +34,7 @@ QTableWidget *rejilla(const QStringList &titulos)
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->verticalHeader()->setVisible(false);
     t->verticalHeader()->setDefaultSectionSize(22);
+    t->horizontalHeader()->setStretchLastSection(true);
     return t;
 }
 
