@@ -1,3 +1,4 @@
+#include "AllSchemas.h"
 #include "Certificados.h"
 #include "CliRunner.h"
 #include "Database.h"
@@ -6,6 +7,7 @@
 #include "TestDb.h"
 #include "VoucherWriter.h"
 #include "Workbook.h"
+#include "Schema.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -81,6 +83,7 @@ private slots:
     void demoExogenaIgualAlLibro_data();
     void demoExogenaIgualAlLibro();
     void cliCertificados();
+    void vistaReparada();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -529,6 +532,18 @@ void TstTaxReports::cliCertificados()
                        m_dir.filePath(QStringLiteral("x.xlsx"))});
     QVERIFY(r.status != 0);
     QVERIFY(r.err.contains(QStringLiteral("ZZ")));
+}
+
+// A database without the view gets it back from the start-up repair.
+void TstTaxReports::vistaReparada()
+{
+    Db::execDdl(db(), QStringLiteral("DROP VIEW FORMATODIANMOVIMIENTO"));
+    Db::SelfRepair repair(db());
+    QVERIFY(repair.ensureAll(accountingSchema().objects()) >= 1);
+    Xlsx::Workbook libro;
+    QCOMPARE(FormatosDian::escribirHoja(db(), seleccion(QStringLiteral("9902")), FormatosDian::Hoja::Saldo,
+                                        libro.addSheet()),
+             1);
 }
 
 QTEST_MAIN(TstTaxReports)

@@ -69,7 +69,6 @@ void TstTaxReportsWindows::formatosAlAbrir()
              qPrintable(GuiHelper::clippedColumns(w.GrCuentasFormato).join(QStringLiteral("; "))));
     QVERIFY(w.BtnMovimiento->isVisible());
     QVERIFY(w.BtnMovimiento->width() >= w.BtnMovimiento->sizeHint().width());
-    GuiHelper::screenshot(&w, QDir::temp().filePath(QStringLiteral("tax_formatosdian.png")));
     GuiHelper::keepScreenshot(&w, QStringLiteral("tax_formatosdian"));
 }
 
@@ -161,7 +160,6 @@ void TstTaxReportsWindows::certificadosPeriodoYNit()
     QVERIFY(aviso.contains(QStringLiteral("Nit")));
     // The demo's closing texts.
     QVERIFY(w.MmTextos.at(0)->toPlainText().startsWith(QStringLiteral("IGUALMENTE CERTIFICAMOS")));
-    GuiHelper::screenshot(&w, QDir::temp().filePath(QStringLiteral("tax_certificados.png")));
     GuiHelper::keepScreenshot(&w, QStringLiteral("tax_certificados"));
 }
 
