@@ -289,9 +289,10 @@ BalanceReports::Informe auxiliarTributario(const QSqlDatabase &db, const QString
 
     Rpt::Report &rep = inf.report;
     rep.setTitle(QStringLiteral("Movimientos por NIT "));
-    rep.setPaper(Rpt::Paper::Letter).setMargins(10, 10, 10, 10);
-    const double w = rep.contentRectMm().width();   // 195.9
-    const double xDb = w - 76, xCr = w - 57, xBase = w - 38, xRete = w - 19;
+    rep.setPaper(Rpt::Paper::Letter, Rpt::Orientation::Landscape).setMargins(10, 10, 10, 10);
+    const double w = rep.contentRectMm().width();
+    const double a = 30;   // width of an amount column
+    const double xDb = w - 4 * a, xCr = w - 3 * a, xBase = w - 2 * a, xRete = w - a;
 
     Rpt::Band &ph = rep.pageHeader(16);
     ph.label(0, 0, w, 6, QStringLiteral("Movimientos por NIT ")).center().bold().size(11);
@@ -307,10 +308,10 @@ BalanceReports::Informe auxiliarTributario(const QSqlDatabase &db, const QString
         return QStringLiteral("NIT ") + Fmt::formatFloat(QStringLiteral("###,###."), r.number(QStringLiteral("NIT")))
                + QLatin1Char('-') + r.text(QStringLiteral("DV"));
     }).bold();
-    hn.label(xDb, 6, 19, 5, QStringLiteral("Debito")).right().bold();
-    hn.label(xCr, 6, 19, 5, QStringLiteral("Credito")).right().bold();
-    hn.label(xBase, 6, 19, 5, QStringLiteral("Base")).right().bold();
-    hn.label(xRete, 6, 19, 5, QStringLiteral("Rete")).right().bold();
+    hn.label(xDb, 6, a, 5, QStringLiteral("Debito")).right().bold();
+    hn.label(xCr, 6, a, 5, QStringLiteral("Credito")).right().bold();
+    hn.label(xBase, 6, a, 5, QStringLiteral("Base")).right().bold();
+    hn.label(xRete, 6, a, 5, QStringLiteral("Rete")).right().bold();
 
     Rpt::Group &gCta = rep.group(QStringLiteral("CUENTA"));
     Rpt::Band &hc = gCta.header(6);
@@ -324,31 +325,31 @@ BalanceReports::Informe auxiliarTributario(const QSqlDatabase &db, const QString
     d.field(26, 0, 18, 4.5, QStringLiteral("FECHA"), QStringLiteral("dd/mm/yyyy")).size(7.5);
     d.field(44, 0, 18, 4.5, QStringLiteral("DOCUMENTO")).size(7.5);
     d.field(62, 0, xDb - 62, 4.5, QStringLiteral("DETALLE")).size(7.5);
-    d.field(xDb, 0, 19, 4.5, QStringLiteral("VALOR"), m).right().size(7.5).printWhen(esDebito);
-    d.field(xCr, 0, 19, 4.5, QStringLiteral("VALOR"), m).right().size(7.5).printWhen(
+    d.field(xDb, 0, a, 4.5, QStringLiteral("VALOR"), m).right().size(7.5).printWhen(esDebito);
+    d.field(xCr, 0, a, 4.5, QStringLiteral("VALOR"), m).right().size(7.5).printWhen(
         [esDebito](const Rpt::Record &r) { return !esDebito(r); });
-    d.field(xBase, 0, 19, 4.5, QStringLiteral("BASEIVA"), m).right().size(7.5);
-    d.field(xRete, 0, 19, 4.5, QStringLiteral("VALORIVA"), m).right().size(7.5);
+    d.field(xBase, 0, a, 4.5, QStringLiteral("BASEIVA"), m).right().size(7.5);
+    d.field(xRete, 0, a, 4.5, QStringLiteral("VALORIVA"), m).right().size(7.5);
 
     Rpt::Band &fc = gCta.footer(6);
     fc.label(0, 0.5, 40, 5, QStringLiteral("TOTAL POR CUENTA ")).bold();
-    fc.sum(xDb - 40, 0.5, 38, 5, neto, m).right().bold();
-    fc.sum(xDb, 0.5, 19, 5, debito, m).right().bold();
-    fc.sum(xCr, 0.5, 19, 5, credito, m).right().bold();
-    fc.sum(xBase, 0.5, 19, 5, QStringLiteral("BASEIVA"), m).right().bold();
-    fc.sum(xRete, 0.5, 19, 5, QStringLiteral("VALORIVA"), m).right().bold();
+    fc.sum(xDb - 45, 0.5, 43, 5, neto, m).right().bold();
+    fc.sum(xDb, 0.5, a, 5, debito, m).right().bold();
+    fc.sum(xCr, 0.5, a, 5, credito, m).right().bold();
+    fc.sum(xBase, 0.5, a, 5, QStringLiteral("BASEIVA"), m).right().bold();
+    fc.sum(xRete, 0.5, a, 5, QStringLiteral("VALORIVA"), m).right().bold();
 
     Rpt::Band &fn = gNit.footer(8);
     fn.label(0, 1, 40, 5, QStringLiteral("TOTAL POR NIT ")).bold();
-    fn.sum(xDb, 1, 19, 5, debito, m).right().bold();
-    fn.sum(xCr, 1, 19, 5, credito, m).right().bold();
+    fn.sum(xDb, 1, a, 5, debito, m).right().bold();
+    fn.sum(xCr, 1, a, 5, credito, m).right().bold();
 
     Rpt::Band &sm = rep.summary(8);
     sm.line(0, 0.5, w, 0.5);
     sm.label(0, 1.5, 40, 5, QStringLiteral("TOTAL")).bold();
-    sm.sum(xDb - 40, 1.5, 38, 5, neto, m).right().bold();
-    sm.sum(xDb, 1.5, 19, 5, debito, QStringLiteral("#,##0.00")).right().bold();
-    sm.sum(xCr, 1.5, 19, 5, credito, m).right().bold();
+    sm.sum(xDb - 45, 1.5, 43, 5, neto, m).right().bold();
+    sm.sum(xDb, 1.5, a, 5, debito, QStringLiteral("#,##0.00")).right().bold();
+    sm.sum(xCr, 1.5, a, 5, credito, m).right().bold();
     return inf;
 }
 

@@ -526,6 +526,14 @@ void TstTaxReports::cliCertificados()
                        kCia, QStringLiteral("--ano"), QStringLiteral("dos mil"), QStringLiteral("--salida"), salida});
     QVERIFY(r.status != 0);
     QVERIFY(r.err.contains(QStringLiteral("--ano")));
+    const QString tributario = m_dir.filePath(QStringLiteral("tributario_cli.txt"));
+    r = runCorvelaCli({QStringLiteral("informe"), QStringLiteral("auxiliar-tributario"), m_path,
+                       QStringLiteral("--compania"), kCia, QStringLiteral("--desde"),
+                       QStringLiteral("%1-04-01").arg(m_ano), QStringLiteral("--hasta"),
+                       QStringLiteral("%1-05-31").arg(m_ano), QStringLiteral("--salida"), tributario});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY(leerTexto(tributario).contains(QStringLiteral("NIT 70.000.013-7")));
+    QVERIFY(!leerTexto(tributario).contains(QStringLiteral("NIT 900.000.031-4")));   // its line is of March
     r = runCorvelaCli({QStringLiteral("informe"), QStringLiteral("exogena"), m_path, QStringLiteral("--compania"),
                        QStringLiteral("ZZ"), QStringLiteral("--formato"), QStringLiteral("1001"),
                        QStringLiteral("--ano"), QString::number(m_ano), QStringLiteral("--salida"),

@@ -51,6 +51,7 @@ void TstTaxReportsWindows::formatosAlAbrir()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.windowTitle(), QStringLiteral("Dian Formato"));
+    QVERIFY(w.minimumSizeHint().width() <= 1366 && w.minimumSizeHint().height() <= 768);
     QCOMPARE(w.EdFormato->text(), QStringLiteral("1001"));
     QCOMPARE(w.DtFechaInicial->date(), QDate(m_ano, 1, 1));
     QCOMPARE(w.DtFechaFinal->date(), QDate(m_ano, 12, 31));
@@ -133,6 +134,7 @@ void TstTaxReportsWindows::certificadosPeriodoYNit()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.windowTitle(), QStringLiteral("Certificados de Retención"));
+    QVERIFY(w.minimumSizeHint().width() <= 1366 && w.minimumSizeHint().height() <= 768);
     QCOMPARE(w.EdPeriodo->value(), QDate::currentDate().year() - 1);
     QVERIFY(w.RbRetencion->isChecked());
     QVERIFY(w.ChkReportaMonto->isChecked());

@@ -3,6 +3,7 @@
 
 #include "Certificados.h"
 #include "FormatosDian.h"
+#include "Engine.h"
 #include "Workbook.h"
 
 #include <QFileInfo>
@@ -104,6 +105,40 @@ int informeCertificados(const QStringList &args, CliContext &ctx)
     ctx.out << QStringLiteral("Certificados del año %1: %2 terceros, escritos en %3\n").arg(s.periodo).arg(n).arg(salida);
     return 0;
 }
+
+// informe auxiliar-tributario BASE --compania C --desde AAAA-MM-DD --hasta AAAA-MM-DD --salida F.pdf|.txt
+int informeAuxiliarTributario(const QStringList &args, CliContext &ctx)
+{
+    const CliOptions o(args,
+                       {QStringLiteral("--compania"), QStringLiteral("--desde"), QStringLiteral("--hasta"),
+                        QStringLiteral("--salida")},
+                       {}, 1);
+    const QString salida = o.value(QStringLiteral("--salida"));
+    exigirExtension(salida, {QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("html"),
+                             QStringLiteral("htm"), QStringLiteral("png")},
+                    QStringLiteral("El auxiliar tributario"));
+    const QString compania = o.value(QStringLiteral("--compania")).trimmed();
+    const QDate desde = o.fecha(QStringLiteral("--desde")), hasta = o.fecha(QStringLiteral("--hasta"));
+    CliOptions::exigirRango(desde, hasta);
+    CliDatabase base(o, QStringLiteral("cli-tributario"));
+    if (Db::scalar(base.db(), QStringLiteral("SELECT COUNT(*) FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {compania})
+            .toInt() == 0)
+        throw CliError(QStringLiteral("No existe la compañía %1").arg(compania));
+    BalanceReports::Informe inf = FormatosDian::auxiliarTributario(base.db(), compania, desde, hasta);
+    QString error;
+    if (!Rpt::renderToFile(inf.report, *inf.fuente, salida, &error)) {
+        ctx.err << QStringLiteral("Error: %1\n").arg(error);
+        return 1;
+    }
+    ctx.out << QStringLiteral("Movimientos por NIT escritos en %1\n").arg(salida);
+    return 0;
+}
+
+const bool tributario = registerInforme(
+    QStringLiteral("auxiliar-tributario"),
+    QStringLiteral("informe auxiliar-tributario BASE --compania C --desde AAAA-MM-DD --hasta AAAA-MM-DD "
+                   "--salida FILE.pdf|.txt|.html|.png"),
+    informeAuxiliarTributario);
 
 const bool exogena = registerInforme(
     QStringLiteral("exogena"),
