@@ -124,6 +124,15 @@ void TstTaxReportsWindows::formatosExportaSinTocarLaCompania()
     QVERIFY(wb.has_value());
     QCOMPARE(wb->sheet(1).text(1, 15), QStringLiteral("Valor Iva"));
     QFile::remove(w.ultimoArchivo());
+    // "Movimiento": the period's lines with their third parties.
+    w.mostrarHoja = [&](SpreadsheetSession &s) {
+        hoja = s.outputSheet().text(1, 1) + QLatin1Char('|') + s.outputSheet().text(1, 18) + QLatin1Char('|')
+               + QString::number(s.outputSheet().lastRow() > 100);
+        return s.show();
+    };
+    w.BtnListaMovimiento->click();
+    QCOMPARE(hoja, QStringLiteral("Cuenta|Valor Iva|1"));
+    QFile::remove(w.ultimoArchivo());
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT FECHAFIN FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia}), antes);
 }
 
