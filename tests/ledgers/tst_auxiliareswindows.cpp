@@ -127,10 +127,17 @@ void TstAuxiliaresWindows::botonesPendientesVisiblesYApagados()
 {
     TFrmAuxiliaresEnt w(db(), nullptr);
     w.show();
-    for (QPushButton *b : {w.BtnTributario, w.BtnVehiculos}) {
-        QVERIFY2(b->isVisible(), qPrintable(b->text()));
-        QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
-    }
+    QVERIFY(w.BtnVehiculos->isVisible());
+    QVERIFY(!w.BtnVehiculos->isEnabled());
+    // "Auxiliar Tributario" prints the movements by third party of the dates typed.
+    QVERIFY(w.BtnTributario->isEnabled());
+    QString tributario;
+    w.mostrar = [&](AuxiliaresReport::Informe &inf) { tributario = texto(inf); };
+    w.DtFechaDe->setDate(QDate(m_ano, 1, 1));
+    w.DtFechaA->setDate(QDate(m_ano, 1, 31));
+    w.BtnTributario->click();
+    QVERIFY2(tributario.contains(QStringLiteral("Movimientos por NIT")), qPrintable(tributario.left(300)));
+    QVERIFY(tributario.contains(QStringLiteral("TOTAL POR NIT")));
     // "Por Cuentas" opens the year's movement by account.
     bool abierta = false;
     w.abrirMovimientoCuentas = [&](TFrmMovimientoCuentas &m) { abierta = m.windowTitle() == QStringLiteral("Movimiento Por Cuenta"); };

@@ -5,6 +5,7 @@
 #include "DataPrograms.h"
 #include "LedgerPrograms.h"
 #include "ShellPrograms.h"
+#include "TaxPrograms.h"
 #include "TreasuryPrograms.h"
 #include "VoucherPrograms.h"
 
@@ -17,4 +18,5 @@ void registerAllPrograms()
     registerTreasuryPrograms();
     registerLedgerPrograms();
     registerBudgetPrograms();
+    registerTaxPrograms();
 }

@@ -7,6 +7,7 @@
 #include "InvoicingSchema.h"
 #include "LedgerSchema.h"
 #include "MasterDataSchema.h"
+#include "TaxSchema.h"
 #include "TreasurySchema.h"
 #include "VehiclesSchema.h"
 #include "VoucherSchema.h"
@@ -22,6 +23,7 @@ Db::SchemaRegistry accountingSchema()
     registerLedgerSchema(r);
     registerInvoicingSchema(r);
     registerBudgetSchema(r);   // its demo budget reads the demo year's lines
+    registerTaxSchema(r);
     r.addDemo(cargarDemoCartera);   // needs the invoices and the receipts above
     return r;
 }

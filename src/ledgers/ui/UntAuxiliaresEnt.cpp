@@ -7,6 +7,7 @@
 #include "Dispatcher.h"
 #include "DmContabilidad.h"
 #include "Format.h"
+#include "FormatosDian.h"
 #include "PreviewWindow.h"
 #include "ProtegerBd.h"
 #include "Session.h"
@@ -154,7 +155,7 @@ TFrmAuxiliaresEnt::TFrmAuxiliaresEnt(QSqlDatabase db, QWidget *parent) : QDialog
     BtnOtraMoneda = new QPushButton(QStringLiteral("Auxiliar Otra Moneda"));
     BtnOtraMoneda2 = new QPushButton(QStringLiteral("Auxiliar2 Otra Moneda"));
     BtnDiscriminados = new QPushButton(QStringLiteral("Auxiliares Discriminados"));
-    BtnTributario = apagado(QStringLiteral("Auxiliar Tributario"), pendiente);
+    BtnTributario = new QPushButton(QStringLiteral("Auxiliar Tributario"));
     BtnCuentasCorrientes = new QPushButton(QStringLiteral("Cuentas Corrientes"));
     BtnVehiculos = apagado(QStringLiteral("Extracto de Vehiculos"), pendiente);
     BtnPorCuentas = new QPushButton(QStringLiteral("Por Cuentas"));
@@ -235,6 +236,14 @@ TFrmAuxiliaresEnt::TFrmAuxiliaresEnt(QSqlDatabase db, QWidget *parent) : QDialog
                 abrirMovimientoCuentas(w);
             else
                 w.exec();
+        });
+    });
+    // The tax auxiliary "Movimientos por NIT " over the dates typed here.
+    connect(BtnTributario, &QPushButton::clicked, this, [this] {
+        ejecutar(avisar, [this] {
+            AuxiliaresReport::Informe inf =
+                FormatosDian::auxiliarTributario(m_db, compania(), DtFechaDe->date(), DtFechaA->date());
+            mostrar(inf);
         });
     });
     connect(BtnActualizaSaldos, &QPushButton::clicked, this, &TFrmAuxiliaresEnt::actualizaSaldos);
