@@ -161,7 +161,7 @@ BalanceReports::Informe informeMatriz(const QSqlDatabase &db, const Opciones &o)
     BalanceReports::Informe inf;
     Rpt::Report &rep = inf.report;
     const double ancho = kAnchoOficio;
-    rep.setTitle(QStringLiteral("MOVIMIENTO DE CENTRO DE COSTOS"));
+    rep.setTitle(QStringLiteral("Informe de Movimiento Presupuestal"));
     rep.setPaper(Rpt::Paper::Legal, Rpt::Orientation::Landscape).setMargins(10, 10, 10, 10);
     rep.setFont(QStringLiteral("DejaVu Sans"), 6.5);
     Rpt::Band &h = rep.pageHeader(22);

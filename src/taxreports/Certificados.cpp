@@ -46,12 +46,6 @@ QString periodoTexto(const Seleccion &s)
     return Fmt::formatDate(p, s.desde) + QStringLiteral(" a ") + Fmt::formatDate(p, s.hasta);
 }
 
-QString nitConDv(double nit, const QString &dv)
-{
-    const QString d = dv.trimmed().isEmpty() ? QString::number(DigitoVerificacion(nit)) : dv.trimmed();
-    return Fmt::formatFloat(QStringLiteral("###,###."), nit) + QLatin1Char('-') + d;
-}
-
 } // namespace
 
 QString textoConsignacion()

@@ -1,6 +1,7 @@
 #include "FormatosDian.h"
 
 #include "Database.h"
+#include "DigitoVerificacion.h"
 #include "Format.h"
 #include "RecordSource.h"
 
@@ -305,8 +306,7 @@ BalanceReports::Informe auxiliarTributario(const QSqlDatabase &db, const QString
     Rpt::Band &hn = gNit.header(12);
     hn.field(0, 1, 100, 5, QStringLiteral("RAZONSOCIAL")).bold();
     hn.expr(100, 1, w - 100, 5, [](const Rpt::Record &r) -> QVariant {
-        return QStringLiteral("NIT ") + Fmt::formatFloat(QStringLiteral("###,###."), r.number(QStringLiteral("NIT")))
-               + QLatin1Char('-') + r.text(QStringLiteral("DV"));
+        return QStringLiteral("NIT ") + nitConDv(r.number(QStringLiteral("NIT")), r.text(QStringLiteral("DV")));
     }).bold();
     hn.label(xDb, 6, a, 5, QStringLiteral("Debito")).right().bold();
     hn.label(xCr, 6, a, 5, QStringLiteral("Credito")).right().bold();

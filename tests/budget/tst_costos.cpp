@@ -186,6 +186,7 @@ void TstCostos::archivoPlano()
 void TstCostos::informeMatriz()
 {
     BalanceReports::Informe inf = InformesCostos::informeMatriz(db(), marzo());
+    QCOMPARE(inf.report.title(), QStringLiteral("Informe de Movimiento Presupuestal"));   // the preview's title
     Rpt::TextSink sink;
     QVERIFY(Rpt::render(inf.report, *inf.fuente, sink).ok);
     const QString t = sink.text();
