@@ -221,7 +221,7 @@ void TstPayablesWindows::authoriseThroughTheWindows()
     QCOMPARE(w.cxpActual(), cxp);
     QCOMPARE(w.textoResumen(QStringLiteral("Consecutivo :")), QString::number(cxp));
     QCOMPARE(w.textoResumen(QStringLiteral("Saldo Neto:")), QStringLiteral("1.000,00"));
-    QCOMPARE(w.textoResumen(QStringLiteral("Nit :")), QStringLiteral("900398765"));
+    QCOMPARE(w.textoResumen(QStringLiteral("Nit :")), QStringLiteral("900.398.765-9"));
 
     bool vioFondo = false, vioPago = false, pagoAbierto = false;
     QString saldo, cajaLeida;

@@ -177,7 +177,7 @@ void TFrmFacturasCrear::construir()
         arriba->addWidget(b);
     }
     m_nombreCompania = new QLabel(this);
-    m_nombreCompania->setMinimumWidth(260);
+    m_nombreCompania->setMinimumWidth(330);
     arriba->addWidget(m_nombreCompania);
     arriba->addWidget(new QLabel(QStringLiteral("Tipo Factura 1? "), this));
     CbCompaniaTipo = new QComboBox(this);

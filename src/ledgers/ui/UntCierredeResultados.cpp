@@ -41,6 +41,7 @@ TFrmCierredeResultados::TFrmCierredeResultados(QSqlDatabase db, QWidget *parent)
 
     CmbCompania = new QComboBox;
     CmbCompania->setMinimumContentsLength(30);
+    CmbCompania->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     LblAno = new QLabel;
     EdtFecha = new QLineEdit;
     EdtFecha->setToolTip(QStringLiteral("Doble clic: calendario"));
@@ -89,11 +90,8 @@ TFrmCierredeResultados::TFrmCierredeResultados(QSqlDatabase db, QWidget *parent)
     auto *comprobante = new QGroupBox;
     auto *filaComprobante = new QFormLayout(comprobante);
     filaComprobante->addRow(QStringLiteral("Tipo de Comprobante"), EdtTipo);
-    auto *filaNumero = new QHBoxLayout;
-    filaNumero->addWidget(EdtNumero);
-    filaNumero->addWidget(BtnPreparar);
-    filaNumero->addStretch(1);
-    filaComprobante->addRow(QStringLiteral("Numero de Comprobante"), filaNumero);
+    filaComprobante->addRow(QStringLiteral("Numero de Comprobante"), EdtNumero);
+    filaComprobante->addRow(QString(), BtnPreparar);
 
     auto *arriba = new QHBoxLayout;
     arriba->addLayout(datos, 3);
@@ -108,7 +106,7 @@ TFrmCierredeResultados::TFrmCierredeResultados(QSqlDatabase db, QWidget *parent)
     layout->addLayout(arriba);
     layout->addWidget(Grid, 1);
     layout->addLayout(botones);
-    resize(820, 560);
+    resize(920, 560);
 
     // The companies, the selected one first.
     protegerBd([&] {

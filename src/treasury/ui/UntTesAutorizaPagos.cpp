@@ -2,6 +2,7 @@
 
 #include "AjusteGrid.h"
 #include "Database.h"
+#include "DigitoVerificacion.h"
 #include "DmContabilidad.h"
 #include "Format.h"
 #include "Payables.h"
@@ -232,7 +233,7 @@ void TFrmTesAutorizaPagos::mostrarResumen()
         poner(QStringLiteral("Saldo Neto:"), TesAutoriza::monto(c->saldo));
         poner(QStringLiteral("Fecha Vencimiento :"), c->fechaVencimiento.date().toString(QStringLiteral("dd/MM/yyyy")));
         poner(QStringLiteral("Retenciones :"), TesAutoriza::monto(c->retenciones));
-        poner(QStringLiteral("Nit :"), TesAutoriza::nit(c->nit));
+        poner(QStringLiteral("Nit :"), nitConDigito(c->nit));
     });
 }
 

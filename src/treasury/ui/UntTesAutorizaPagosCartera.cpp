@@ -108,7 +108,7 @@ void TFrmTesAutorizaPagosCartera::contabilidad()
                                         l.detalle,
                                         TesAutoriza::monto(l.debito),
                                         TesAutoriza::monto(l.credito),
-                                        TesAutoriza::nit(l.nit),
+                                        nitConDigito(l.nit),
                                         l.nombre};
             for (int c = 0; c < textos.size(); ++c) {
                 auto *item = new QTableWidgetItem(textos.at(c));
