@@ -10,8 +10,9 @@
 
 namespace {
 
-// The demo's budget for its open year: the income and expense accounts the
-// year moved most, each budgeted per cost centre it used (a tenth above
+// The demo's budget for its open year (a budget of expenses: its report
+// compares debit-nature actuals): the expense and cost accounts the year
+// moved most, each budgeted per cost centre it used (a tenth above
 // what was posted, rounded to thousands and spread evenly), one row for the
 // whole account ("SUMA", no cost centre) and the actuals taken from the
 // ledger, as a bookkeeper would leave them.
@@ -31,8 +32,7 @@ void cargarDemoPresupuesto(QSqlDatabase db)
         "SUM(COALESCE(M.VALORDEBITO, 0)) - SUM(COALESCE(M.VALORCREDITO, 0)) "
         "FROM MOVIMIENTOFISCAL M JOIN CENTROCOSTO C ON (C.CODIGOCENTROCOSTO = M.CODIGOCENTROCOSTO) "
         "WHERE M.CODIGOCOMPANIA = ? AND M.FECHA >= ? AND M.FECHA < ? "
-        "AND (M.CUENTA STARTING WITH '4' OR M.CUENTA STARTING WITH '5' OR M.CUENTA STARTING WITH '6' "
-        "OR M.CUENTA STARTING WITH '7') "
+        "AND (M.CUENTA STARTING WITH '5' OR M.CUENTA STARTING WITH '6' OR M.CUENTA STARTING WITH '7') "
         "GROUP BY M.CUENTA, M.CODIGOCENTROCOSTO ORDER BY COUNT(*) DESC, M.CUENTA, M.CODIGOCENTROCOSTO"),
         {cia, inicio, fin});
     QString sumaCuenta;
