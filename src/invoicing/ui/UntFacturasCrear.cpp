@@ -15,6 +15,8 @@
 #include "UntFacturasCrearPlanillas.h"
 #include "UntFacturasDatosMas.h"
 #include "UntLogin.h"
+#include "ManualUsuario.h"
+#include "Shell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -167,6 +170,15 @@ void TFrmFacturasCrear::construir()
     });
     menu->addAction(QStringLiteral("Formato DIAN 1647"), this,
                     [this] { protegerBd([&] { FacturasHerramientas::abrirFormato1647(this, m_db); }); });
+    // The user manual, at its invoices section.
+    menu->addAction(QStringLiteral("Manual"), this, [this] {
+        const QString destino = ManualUsuario::destino(QStringLiteral("ManualF.Pdf"), QStringLiteral("una-factura-de-venta"),
+                                                       QCoreApplication::applicationDirPath());
+        if (destino.isEmpty())
+            mostrar(this, QStringLiteral("Manuales no Instalados"));
+        else if (!OsShell::openUrl(destino))
+            mostrar(this, QStringLiteral("No se pudo abrir el manual %1: ábralo en el navegador.").arg(destino));
+    });
 
     // Top panel: company, invoice type, invoice navigator.
     auto *arriba = new QHBoxLayout;

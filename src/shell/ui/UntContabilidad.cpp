@@ -1,5 +1,7 @@
 #include "UntContabilidad.h"
 
+#include "ManualUsuario.h"
+
 #include "Database.h"
 #include "Dispatcher.h"
 #include "DmGeneral.h"
@@ -46,20 +48,19 @@ TFrmContabilidad::TFrmContabilidad(QWidget *parent)
         cargarArbol();
     });
     add(QStringLiteral("Backup Datos"), QStringLiteral("MnuBackup"), [this] { AbrirBackupDatos(this); });
-    add(QStringLiteral("Manual"), QStringLiteral("MnuManual"), [this] {
-        const QString manual = TarvoFolder::file(QStringLiteral("ManualC.Pdf"));
-        if (QFileInfo::exists(manual))
-            OsShell::openDocument(manual);
-        else
+    // The installation's own PDF when it has one, else the manual installed
+    // with the program (at the payables section for "Cuentas Por Pagar").
+    auto abrirManual = [this](const QString &pdf, const QString &seccion) {
+        const QString destino = ManualUsuario::destino(pdf, seccion, QCoreApplication::applicationDirPath());
+        if (destino.isEmpty())
             mostrarMensaje(QStringLiteral("Manuales no Instalados"));
-    });
-    add(QStringLiteral("Cuentas Por Pagar"), QStringLiteral("MnuManualCxp"), [this] {
-        const QString manual = TarvoFolder::file(QStringLiteral("ManualCxp.Pdf"));
-        if (QFileInfo::exists(manual))
-            OsShell::openDocument(manual);
-        else
-            mostrarMensaje(QStringLiteral("Manuales no Instalados"));
-    });
+        else if (!abrirDocumento(destino))
+            mostrarMensaje(QStringLiteral("No se pudo abrir el manual %1: ábralo en el navegador.").arg(destino));
+    };
+    add(QStringLiteral("Manual"), QStringLiteral("MnuManual"),
+        [abrirManual] { abrirManual(QStringLiteral("ManualC.Pdf"), QString()); });
+    add(QStringLiteral("Cuentas Por Pagar"), QStringLiteral("MnuManualCxp"),
+        [abrirManual] { abrirManual(QStringLiteral("ManualCxp.Pdf"), QStringLiteral("cuentas-por-pagar")); });
     add(QStringLiteral("Mail"), QStringLiteral("MnuMail"), [this] {
         const QString mail = TarvoFolder::file(QStringLiteral("SmtpZolt"));
         if (!QFileInfo(mail).isExecutable() || !startProgram(mail))
@@ -140,6 +141,7 @@ TFrmContabilidad::TFrmContabilidad(QWidget *parent)
             item->setExpanded(true);
     });
 
+    abrirDocumento = [](const QString &url) { return OsShell::openUrl(url); };
     confirmarSalida = [](QWidget *w) {
         return QMessageBox::question(w, QStringLiteral("Corvela"), QStringLiteral("Esta seguro(a) que desea Salir?"),
                                      QMessageBox::Yes | QMessageBox::No)

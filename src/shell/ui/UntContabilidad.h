@@ -32,6 +32,9 @@ public:
     std::function<bool(QWidget *)> confirmarSalida;
     // Shows the sign-in dialog modally; tests replace it to drive it.
     std::function<void(class TFrmLogin &)> mostrarLogin;
+    // Opens a document or page (file URL) in the desktop's program; false
+    // when it cannot. Tests replace it.
+    std::function<bool(const QString &url)> abrirDocumento;
 
     static bool esAdministrador(const QString &nombre);   // the main window's administrators
 
