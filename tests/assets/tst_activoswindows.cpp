@@ -151,6 +151,7 @@ void TstActivosWindows::excel()
     QCOMPARE(w.windowTitle(), QStringLiteral("Excel Movimiento"));
     QCOMPARE(w.EdtFilaInicial->text(), QStringLiteral("2"));
     QCOMPARE(w.EdtFilaFinal->text(), QStringLiteral("10"));
+    QCOMPARE(w.Grid->rowCount(), 4);   // the whole register on opening
     QTest::keyClicks(w.EdtCentroInicial, QStringLiteral("01"));
     QCOMPARE(w.EdtCentroFinal->text(), QStringLiteral("01"));
     QTest::mouseClick(w.BtnPreparar, Qt::LeftButton);

@@ -87,6 +87,7 @@ TFrmActivosFijosExcel::TFrmActivosFijosExcel(QSqlDatabase db, const QString &com
         const int i = CmbCompania->findData(compania.trimmed());
         if (i >= 0)
             CmbCompania->setCurrentIndex(i);
+        preparar();
     });
     connect(EdtCentroInicial, &QLineEdit::textEdited, this, [this](const QString &t) { EdtCentroFinal->setText(t); });
     connect(BtnPreparar, &QPushButton::clicked, this, [this] { protegerBd([&] { preparar(); }); });

@@ -80,8 +80,12 @@ TFrmDepreciacion::TFrmDepreciacion(QSqlDatabase db, const QString &compania, int
     botones->addWidget(BtnActualizaSaldos);
     botones->addStretch(1);
     botones->addWidget(BtnSalir);
+    datos->setMaximumWidth(560);
+    auto *arriba = new QHBoxLayout;
+    arriba->addWidget(datos);
+    arriba->addStretch(1);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(datos);
+    layout->addLayout(arriba);
     layout->addWidget(Grid, 1);
     layout->addLayout(botones);
     resize(1000, 600);
@@ -93,6 +97,7 @@ TFrmDepreciacion::TFrmDepreciacion(QSqlDatabase db, const QString &compania, int
         llenarComprobantes();
         proponerNumero();
     });
+    ajustarColumnas(Grid);
     connect(CmbTipo, &QComboBox::currentIndexChanged, this, [this] { tipoCambiado(); });
     connect(CmbComprobante, &QComboBox::activated, this, [this] {
         BtnEjecutar->setEnabled(false);

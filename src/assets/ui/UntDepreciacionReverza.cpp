@@ -75,6 +75,7 @@ TFrmDepreciacionReverza::TFrmDepreciacionReverza(QSqlDatabase db, const QString 
             CmbCompania->setCurrentIndex(i);
         llenarTipos();
     });
+    ajustarColumnas(Grid);
     connect(CmbCompania, &QComboBox::currentIndexChanged, this, [this] { protegerBd([&] { llenarTipos(); }); });
     connect(BtnBuscar, &QPushButton::clicked, this, &TFrmDepreciacionReverza::buscar);
     connect(EdtNumeroOrigen, &QLineEdit::returnPressed, this, &TFrmDepreciacionReverza::buscar);
