@@ -26,6 +26,7 @@ private slots:
     void reportes();
     void excel();
     void depreciacion();
+    void errorAlAbrir();
     void reversa();
 
 private:
@@ -178,6 +179,7 @@ void TstActivosWindows::depreciacion()
     w.mostrar = [&](const QString &t) { mensaje = t; };
     mostrar(&w, QStringLiteral("TFrmDepreciacion"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Depreciacion"));
+    QVERIFY(w.erroresAlAbrir().isEmpty());
     QCOMPARE(w.CmbTipo->currentText(), QStringLiteral("2649"));
     QCOMPARE(w.CmbPeriodicidad->currentText(), QStringLiteral("Mensual"));
     QCOMPARE(w.CmbComprobante->currentData().toString(), QStringLiteral("DE"));
@@ -213,6 +215,20 @@ void TstActivosWindows::depreciacion()
     QTest::mouseClick(w.BtnCargar, Qt::LeftButton);
     QTest::mouseClick(w.BtnEjecutar, Qt::LeftButton);
     QVERIFY(abierta);
+}
+
+void TstActivosWindows::errorAlAbrir()
+{
+    // a database without the accounting tables
+    TestDb::Connection c(TestDb::newEmpty(QStringLiteral("vacia.fdb")));
+    TFrmDepreciacion w(c.db(), QStringLiteral("01"), 1, nullptr);
+    QString mensaje;
+    w.mostrar = [&](const QString &t) { mensaje = t; };
+    QCOMPARE(w.erroresAlAbrir(),
+             (QStringList{"Error al abrir compañia", "Error al abrir Tipo de Comprobantes", "Error al abrir Puc",
+                          "Error al abrir Los Comprobantes", "Error al abrir Movimiento Contable"}));
+    QTRY_VERIFY(mensaje.startsWith(QStringLiteral("Error al abrir compañia\nError al abrir Tipo de Comprobantes")));
+    QVERIFY(!w.BtnEjecutar->isEnabled());
 }
 
 void TstActivosWindows::reversa()

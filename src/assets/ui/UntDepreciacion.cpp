@@ -90,6 +90,24 @@ TFrmDepreciacion::TFrmDepreciacion(QSqlDatabase db, const QString &compania, int
     layout->addLayout(botones);
     resize(1000, 600);
 
+    // Each table the run reads is opened first; a failure is told and the
+    // window stays open.
+    const std::pair<const char *, QString> tablas[] = {
+        {"COMPANIA", QStringLiteral("Error al abrir compañia")},
+        {"TIPOCOMPROBANTE", QStringLiteral("Error al abrir Tipo de Comprobantes")},
+        {"PLANUNICOCUENTAS", QStringLiteral("Error al abrir Puc")},
+        {"COMPROBANTECONTABLE", QStringLiteral("Error al abrir Los Comprobantes")},
+        {"MOVIMIENTOCONTABLE", QStringLiteral("Error al abrir Movimiento Contable")},
+    };
+    for (const auto &[tabla, mensaje] : tablas) {
+        try {
+            Db::scalar(m_db, QStringLiteral("SELECT FIRST 1 1 FROM %1").arg(QString::fromLatin1(tabla)));
+        } catch (const Db::DbError &) {
+            m_erroresAlAbrir << mensaje;
+        }
+    }
+    if (!m_erroresAlAbrir.isEmpty())
+        QMetaObject::invokeMethod(this, [this] { mostrar(m_erroresAlAbrir.join(QLatin1Char('\n'))); }, Qt::QueuedConnection);
     protegerBd([&] {
         const QString nombre = Db::valueText(
             Db::scalar(m_db, QStringLiteral("SELECT NOMBRE FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {m_compania}));

@@ -36,6 +36,7 @@ public:
     QPushButton *BtnEjecutar;
     QPushButton *BtnActualizaSaldos;
     QPushButton *BtnSalir;
+    QStringList erroresAlAbrir() const { return m_erroresAlAbrir; }
     QTableWidget *Grid;           // Cuenta, Placa Activo, Cuenta Debito, Cuenta Credito, Porcentaje Anual, Valor Activo, Saldo Activo
 
 public slots:
@@ -50,4 +51,5 @@ private:
     QSqlDatabase m_db;
     QString m_compania;
     int m_usuario;
+    QStringList m_erroresAlAbrir;
 };
