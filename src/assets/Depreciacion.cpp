@@ -120,7 +120,7 @@ QVector<Saldo> saldos(const QSqlDatabase &db, const QString &compania, const QSt
         out.append(s);
     }
     for (Saldo &s : out) {
-        QString sql = QStringLiteral("SELECT SUM(VALORCREDITO) TOTALCR FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
+        QString sql = QStringLiteral("SELECT SUM(VALORCREDITO)TOTALCR FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
                                      "AND CUENTA = ? AND PLACA = ? "
                                      "AND NOT (CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ?)");
         QVariantList v = {cia, s.cuentaCredito, s.placa, tipoExcluido, numeroExcluido};
