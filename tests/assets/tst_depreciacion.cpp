@@ -417,6 +417,17 @@ void TstDepreciacion::demoDosVeces()
                                     numero});
     QVERIFY2(b.status == 0, qPrintable(b.err));
     QCOMPARE(b.out, a.out);
+    // Copied into the IFRS books: not on its own date, then on the next day.
+    const QStringList rev = {QStringLiteral("depreciacion"), m_path, QStringLiteral("--compania"), QStringLiteral("01"),
+                             QStringLiteral("--rev2649"), QStringLiteral("--numero"), numero, QStringLiteral("--fecha")};
+    const CliRun misma = runCorvelaCli(rev + QStringList{fecha});
+    QCOMPARE(misma.status, 1);
+    QVERIFY2(misma.err.contains(QStringLiteral("No se puede copiar con la misma fecha !!!!!")), qPrintable(misma.err));
+    const CliRun copia = runCorvelaCli(rev + QStringList{ano + QStringLiteral("-07-01")});
+    QVERIFY2(copia.status == 0, qPrintable(copia.err));
+    QVERIFY2(copia.out.contains(QStringLiteral("Comprobante NI ")), qPrintable(copia.out));
+    QVERIFY(copia.out.contains(QStringLiteral("COM-0001\tC\t240.000,00\tRev Drprccion Mes Junio Valor 240.000 Saldo 14.400.000")));
+    QVERIFY(copia.out.contains(QStringLiteral("Total débitos 920.000,00, créditos 920.000,00")));
     // The demo's own monthly vouchers are not depreciation runs: never replaced.
     const CliRun c = runCorvelaCli({QStringLiteral("depreciacion"), m_path, QStringLiteral("--compania"), QStringLiteral("01"),
                                     QStringLiteral("--fecha"), fecha, QStringLiteral("--numero"), QStringLiteral("1")});
