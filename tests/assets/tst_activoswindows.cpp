@@ -204,6 +204,18 @@ void TstActivosWindows::depreciacion()
                                              "AND CODIGOTIPOCOMPROBANTE = 'DE' AND NUMEROCOMPROBANTE = ?"), {propuesto}).toDouble(),
              920000.0);
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT CSCDEPRESIACION FROM COMPANIA WHERE CODIGOCOMPANIA = '01'")).toInt(), propuesto);
+    // A number typed beyond the next is written as typed; the same number
+    // again replaces that run.
+    for (int vez = 0; vez < 2; ++vez) {
+        QTest::mouseClick(w.BtnCargar, Qt::LeftButton);
+        w.EdtNumero->setEnabled(true);
+        w.EdtNumero->setText(QStringLiteral("500"));
+        mensaje.clear();
+        QTest::mouseClick(w.BtnEjecutar, Qt::LeftButton);
+        QVERIFY2(mensaje.startsWith(QStringLiteral("Proceso Completado")), qPrintable(mensaje));
+    }
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = '01' "
+                                             "AND CODIGOTIPOCOMPROBANTE = 'DE' AND NUMEROCOMPROBANTE = 500")).toInt(), 6);
     // Changing the kind returns the form to before loading: NIIF types.
     w.CmbTipo->setCurrentIndex(1);
     QCOMPARE(w.CmbComprobante->currentData().toString(), QStringLiteral("NI"));

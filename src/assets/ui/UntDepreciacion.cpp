@@ -212,10 +212,11 @@ bool TFrmDepreciacion::ejecutar()
     op.tipo = CmbComprobante->currentData().toString();
     op.fecha = EdtFecha->date();
     op.mensual = CmbPeriodicidad->currentIndex() == 1;
-    // A number beyond the last is a new voucher; one already used is replaced
-    // (only when this kind of run wrote it).
+    // The proposed number is a forecast: the next free one is taken when the
+    // voucher is written. Any other number is written as typed, replacing a
+    // voucher there only when this kind of run wrote it.
     const int numero = int(n.value);
-    op.numero = numero >= Depreciacion::numeroPropuesto(m_db, m_compania, op.tipo) ? 0 : numero;
+    op.numero = numero == Depreciacion::numeroPropuesto(m_db, m_compania, op.tipo) ? 0 : numero;
     try {
         const Depreciacion::Resultado r = Depreciacion::ejecutar(m_db, m_usuario, op);
         EdtNumero->setText(QString::number(r.numero));
