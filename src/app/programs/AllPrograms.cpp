@@ -1,5 +1,6 @@
 #include "AllPrograms.h"
 
+#include "AssetsPrograms.h"
 #include "BalancePrograms.h"
 #include "BudgetPrograms.h"
 #include "DataPrograms.h"
@@ -19,4 +20,5 @@ void registerAllPrograms()
     registerLedgerPrograms();
     registerBudgetPrograms();
     registerTaxPrograms();
+    registerAssetsPrograms();
 }

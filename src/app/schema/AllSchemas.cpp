@@ -1,5 +1,6 @@
 #include "AllSchemas.h"
 
+#include "AssetsSchema.h"
 #include "BalanceSchema.h"
 #include "BudgetSchema.h"
 #include "CoreSchema.h"
@@ -24,6 +25,7 @@ Db::SchemaRegistry accountingSchema()
     registerInvoicingSchema(r);
     registerBudgetSchema(r);   // its demo budget reads the demo year's lines
     registerTaxSchema(r);
+    registerAssetsSchema(r);   // its demo moves the demo year's opening assets onto plates
     r.addDemo(cargarDemoCartera);   // needs the invoices and the receipts above
     return r;
 }

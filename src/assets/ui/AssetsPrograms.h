@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the asset register and the depreciation windows.
+void registerAssetsPrograms();
