@@ -52,5 +52,6 @@ QList<CliCommand> recibosYCommands();  // CliRecibosY.cpp: receipts of the recei
 QList<CliCommand> ajusteCommands();    // CliAjuste.cpp: zero-balance adjustment, plate closing, capitalisation
 QList<CliCommand> presupuestoCommands(); // CliPresupuesto.cpp: the budget's actuals
 QList<CliCommand> activosCommands(); // CliActivos.cpp: the depreciation run
+QList<CliCommand> transferCommands(); // CliTransfer.cpp: transfer files, take-over of a previous database
 QList<CliCommand> extraCommands();   // all groups, in the order usage lists them
 int runCli(const QStringList &arguments, CliContext &ctx);
