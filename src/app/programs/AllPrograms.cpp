@@ -4,6 +4,7 @@
 #include "BudgetPrograms.h"
 #include "DataPrograms.h"
 #include "LedgerPrograms.h"
+#include "SheetsPrograms.h"
 #include "ShellPrograms.h"
 #include "TaxPrograms.h"
 #include "TreasuryPrograms.h"
@@ -19,4 +20,5 @@ void registerAllPrograms()
     registerLedgerPrograms();
     registerBudgetPrograms();
     registerTaxPrograms();
+    registerSheetsPrograms();
 }
