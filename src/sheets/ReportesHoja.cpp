@@ -40,6 +40,30 @@ QString periodo(const QDate &desde, const QDate &hasta)
            + Fmt::formatDate(QStringLiteral("dd/mmm/yyyy"), hasta);
 }
 
+const QByteArray kTitulosPlano = "Tipo De Comprobante*Numero Comprobante*Item*Cuenta*Documento*Detalle*Valor Debito*"
+                                 "Valor Credito*Centro de Costos*Nit*Fecha*\r\n";
+
+void escribir(QIODevice &archivo, const QByteArray &bytes)
+{
+    if (archivo.write(bytes) != bytes.size())
+        throw ReporteHojaError(QStringLiteral("No se pudo escribir el archivo plano: %1").arg(archivo.errorString()));
+}
+
+// One voucher line of the plain file: type, number, item, account, document,
+// detail, debit and credit (one of them "0"), cost centre, NIT and the date.
+// The file is 8-bit text, as the spreadsheet programs read it.
+void lineaPlano(QIODevice &archivo, const QStringList &inicioFila, bool debito, double valor, const QString &centro,
+                double nit, const QDate &fecha)
+{
+    QString linea;
+    for (const QString &s : inicioFila)
+        linea += s + QLatin1Char('*');
+    linea += debito ? plano(valor) + QStringLiteral("*0*") : QStringLiteral("0*") + plano(valor) + QLatin1Char('*');
+    linea += centro + QLatin1Char('*') + entero(nit) + QLatin1Char('*')
+             + Fmt::formatDate(QStringLiteral("dd/mmm/yyyy"), fecha);
+    escribir(archivo, linea.toLatin1() + "\r\n");
+}
+
 } // namespace
 
 QString baseIca(double creditosTruncados, double tarifaPorMil)
@@ -85,8 +109,7 @@ int comprobantes(const QSqlDatabase &db, Xlsx::Sheet *hoja, QIODevice *archivo, 
             hoja->setText(1, c + 1, t.at(c));
     }
     if (archivo)
-        archivo->write("Tipo De Comprobante*Numero Comprobante*Item*Cuenta*Documento*Detalle*Valor Debito*"
-                       "Valor Credito*Centro de Costos*Nit*Fecha*\r\n");
+        escribir(*archivo, kTitulosPlano);
     int fila = 2;
     while (Db::next(q)) {
         const bool debito = Db::text(q, 6) == QLatin1String("D");
@@ -107,15 +130,9 @@ int comprobantes(const QSqlDatabase &db, Xlsx::Sheet *hoja, QIODevice *archivo, 
             hoja->setText(fila, 12, entero(Db::number(q, 10)));
             hoja->setText(fila, 13, fecha);
         }
-        if (archivo) {
-            QString linea;
-            for (const QString &s : inicioFila)
-                linea += s + QLatin1Char('*');
-            linea += debito ? plano(valor) + QStringLiteral("*0*") : QStringLiteral("0*") + plano(valor) + QLatin1Char('*');
-            linea += Db::text(q, 9) + QLatin1Char('*') + entero(Db::number(q, 10)) + QLatin1Char('*') + fecha;
-            if (archivo->write(linea.toLocal8Bit() + "\r\n") < 0)
-                throw ReporteHojaError(QStringLiteral("No se pudo escribir el archivo plano: %1").arg(archivo->errorString()));
-        }
+        if (archivo)
+            lineaPlano(*archivo, inicioFila, debito, valor, Db::text(q, 9), Db::number(q, 10),
+                       q.value(11).toDateTime().date());
         ++fila;
     }
     return fila - 2;
@@ -197,6 +214,32 @@ int datosPorCuentas(const QSqlDatabase &db, Xlsx::Sheet &hoja, const OpcionesCue
         ++fila;
     }
     return fila - 2;
+}
+
+int datosPorCuentasPlano(const QSqlDatabase &db, QIODevice &archivo, const OpcionesCuentas &o)
+{
+    exigirFechas(o.desde, o.hasta);
+    QSqlQuery q = Db::exec(
+        db,
+        QStringLiteral("SELECT M.CODIGOTIPOCOMPROBANTE, M.NUMEROCOMPROBANTE, M.ITEM, M.CUENTA, M.DOCUMENTO, M.DETALLE, "
+                       "M.TIPO, M.VALOR, M.CODIGOCENTROCOSTO, M.NIT, M.FECHA FROM MOVIMIENTOCONTABLE M "
+                       "JOIN TIPOCOMPROBANTE TC ON TC.CODIGOCOMPANIA = M.CODIGOCOMPANIA "
+                       "AND TC.CODIGOTIPOCOMPROBANTE = M.CODIGOTIPOCOMPROBANTE "
+                       "WHERE M.CODIGOCOMPANIA = ? AND M.CUENTA BETWEEN ? AND ? AND M.FECHA >= ? AND M.FECHA < ?%1 "
+                       "ORDER BY M.CODIGOCOMPANIA, M.CUENTA, M.FECHA, M.CODIGOTIPOCOMPROBANTE, M.NUMEROCOMPROBANTE, M.ITEM")
+            .arg(o.conNiif ? QString() : QStringLiteral(" AND COALESCE(TC.TIPO, '') <> 'X'")),
+        {o.compania, o.cuentaDe, o.cuentaA, inicio(o.desde), despues(o.hasta)});
+    escribir(archivo, kTitulosPlano);
+    int n = 0;
+    while (Db::next(q)) {
+        QStringList inicioFila;
+        for (int c = 0; c < 6; ++c)
+            inicioFila << Db::valueText(q.value(c));
+        lineaPlano(archivo, inicioFila, Db::text(q, 6) == QLatin1String("D"), Db::number(q, 7), Db::text(q, 8),
+                   Db::number(q, 9), q.value(10).toDateTime().date());
+        ++n;
+    }
+    return n;
 }
 
 int formatoIca(const QSqlDatabase &db, Xlsx::Sheet &hoja, const OpcionesIca &o)

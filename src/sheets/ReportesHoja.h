@@ -54,6 +54,9 @@ struct OpcionesCuentas
     bool conNiif = false;
 };
 int datosPorCuentas(const QSqlDatabase &db, Xlsx::Sheet &hoja, const OpcionesCuentas &o);
+// The same lines in the plain file's layout (no opening rows, no balances);
+// IFRS-only voucher types follow conNiif as on the sheet. Returns the lines.
+int datosPorCuentasPlano(const QSqlDatabase &db, QIODevice &plano, const OpcionesCuentas &o);
 
 // The "Ica" format: per account and third party, credits truncated to whole
 // pesos, base = whole part of credits / rate x 1000 (empty when the rate is 0).

@@ -25,6 +25,8 @@ const QString kCaja = QStringLiteral("11050599");
 const QString kRetencion = QStringLiteral("23652599");
 const QString kRetencionCero = QStringLiteral("23652598");
 const QString kBanco = QStringLiteral("11100599");
+const QString kIva19 = QStringLiteral("24080199");
+const QString kIvaSinTarifa = QStringLiteral("24080198");
 const double kNitCliente = 800111222;
 const double kNitProveedor = 900333444;
 
@@ -54,9 +56,12 @@ private slots:
     void retenciones();
     void datosPorCuentas_data();
     void datosPorCuentas();
+    void relaciones();
+    void planoPorCuentas();
     void superintendencia();
     void cincuentaMilTerceros();
     void cliInformeHoja();
+    void cliImportarTerceros();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -102,7 +107,11 @@ void TstHojas::initTestCase()
         Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, "
                                       "DESCRIPCION, TIPO) VALUES (?, ?, 'PRUEBA', ?)"),
                  {kCia, QString::fromLatin1(tipo), QString::fromLatin1(clase)});
-    TestDb::cuentasDeMovimiento(db(), {kIngreso, kCaja, kRetencion, kRetencionCero, kBanco});
+    TestDb::cuentasDeMovimiento(db(), {kIngreso, kCaja, kRetencion, kRetencionCero, kBanco, kIva19, kIvaSinTarifa});
+    Db::exec(db(), QStringLiteral("INSERT INTO CONCEPTO (CODIGOCONCEPTO, DESCRIPCION, MONTO, CUENTA) VALUES "
+                                  "('HJ1', 'IVA 19', 19, ?)"), {kIva19});
+    Db::exec(db(), QStringLiteral("INSERT INTO CONCEPTO (CODIGOCONCEPTO, DESCRIPCION, MONTO, CUENTA) VALUES "
+                                  "('HJ2', 'IVA SIN TARIFA', 0, ?)"), {kIvaSinTarifa});
     Db::exec(db(), QStringLiteral("UPDATE PLANUNICOCUENTAS SET ADMINISTRAIVA = 'R', PORCENTAJE = ? WHERE CUENTA = ?"),
              {2.5, kRetencion});
     Db::exec(db(), QStringLiteral("UPDATE PLANUNICOCUENTAS SET ADMINISTRAIVA = 'R', PORCENTAJE = 0 WHERE CUENTA = ?"),
@@ -115,6 +124,10 @@ void TstHojas::initTestCase()
     asiento(QDate(2015, 3, 12), {VoucherLine::debito(kBanco, 153000.75),
                                  conNit(VoucherLine::credito(kRetencion, 150000.75), kNitProveedor),
                                  conNit(VoucherLine::credito(kRetencionCero, 3000), kNitProveedor)});
+    // March: deductible VAT from the supplier: 1.900 at 19 %, 500 on an account whose concept has no rate.
+    asiento(QDate(2015, 3, 15), {conNit(VoucherLine::debito(kIva19, 1900), kNitProveedor),
+                                 conNit(VoucherLine::debito(kIvaSinTarifa, 500), kNitProveedor),
+                                 VoucherLine::credito(kBanco, 2400)});
     // February: cash before the period; an IFRS-only line in February and in March.
     asiento(QDate(2015, 2, 1), {VoucherLine::debito(kCaja, 700), VoucherLine::credito(kBanco, 700)});
     asiento(QDate(2015, 2, 2), {VoucherLine::debito(kCaja, 40), VoucherLine::credito(kBanco, 40)}, QStringLiteral("HX"));
@@ -402,6 +415,62 @@ void TstHojas::datosPorCuentas()
     }
 }
 
+void TstHojas::relaciones()
+{
+    ReportesHoja::OpcionesRelacion o{kCia, QDate(2015, 3, 1), QDate(2015, 3, 31), QStringLiteral("2408019"), {}};
+    Xlsx::Workbook libro;
+    Xlsx::Sheet &h = libro.addSheet();
+    QCOMPARE(ReportesHoja::relacionIva(db(), h, o), 1);
+    QCOMPARE(h.text(1, 1), QStringLiteral("PRUEBA DE HOJAS"));
+    QCOMPARE(h.text(2, 1), QStringLiteral("SOLICITUD DE COMPENSACION DE IMPUESTO A LAS VENTAS"));
+    QCOMPARE(h.text(3, 1), QStringLiteral("PERIODO :01/mar/2015 a 31/mar/2015"));
+    QCOMPARE(h.text(6, 7), kIvaSinTarifa);
+    QCOMPARE(h.text(6, 8), kIva19);
+    QCOMPARE(h.text(8, 1), QStringLiteral("900333444"));
+    QCOMPARE(h.text(8, 7), QStringLiteral("500"));
+    QCOMPARE(h.text(8, 8), QStringLiteral("1900"));
+    QCOMPARE(h.text(8, 5), QStringLiteral("10000"));   // 1.900 x 100 / 19; the concept without rate adds nothing
+    QCOMPARE(h.text(8, 6), QStringLiteral("2400"));
+
+    // The movement relation: balances of both prefixes up to the last date.
+    o.segundoPrefijo = QStringLiteral("2365259");
+    Xlsx::Workbook libro2;
+    Xlsx::Sheet &m = libro2.addSheet();
+    QCOMPARE(ReportesHoja::relacionMovimiento(db(), m, o), 1);
+    QCOMPARE(m.text(2, 1), QStringLiteral("RELACION DE CUENTAS 2408019"));
+    const QStringList cuentas{kRetencionCero, kRetencion, kIvaSinTarifa, kIva19};
+    const QStringList saldos{QStringLiteral("-3000"), QStringLiteral("-150000.75"), QStringLiteral("500"),
+                             QStringLiteral("1900")};
+    for (int k = 0; k < 4; ++k) {
+        QCOMPARE(m.text(6, 7 + k), cuentas.at(k));
+        QCOMPARE(m.text(8, 7 + k), saldos.at(k));
+    }
+    QCOMPARE(m.text(8, 5), QStringLiteral("0"));
+    QCOMPARE(m.text(8, 6), QStringLiteral("-150600.75"));
+}
+
+void TstHojas::planoPorCuentas()
+{
+    ReportesHoja::OpcionesCuentas o;
+    o.compania = kCia;
+    o.desde = QDate(2015, 3, 1);
+    o.hasta = QDate(2015, 3, 31);
+    o.cuentaDe = kCaja;
+    o.cuentaA = kCaja;
+    for (const bool niif : {false, true}) {
+        o.conNiif = niif;
+        QBuffer b;
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        QCOMPARE(ReportesHoja::datosPorCuentasPlano(db(), b, o), niif ? 2 : 1);
+        const QList<QByteArray> lineas = b.data().split('\n');
+        QCOMPARE(lineas.at(0), QByteArray("Tipo De Comprobante*Numero Comprobante*Item*Cuenta*Documento*Detalle*"
+                                          "Valor Debito*Valor Credito*Centro de Costos*Nit*Fecha*\r"));
+        QCOMPARE(lineas.at(1), QByteArray("HJ*1*1*11050599***10000.5*0**800111222*10/mar/2015\r"));
+        if (niif)
+            QCOMPARE(lineas.at(2), QByteArray("HX*2*1*11050599***0*5**0*20/mar/2015\r"));
+    }
+}
+
 void TstHojas::superintendencia()
 {
     auto asociado = [&](double nit, const char *estado, const QVariant &retiro) {
@@ -533,6 +602,34 @@ void TstHojas::cliInformeHoja()
     QCOMPARE(mala.status, 1);
     QVERIFY(mala.err.contains(QStringLiteral("Tarifa")));
     QFile::remove(salida);
+}
+
+void TstHojas::cliImportarTerceros()
+{
+    const QString archivo = TestDb::tarvoDir() + QStringLiteral("/plantilla.xlsx");
+    QCOMPARE(runCorvelaCli({QStringLiteral("terceros"), QStringLiteral("plantilla"), archivo}).status, 0);
+    {
+        auto libro = Xlsx::Workbook::load(archivo);
+        QVERIFY(libro.has_value());
+        QCOMPARE(libro->sheet(1).text(1, 14), QStringLiteral("Clase"));
+        libro->sheet(1).setText(2, 1, QStringLiteral("700800900"));
+        libro->sheet(1).setText(2, 4, QStringLiteral("DESDE LA LINEA DE ORDENES"));
+        libro->sheet(1).setText(3, 1, QStringLiteral("700800901"));
+        libro->sheet(1).setText(3, 14, QStringLiteral("9"));
+        QVERIFY(libro->save(archivo));
+    }
+    const CliRun run = runCorvelaCli({QStringLiteral("terceros"), QStringLiteral("importar"), m_path, archivo});
+    QCOMPARE(run.status, 1);   // a row was refused
+    QVERIFY2(run.out.contains(QStringLiteral("Procesadas 2 de 2 filas")), qPrintable(run.out));
+    QVERIFY(run.out.contains(QStringLiteral("Terceros: 1 grabados, 0 regrabados, 1 rechazados")));
+    QVERIFY(run.out.contains(QStringLiteral("Fila 3: Clase no válida: 9")));
+    auto leido = Xlsx::Workbook::load(archivo);
+    QVERIFY(leido.has_value());
+    QCOMPARE(leido->sheet(1).text(2, 15), QStringLiteral("Grabado"));
+    QCOMPARE(leido->sheet(1).text(3, 15), QStringLiteral("No Grabo"));
+    QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT RAZONSOCIAL FROM TERCEROS WHERE NIT = 700800900"))),
+             QStringLiteral("DESDE LA LINEA DE ORDENES"));
+    QFile::remove(archivo);
 }
 
 QTEST_GUILESS_MAIN(TstHojas)

@@ -169,7 +169,14 @@ QWidget *TFrmExcel::paginaCuentas()
     f->addRow(conNiif);
     auto *v = new QVBoxLayout(p);
     v->addLayout(f);
-    v->addWidget(boton(p, QStringLiteral("Copiar"), [this] { copiarCuentas(); }), 0, Qt::AlignLeft);
+    auto *b = new QHBoxLayout;
+    b->addWidget(boton(p, QStringLiteral("Copiar"), [this] { copiarCuentas(); }));
+    QPushButton *plano = boton(p, QStringLiteral("Copiar"), [this] { copiarCuentasPlano(); });
+    plano->setObjectName(QStringLiteral("BtnCopiarCuentasPlano"));
+    plano->setToolTip(QStringLiteral("Copia las líneas al archivo plano"));
+    b->addWidget(plano);
+    b->addStretch();
+    v->addLayout(b);
     v->addStretch();
     return p;
 }
@@ -364,6 +371,34 @@ void TFrmExcel::copiarCuentas()
     o.cuentaA = cuentaA->text().trimmed();
     o.conNiif = conNiif->isChecked();
     enHoja(QStringLiteral("Cuentas"), [&](Xlsx::Sheet &h) { ReportesHoja::datosPorCuentas(Db::database(Db::kMain), h, o); });
+}
+
+void TFrmExcel::copiarCuentasPlano()
+{
+    if (!fechasValidas({cuentasDesde, cuentasHasta}))
+        return;
+    ReportesHoja::OpcionesCuentas o;
+    o.compania = compania();
+    o.desde = cuentasDesde->date();
+    o.hasta = cuentasHasta->date();
+    o.cuentaDe = cuentaDe->text().trimmed();
+    o.cuentaA = cuentaA->text().trimmed();
+    o.conNiif = conNiif->isChecked();
+    QFile plano(archivoPlano());
+    if (!plano.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        mostrar(this, QStringLiteral("No se pudo crear el archivo plano %1: %2").arg(plano.fileName(), plano.errorString()));
+        return;
+    }
+    try {
+        ReportesHoja::datosPorCuentasPlano(Db::database(Db::kMain), plano, o);
+    } catch (const ReporteHojaError &e) {
+        mostrar(this, e.mensaje);
+        return;
+    } catch (const Db::DbError &e) {
+        mostrar(this, e.message());
+        return;
+    }
+    terminar();
 }
 
 void TFrmExcel::copiarIca()

@@ -29,6 +29,7 @@ public:
     void nuevaPagina();
     void copiarComprobantes(bool conHoja);
     void copiarCuentas();
+    void copiarCuentasPlano();
     void copiarIca();
     void copiarIva();
     void reporteMovimiento();

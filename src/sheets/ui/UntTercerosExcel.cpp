@@ -77,6 +77,7 @@ TFrmTercerosExcel::TFrmTercerosExcel(QWidget *parent) : QDialog(parent)
     g->addWidget(new QLabel(QStringLiteral("Fila"), datos), 2, 4);
     g->addWidget(new QLabel(QStringLiteral("Final"), datos), 3, 4);
     g->addWidget(m_final, 3, 5);
+    g->setColumnStretch(6, 1);
 
     auto *botones = new QHBoxLayout;
     auto boton = [&](const QString &texto, void (TFrmTercerosExcel::*slot)()) {
