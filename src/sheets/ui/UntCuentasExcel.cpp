@@ -51,6 +51,7 @@ TFrmCuentasExcel::TFrmCuentasExcel(QWidget *parent) : QDialog(parent)
     m_importar = boton(QStringLiteral("Importar"), &TFrmCuentasExcel::importar);
     m_importar->setEnabled(false);
     boton(QStringLiteral("Exportar"), &TFrmCuentasExcel::exportar);
+    botones->addStretch();
 
     auto *estado = new QStatusBar(this);
     estado->addWidget(new QLabel(QStringLiteral("Proceso"), estado));
