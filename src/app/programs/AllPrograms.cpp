@@ -5,6 +5,7 @@
 #include "BudgetPrograms.h"
 #include "DataPrograms.h"
 #include "LedgerPrograms.h"
+#include "SheetsPrograms.h"
 #include "ShellPrograms.h"
 #include "TaxPrograms.h"
 #include "TreasuryPrograms.h"
@@ -21,4 +22,5 @@ void registerAllPrograms()
     registerBudgetPrograms();
     registerTaxPrograms();
     registerAssetsPrograms();
+    registerSheetsPrograms();
 }

@@ -17,6 +17,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+std::function<void(QWidget *)> TFrmCuentas::abrirHojaCuentas;
+
 TFrmCuentas::TFrmCuentas(QWidget *parent)
     : TFrmCatalogo(QStringLiteral("PLANUNICOCUENTAS"), QStringLiteral("CUENTA"), parent)
 {
@@ -133,6 +135,17 @@ QWidget *TFrmCuentas::paginaCorrecciones()
     revisar->setObjectName(QStringLiteral("BtnRevisarNiveles"));
     revisar->setAutoDefault(false);
     connect(revisar, &QPushButton::clicked, this, &TFrmCuentas::revisarNiveles);
+    auto *hoja = new QPushButton(QStringLiteral("Hoja de Cálculo"), page);
+    hoja->setObjectName(QStringLiteral("BtnHojaCuentas"));
+    hoja->setAutoDefault(false);
+    hoja->setVisible(bool(abrirHojaCuentas));
+    connect(hoja, &QPushButton::clicked, this, [this] {
+        if (hayCambios() && !guardar())
+            return;
+        if (abrirHojaCuentas)
+            abrirHojaCuentas(this);
+        refrescar();
+    });
     m_memo = new QPlainTextEdit(page);
     m_memo->setObjectName(QStringLiteral("MemoNiveles"));
     m_memo->setReadOnly(true);
@@ -149,6 +162,7 @@ QWidget *TFrmCuentas::paginaCorrecciones()
     auto *l = new QVBoxLayout(page);
     auto *top = new QHBoxLayout;
     top->addWidget(revisar);
+    top->addWidget(hoja);
     top->addLayout(niveles, 1);
     l->addLayout(top);
     l->addWidget(m_memo, 1);

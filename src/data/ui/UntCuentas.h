@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include "CatalogoBase.h"
 #include "Cuentas.h"
 
@@ -18,6 +19,9 @@ public:
     void revisarNiveles();
     QPlainTextEdit *memo() const { return m_memo; }
     QTabWidget *paginas() const { return m_paginas; }
+    // Opens the account spreadsheet window; the button is hidden while nobody
+    // provides it.
+    static std::function<void(QWidget *)> abrirHojaCuentas;
 
 protected:
     void alInsertar(QSqlRecord &registro) override;
