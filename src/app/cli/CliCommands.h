@@ -51,5 +51,6 @@ QList<CliCommand> recibosCommands();   // CliRecibos.cpp: cash receipts
 QList<CliCommand> recibosYCommands();  // CliRecibosY.cpp: receipts of the receivables table
 QList<CliCommand> ajusteCommands();    // CliAjuste.cpp: zero-balance adjustment, plate closing, capitalisation
 QList<CliCommand> presupuestoCommands(); // CliPresupuesto.cpp: the budget's actuals
+QList<CliCommand> prestamoCommands();  // CliPrestamo.cpp: loans to the fund's members
 QList<CliCommand> extraCommands();   // all groups, in the order usage lists them
 int runCli(const QStringList &arguments, CliContext &ctx);

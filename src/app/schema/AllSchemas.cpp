@@ -6,6 +6,7 @@
 #include "DemoCartera.h"
 #include "InvoicingSchema.h"
 #include "LedgerSchema.h"
+#include "LoansSchema.h"
 #include "MasterDataSchema.h"
 #include "TaxSchema.h"
 #include "TreasurySchema.h"
@@ -25,6 +26,7 @@ Db::SchemaRegistry accountingSchema()
     registerBudgetSchema(r);   // its demo budget reads the demo year's lines
     registerTaxSchema(r);
     r.addDemo(cargarDemoCartera);   // needs the invoices and the receipts above
+    registerLoansSchema(r);   // its demo fund posts payments on the demo year
     return r;
 }
 

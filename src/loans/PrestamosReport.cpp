@@ -1,0 +1,198 @@
+#include "PrestamosReport.h"
+
+#include "Database.h"
+#include "DigitoVerificacion.h"
+#include "Format.h"
+#include "Prestamos.h"
+#include "Sheet.h"
+
+#include <QSqlQuery>
+
+namespace PrestamosReport {
+
+namespace {
+
+const QString kMonto = QStringLiteral("###,###.00");
+constexpr double kAncho = 259.4;
+
+QString monto(double v)
+{
+    return Fmt::formatFloat(kMonto, v);
+}
+
+} // namespace
+
+QVector<Linea> lineas(const QSqlDatabase &db)
+{
+    const QString cia = Prestamos(db, 0).parametros().compania;
+    QVector<Linea> r;
+    QSqlQuery q = Db::exec(db, QStringLiteral(
+        "SELECT P.NUMEROPRESTAMO, P.NIT, T.RAZONSOCIAL, P.PLACA, P.FECHADESEMBOLSO, P.FECHA, P.INTERES, P.VALOR, "
+        "P.NUMEROCUOTAS, P.AFILIADOSOCIO, "
+        "(SELECT COALESCE(SUM(M.VALOR), 0) FROM MOVIMIENTOCONTABLE M WHERE M.CODIGOCOMPANIA = ? AND M.CUENTA = P.CUENTA "
+        "  AND M.TIPO = 'C' AND M.DOCUMENTO = CAST(P.NUMEROPRESTAMO AS VARCHAR(10)) AND M.NIT = P.NIT), "
+        "(SELECT COALESCE(SUM(M.VALOR), 0) FROM MOVIMIENTOCONTABLE M WHERE M.CODIGOCOMPANIA = ? "
+        "  AND M.CUENTA = P.CUENTAINTERESESD AND M.TIPO = 'C' AND M.DOCUMENTO = CAST(P.NUMEROPRESTAMO AS VARCHAR(10)) "
+        "  AND M.NIT = P.NIT) "
+        "FROM PRESTAMOS P LEFT JOIN TERCEROS T ON (T.NIT = P.NIT) ORDER BY P.NUMEROPRESTAMO"),
+        {cia, cia});
+    while (Db::next(q)) {
+        Linea l;
+        l.numero = q.value(0).toInt();
+        l.nit = Db::number(q, 1);
+        l.beneficiario = q.value(2).isNull() ? QStringLiteral("No Existe Registro de Tercero") : Db::text(q, 2);
+        l.placa = Db::text(q, 3);
+        l.desembolso = q.value(4).toDate();
+        l.fechaPago = q.value(5).toDate();
+        l.interes = Db::number(q, 6);
+        l.valor = Db::number(q, 7);
+        l.cuotas = q.value(8).toInt();
+        l.vinculo = Db::text(q, 9);
+        l.abonado = Db::number(q, 10);
+        l.intereses = Db::number(q, 11);
+        r.append(l);
+    }
+    return r;
+}
+
+BalanceReports::Informe porConsecutivo(const QSqlDatabase &db)
+{
+    const QString cia = Prestamos(db, 0).parametros().compania;
+    if (cia.isEmpty())
+        throw PrestamoError(QStringLiteral("Faltan los parámetros de préstamos (compañía, cuentas y comprobantes)"));
+    const BalanceReports::Encabezado e = BalanceReports::encabezado(db, cia);
+    BalanceReports::Informe inf;
+    Rpt::Report &rep = inf.report;
+    rep.setTitle(QStringLiteral("Prestamos Por Consecutivo"));
+    rep.setPaper(Rpt::Paper::Letter, Rpt::Orientation::Landscape).setMargins(10, 10, 10, 10);
+    rep.setFont(QStringLiteral("DejaVu Sans"), 7);
+    Rpt::Band &h = rep.pageHeader(17);
+    h.label(0, 0, kAncho, 6, e.nombre).center().bold().size(11);
+    h.label(0, 6, kAncho, 4.5, QStringLiteral("Nit: ") + e.nit).center().size(8.5);
+    h.label(0, 11, kAncho, 5, QStringLiteral("Prestamos Por Consecutivo")).center().bold().size(10);
+    Rpt::Band &ch = rep.columnHeader(6);
+    ch.line(0, 0.3, kAncho, 0.3);
+    struct Col { double x, w; const char *titulo, *campo; bool monto; };
+    const Col cols[] = {{0, 14, "Prestamo", "NUMERO", false},       {14, 22, "Nit", "NIT", false},
+                        {36, 54, "Beneficiario", "NOMBRE", false},  {90, 12, "Placa", "PLACA", false},
+                        {102, 20, "Fecha Desembolso", "DESEMBOLSO", false}, {122, 17, "Fecha Pago", "FECHAPAGO", false},
+                        {139, 9, "%", "INTERES", false},            {148, 24, "Valor Prestamo", "VALOR", true},
+                        {172, 11, "Cuotas", "CUOTAS", false},       {183, 25, "Valor Bonado", "ABONADO", true},
+                        {208, 25, "Recaudo Intereses", "INTERESES", true}, {233, 26.4, "Saldo", "SALDO", true}};
+    Rpt::Band &d = rep.detail(4);
+    for (const Col &c : cols) {
+        auto &l = ch.label(c.x, 1, c.w, 4, QString::fromUtf8(c.titulo)).bold();
+        if (c.monto)
+            l.right();
+        if (c.monto)
+            d.field(c.x, 0, c.w, 4, QString::fromLatin1(c.campo), kMonto).right();
+        else
+            d.field(c.x, 0, c.w, 4, QString::fromLatin1(c.campo));
+    }
+    ch.line(0, 5.5, kAncho, 5.5);
+    Rpt::Band &s = rep.summary(7);
+    s.line(148, 0.5, kAncho, 0.5);
+    s.label(148, 1.5, 30, 4.5, QStringLiteral("TOTAL")).bold();
+    for (const char *c : {"ABONADO", "INTERESES", "SALDO"})
+        for (const Col &col : cols)
+            if (QLatin1String(col.campo) == QLatin1String(c))
+                s.sum(col.x, 1.5, col.w, 4.5, QString::fromLatin1(c), kMonto).right().bold().perReport();
+    Rpt::Band &pf = rep.pageFooter(6);
+    pf.label(0, 1, 120, 4, QStringLiteral("Impreso : ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    pf.pageNumber(kAncho - 60, 1, 60, 4).right();
+
+    QVector<QVariantMap> records;
+    for (const Linea &l : lineas(db))
+        records.append(QVariantMap{{QStringLiteral("NUMERO"), QString::number(l.numero)},
+                                   {QStringLiteral("NIT"), nitConDigito(l.nit)},
+                                   {QStringLiteral("NOMBRE"), l.beneficiario},
+                                   {QStringLiteral("PLACA"), l.placa},
+                                   {QStringLiteral("DESEMBOLSO"), Fmt::formatDate(QStringLiteral("dd/mm/yyyy"), l.desembolso)},
+                                   {QStringLiteral("FECHAPAGO"), Fmt::formatDate(QStringLiteral("dd/mm/yyyy"), l.fechaPago)},
+                                   {QStringLiteral("INTERES"), Fmt::formatFloat(QStringLiteral("0.00"), l.interes)},
+                                   {QStringLiteral("VALOR"), l.valor},
+                                   {QStringLiteral("CUOTAS"), QString::number(l.cuotas)},
+                                   {QStringLiteral("ABONADO"), l.abonado},
+                                   {QStringLiteral("INTERESES"), l.intereses},
+                                   {QStringLiteral("SALDO"), l.saldo()}});
+    inf.fuente = std::make_unique<Rpt::ListSource>(records);
+    return inf;
+}
+
+void llenarHoja(Xlsx::Sheet &hoja, const QSqlDatabase &db)
+{
+    const QStringList cab{QStringLiteral("Prestamo"), QStringLiteral("Nit"), QStringLiteral("Beneficiario"),
+                          QStringLiteral("Placa"), QStringLiteral("Fecha Desembolso"), QStringLiteral("Fecha Pago"),
+                          QStringLiteral("%"), QStringLiteral("Valor Prestamo"), QStringLiteral("Cuotas"),
+                          QStringLiteral("Valor Bonado"), QStringLiteral("Recaudo Intereses"), QStringLiteral("Saldo")};
+    hoja.setText(1, 1, QStringLiteral("Prestamos Por Consecutivo"));
+    hoja.setBold(1, 1);
+    for (int c = 0; c < cab.size(); ++c) {
+        hoja.setText(2, c + 1, cab[c]);
+        hoja.setBold(2, c + 1);
+    }
+    hoja.setColumnWidth(3, 40);
+    int r = 3;
+    double tot[3] = {0, 0, 0};
+    for (const Linea &l : lineas(db)) {
+        hoja.setNumber(r, 1, l.numero);
+        hoja.setText(r, 2, nitConDigito(l.nit));
+        hoja.setText(r, 3, l.beneficiario);
+        hoja.setText(r, 4, l.placa);
+        hoja.setDate(r, 5, l.desembolso);
+        hoja.setDate(r, 6, l.fechaPago);
+        hoja.setNumber(r, 7, l.interes);
+        hoja.setNumber(r, 8, l.valor);
+        hoja.setNumber(r, 9, l.cuotas);
+        hoja.setNumber(r, 10, l.abonado);
+        hoja.setNumber(r, 11, l.intereses);
+        hoja.setNumber(r, 12, l.saldo());
+        tot[0] += l.abonado;
+        tot[1] += l.intereses;
+        tot[2] += l.saldo();
+        ++r;
+    }
+    hoja.setText(r, 9, QStringLiteral("TOTAL"));
+    for (int k = 0; k < 3; ++k)
+        hoja.setNumber(r, 10 + k, tot[k]);
+}
+
+QString tablaTexto(const Amortizacion::Datos &d, const QVector<Amortizacion::Cuota> &cuotas)
+{
+    QString t;
+    t += QStringLiteral("Interes a : ") + Fmt::formatFloat(QStringLiteral("0.00"), d.interes) + QStringLiteral("%\n");
+    t += QStringLiteral("Tipo Liquidacion : Cuota Fija,  Número De Cuotas ") + QString::number(d.cuotas) + QLatin1Char('\n');
+    t += QStringLiteral("Valor a Prestar : $") + monto(d.valor) + QLatin1Char('\n');
+    t += QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+             .arg(QStringLiteral("Cuota"), 5)
+             .arg(QStringLiteral("Vencimiento"), 11)
+             .arg(QStringLiteral("Capital"), 16)
+             .arg(QStringLiteral("Intereses"), 16)
+             .arg(QStringLiteral("Seguro"), 14)
+             .arg(QStringLiteral(" A pagar"), 16)
+             .arg(QStringLiteral("Nuevo Saldo"), 16);
+    double tc = 0, ti = 0, ts = 0, tp = 0;
+    for (const Amortizacion::Cuota &c : cuotas) {
+        t += QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+                 .arg(c.cuota, 5)
+                 .arg(c.vencimiento.toString(QStringLiteral("dd/MM/yyyy")), 11)
+                 .arg(monto(c.capital), 16)
+                 .arg(monto(c.interes), 16)
+                 .arg(monto(c.seguro), 14)
+                 .arg(monto(c.valorPago()), 16)
+                 .arg(monto(c.saldo), 16);
+        tc += c.capital;
+        ti += c.interes;
+        ts += c.seguro;
+        tp += c.valorPago();
+    }
+    t += QStringLiteral("%1 %2 %3 %4 %5\n")
+             .arg(QStringLiteral("Totales"), 17)
+             .arg(monto(tc), 16)
+             .arg(monto(ti), 16)
+             .arg(monto(ts), 14)
+             .arg(monto(tp), 16);
+    return t;
+}
+
+} // namespace PrestamosReport

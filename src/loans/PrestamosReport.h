@@ -1,0 +1,36 @@
+#pragma once
+#include "Amortizacion.h"
+#include "BalanceReports.h"
+
+namespace Xlsx {
+class Sheet;
+}
+
+// The loans' printouts: the list by number ("Prestamos Por Consecutivo")
+// and the schedule of a quotation, as text for the command line.
+namespace PrestamosReport {
+
+struct Linea
+{
+    int numero = 0;
+    double nit = 0;
+    QString beneficiario, placa;
+    QDate desembolso, fechaPago;
+    double interes = 0, valor = 0;
+    int cuotas = 0;
+    double abonado = 0, intereses = 0;
+    double saldo() const { return valor - abonado; }
+    QString vinculo;
+};
+
+// Every loan of the table with its repaid capital and collected interest
+// read from the ledger of the loans company, by loan number.
+QVector<Linea> lineas(const QSqlDatabase &db);
+
+BalanceReports::Informe porConsecutivo(const QSqlDatabase &db);
+void llenarHoja(Xlsx::Sheet &hoja, const QSqlDatabase &db);
+
+// The quotation schedule as fixed-width text (one line per instalment and the totals).
+QString tablaTexto(const Amortizacion::Datos &d, const QVector<Amortizacion::Cuota> &cuotas);
+
+} // namespace PrestamosReport
