@@ -60,7 +60,7 @@ struct DatosPago
     double capitalPrimera = 0;  // capital of the first pending instalment
     double interes = 0;         // per cent per month
     double interesMora = 0;     // late rate, per cent per month
-    double porcentajeSeguro = 0;
+    double porcentajeSeguro = 0;   // per cent per month on the balance
     double pago = 0;            // P
 };
 

@@ -8,19 +8,38 @@
 
 namespace {
 
-// Picks the first posting account of the company's chart starting with one
-// of the prefixes, or an empty text.
-QString cuentaDemo(QSqlDatabase db, const QStringList &prefijos)
+// The demo chart's accounts of the fund: loans receivable per link type,
+// interest receivable, interest income, the insurance payable and what the
+// vehicle owners are owed from their income. Added when missing.
+void cuentasDemo(QSqlDatabase db)
 {
-    for (const QString &p : prefijos) {
-        const QString c = Db::valueText(Db::scalar(
-            db,
-            QStringLiteral("SELECT MIN(CUENTA) FROM CUENTAS WHERE MOVIMIENTO = 'S' AND CUENTA STARTING WITH ?"),
-            {p}));
-        if (!c.isEmpty())
-            return c;
+    struct C { const char *cuenta, *nombre; };
+    const C cuentas[] = {{"1325", "CUENTAS POR COBRAR A SOCIOS Y ACCIONISTAS"},
+                         {"132505", "PRESTAMOS FONDO DE ASOCIADOS"},
+                         {"13250501", "PRESTAMOS A ACCIONISTAS"},
+                         {"13250502", "PRESTAMOS CON CARGO A PRODUCIDOS"},
+                         {"13250503", "PRESTAMOS A AFILIADOS"},
+                         {"13250504", "PRESTAMOS A AGENCISTAS"},
+                         {"1380", "DEUDORES VARIOS"},
+                         {"138095", "INTERESES POR COBRAR"},
+                         {"13809501", "INTERESES POR COBRAR PRESTAMOS FONDO"},
+                         {"42100503", "INTERESES PRESTAMOS FONDO DE ASOCIADOS"},
+                         {"2380", "ACREEDORES VARIOS"},
+                         {"238095", "OTROS ACREEDORES"},
+                         {"23809501", "SEGUROS DE PRESTAMOS POR PAGAR"},
+                         {"233595", "OTROS COSTOS Y GASTOS POR PAGAR"},
+                         {"23359501", "PRODUCIDOS POR PAGAR A PROPIETARIOS"}};
+    for (const C &c : cuentas) {
+        const QString cuenta = QString::fromLatin1(c.cuenta);
+        if (Db::scalar(db, QStringLiteral("SELECT 1 FROM PLANUNICOCUENTAS WHERE CUENTA = ?"), {cuenta}).isValid())
+            continue;
+        const int n = int(cuenta.size());
+        const QString nivel = QString::number(n <= 1 ? 1 : n <= 2 ? 2 : n <= 4 ? 3 : n <= 6 ? 4 : 5);
+        Db::exec(db, QStringLiteral("INSERT INTO PLANUNICOCUENTAS (CUENTA, CUENTANIIF, NIVEL, NIVELNIIF, DESCRIPCION, "
+                                    "MOVIMIENTO, RECIBETERCERO, RECIBECENTROCOSTO) VALUES (?, ?, ?, ?, ?, ?, 'S', 'N')"),
+                 {cuenta, cuenta, nivel, nivel, QString::fromLatin1(c.nombre),
+                  n == 8 ? QStringLiteral("S") : QStringLiteral("N")});
     }
-    return {};
 }
 
 // The demo's fund: the parameter row on the demo company, three members,
@@ -31,32 +50,26 @@ void cargarDemoPrestamos(QSqlDatabase db)
     const QString cia = Db::valueText(Db::scalar(db, QStringLiteral("SELECT MIN(CODIGOCOMPANIA) FROM COMPANIA")));
     if (cia.isEmpty() || Db::scalar(db, QStringLiteral("SELECT FIRST 1 1 FROM PRESTAMOSCUENTAS")).isValid())
         return;
-    const QString capital = cuentaDemo(db, {QStringLiteral("1330"), QStringLiteral("1380"), QStringLiteral("13")});
-    const QString intD = cuentaDemo(db, {QStringLiteral("1345"), QStringLiteral("1380"), QStringLiteral("13")});
-    const QString intC = cuentaDemo(db, {QStringLiteral("4210"), QStringLiteral("42"), QStringLiteral("41")});
-    const QString caja = cuentaDemo(db, {QStringLiteral("1105"), QStringLiteral("11")});
+    cuentasDemo(db);
     const QString banco = Db::valueText(Db::scalar(
         db, QStringLiteral("SELECT MIN(CUENTABANCARIA) FROM CUENTABANCARIA WHERE CODIGOCOMPANIA = ?"), {cia}));
-    if (capital.isEmpty() || intD.isEmpty() || intC.isEmpty() || caja.isEmpty())
-        return;
-    const QString anoTxt = Db::valueText(Db::scalar(
-        db, QStringLiteral("SELECT EXTRACT(YEAR FROM MAX(FECHA)) FROM COMPROBANTECONTABLE WHERE CODIGOCOMPANIA = ?"),
-        {cia}));
-    const int ano = anoTxt.isEmpty() ? QDate::currentDate().year() : anoTxt.toInt();
+    const QString anoTxt = Db::valueText(Db::scalar(db, QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {cia}));
+    const int ano = anoTxt.toInt() > 1900 ? anoTxt.toInt() : QDate::currentDate().year();
 
     Prestamos::Parametros p;
     p.compania = cia;
     p.comprobanteCausacionP = QStringLiteral("PP");
     p.comprobanteCausacionI = QStringLiteral("PI");
     p.comprobantePago = QStringLiteral("PR");
-    p.cuentaMora = intC;
+    p.cuentaMora = QStringLiteral("42100502");
     p.interesMora = 2;
+    const char *const capital[5] = {"13250501", "13250502", "13250503", "13250504", "23809501"};
     for (int k = 0; k < 5; ++k) {
-        p.cuentaCapital[k] = capital;
-        p.cuentaInteresD[k] = intD;
-        p.cuentaInteresC[k] = intC;
+        p.cuentaCapital[k] = QString::fromLatin1(capital[k]);   // "O": the insurance account
+        p.cuentaInteresD[k] = QStringLiteral("13809501");
+        p.cuentaInteresC[k] = QStringLiteral("42100503");
     }
-    p.cuentaProducidoPago = caja;
+    p.cuentaProducidoPago = QStringLiteral("23359501");
     Prestamos prestamos(db, 1);
     prestamos.guardarParametros(p);
     for (const auto &[codigo, descripcion] :
@@ -70,8 +83,8 @@ void cargarDemoPrestamos(QSqlDatabase db)
                                         "CONSECUTIVO, TIPO) VALUES (?, ?, ?, 0, 'N')"),
                      {cia, codigo, descripcion});
     if (!Db::scalar(db, QStringLiteral("SELECT 1 FROM CAJAS WHERE CODIGOCAJA = 'PR'")).isValid())
-        Db::exec(db, QStringLiteral("INSERT INTO CAJAS (CODIGOCAJA, DESCRIPCION, CUENTACONTABLE) VALUES ('PR', 'CAJA FONDO', ?)"),
-                 {caja});
+        Db::exec(db, QStringLiteral("INSERT INTO CAJAS (CODIGOCAJA, DESCRIPCION, CUENTACONTABLE) "
+                                    "VALUES ('PR', 'CAJA FONDO', '11050501')"));
 
     // Three members of the fund (the first third parties of the demo).
     QSqlQuery q = Db::exec(db, QStringLiteral("SELECT FIRST 3 NIT FROM TERCEROS WHERE NIT > 1000 ORDER BY NIT"));

@@ -301,7 +301,8 @@ Prestamos::Resultado Prestamos::pagar(int numero, const QDate &fecha, double val
     dp.capitalPrimera = pend.first().capital;
     dp.interes = p.interes;
     dp.interesMora = par.interesMora;
-    dp.porcentajeSeguro = p.seguro;
+    // The stored rate is a yearly one: a month's insurance, as in the schedule.
+    dp.porcentajeSeguro = p.seguro / 12;
     dp.pago = valor;
     Resultado r;
     r.pago = Amortizacion::liquidarPago(dp);
@@ -374,6 +375,49 @@ Prestamos::Resultado Prestamos::pagar(int numero, const QDate &fecha, double val
     r.tipo = v.tipo;
     r.total = valor;
     r.lineas = int(v.lineas.size());
+    return r;
+}
+
+Amortizacion::DatosPago Prestamos::datosPago(const Prestamo &p, const Parametros &par, const QDate &fecha,
+                                              double valor) const
+{
+    Amortizacion::DatosPago dp;
+    QSqlQuery q = Db::exec(m_db, QStringLiteral(
+        "SELECT FIRST 1 FECHAVENCIMIENTO, CAPITAL FROM PRESTAMOSCUOTAS WHERE NUMEROPRESTAMO = ? AND NIT = ? "
+        "AND STATUS = 'S' ORDER BY CUOTA"), {p.numero, p.nit});
+    if (!Db::next(q))
+        throw PrestamoError(QStringLiteral("El préstamo %1 no tiene cuotas pendientes").arg(p.numero));
+    dp.fechaProceso = fecha;
+    dp.primeraPendiente = q.value(0).toDate();
+    dp.capitalPrimera = Db::number(q, 1);
+    dp.saldoCapital = Fmt::Round2(p.valor - capitalPagado(p.numero));
+    dp.interes = p.interes;
+    dp.interesMora = par.interesMora;
+    dp.porcentajeSeguro = p.seguro / 12;
+    dp.pago = valor;
+    return dp;
+}
+
+Amortizacion::Pago Prestamos::liquidar(int numero, const QDate &fecha, double valor) const
+{
+    return Amortizacion::liquidarPago(datosPago(leer(numero), parametros(), fecha, valor));
+}
+
+Amortizacion::Cancelacion Prestamos::liquidarTotal(int numero, const QDate &fecha) const
+{
+    const Amortizacion::DatosPago dp = datosPago(leer(numero), parametros(), fecha, 0);
+    return Amortizacion::liquidarCancelacion(fecha, dp.primeraPendiente, dp.saldoCapital, dp.interes);
+}
+
+QVector<Prestamos::CuotaGuardada> Prestamos::cuotas(int numero) const
+{
+    QVector<CuotaGuardada> r;
+    QSqlQuery q = Db::exec(m_db, QStringLiteral(
+        "SELECT CUOTA, FECHAVENCIMIENTO, CAPITAL, INTERESES, NUMEROCOMPROBANTE, STATUS FROM PRESTAMOSCUOTAS "
+        "WHERE NUMEROPRESTAMO = ? ORDER BY CUOTA"), {numero});
+    while (Db::next(q))
+        r.append({q.value(0).toInt(), q.value(1).toDate(), Db::number(q, 2), Db::number(q, 3), q.value(4).toInt(),
+                  Db::text(q, 5)});
     return r;
 }
 

@@ -91,6 +91,21 @@ public:
     Resultado cargarAProducidos(const QDate &fecha);
     static const QString kMesContabilizado;
 
+    // What a payment of `valor` on `fecha` would be, without writing (the
+    // "Liquida" of the payment window); the refusal, if any, in rechazo.
+    Amortizacion::Pago liquidar(int numero, const QDate &fecha, double valor) const;
+    Amortizacion::Cancelacion liquidarTotal(int numero, const QDate &fecha) const;
+
+    struct CuotaGuardada
+    {
+        int cuota = 0;
+        QDate vencimiento;
+        double capital = 0, intereses = 0;
+        int comprobante = 0;
+        QString status;
+    };
+    QVector<CuotaGuardada> cuotas(int numero) const;
+
     // The fund's members (TERCEROS.AFILIADOFONDO "A" member, "R" withdrawn).
     static void afiliar(QSqlDatabase db, double nit, const QDate &fecha);
     static void retirar(QSqlDatabase db, double nit, const QDate &fecha);
@@ -108,6 +123,7 @@ private:
         QString nombre;
     };
     Prestamo leer(int numero) const;
+    Amortizacion::DatosPago datosPago(const Prestamo &p, const Parametros &par, const QDate &fecha, double valor) const;
     QString cuentaCaja(const QString &caja) const;
     // The next number of the payment vouchers of the month: yyyyMM and the
     // month's counter, skipping numbers that already hold a voucher.

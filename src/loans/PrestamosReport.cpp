@@ -28,7 +28,7 @@ QVector<Linea> lineas(const QSqlDatabase &db)
     QVector<Linea> r;
     QSqlQuery q = Db::exec(db, QStringLiteral(
         "SELECT P.NUMEROPRESTAMO, P.NIT, T.RAZONSOCIAL, P.PLACA, P.FECHADESEMBOLSO, P.FECHA, P.INTERES, P.VALOR, "
-        "P.NUMEROCUOTAS, P.AFILIADOSOCIO, "
+        "P.NUMEROCUOTAS, P.AFILIADOSOCIO, P.TIPOPRESTAMO, P.STATUS, P.FECHAULTIMOPAGO, P.CAPITALPAGADO, "
         "(SELECT COALESCE(SUM(M.VALOR), 0) FROM MOVIMIENTOCONTABLE M WHERE M.CODIGOCOMPANIA = ? AND M.CUENTA = P.CUENTA "
         "  AND M.TIPO = 'C' AND M.DOCUMENTO = CAST(P.NUMEROPRESTAMO AS VARCHAR(10)) AND M.NIT = P.NIT), "
         "(SELECT COALESCE(SUM(M.VALOR), 0) FROM MOVIMIENTOCONTABLE M WHERE M.CODIGOCOMPANIA = ? "
@@ -48,11 +48,107 @@ QVector<Linea> lineas(const QSqlDatabase &db)
         l.valor = Db::number(q, 7);
         l.cuotas = q.value(8).toInt();
         l.vinculo = Db::text(q, 9);
-        l.abonado = Db::number(q, 10);
-        l.intereses = Db::number(q, 11);
+        l.tipo = Db::text(q, 10);
+        l.status = Db::text(q, 11);
+        l.ultimaCausacion = q.value(12).toDate();
+        l.capitalPagado = Db::number(q, 13);
+        l.abonado = Db::number(q, 14);
+        l.intereses = Db::number(q, 15);
         r.append(l);
     }
     return r;
+}
+
+QVector<Linea> abiertos(const QSqlDatabase &db, const QString &tipo, double nit)
+{
+    QVector<Linea> r;
+    for (const Linea &l : lineas(db))
+        if (l.status == QLatin1String("N") && l.tipo == tipo && (nit == 0 || l.nit == nit))
+            r.append(l);
+    return r;
+}
+
+BalanceReports::Informe orientacion(const QSqlDatabase &db, const Amortizacion::Datos &d,
+                                    const QVector<Amortizacion::Cuota> &cuotas, double nitCliente)
+{
+    const QString cia = Prestamos(db, 0).parametros().compania;
+    const QString ciaInforme = cia.isEmpty()
+        ? Db::valueText(Db::scalar(db, QStringLiteral("SELECT MIN(CODIGOCOMPANIA) FROM COMPANIA")))
+        : cia;
+    const BalanceReports::Encabezado e = BalanceReports::encabezado(db, ciaInforme);
+    QString nombre, direccion, telefono, email;
+    QSqlQuery q = Db::exec(db, QStringLiteral("SELECT RAZONSOCIAL, DIRECCION, TELEFONO, EMAIL FROM TERCEROS WHERE NIT = ?"),
+                           {nitCliente});
+    if (Db::next(q)) {
+        nombre = Db::text(q, 0);
+        direccion = Db::text(q, 1);
+        telefono = Db::text(q, 2);
+        email = Db::text(q, 3);
+    }
+    q.finish();
+    BalanceReports::Informe inf;
+    Rpt::Report &rep = inf.report;
+    const double ancho = 195.9;
+    rep.setTitle(QStringLiteral("INFORME ORIENTACIÓN AL CLIENTE"));
+    rep.setPaper(Rpt::Paper::Letter, Rpt::Orientation::Portrait).setMargins(10, 10, 10, 10);
+    rep.setFont(QStringLiteral("DejaVu Sans"), 7.5);
+    Rpt::Band &t = rep.title(52);
+    t.label(0, 0, ancho, 6, e.nombre).center().bold().size(11);
+    t.label(0, 6, ancho, 5, QStringLiteral("INFORME ORIENTACIÓN AL CLIENTE")).center().bold().size(10);
+    t.label(0, 13, 110, 4.5, QStringLiteral("Nombre : ") + nombre);
+    t.label(110, 13, 85, 4.5, QStringLiteral("Nit : ") + Fmt::formatFloat(QStringLiteral("###,###"), nitCliente));
+    t.label(0, 18, 110, 4.5, QStringLiteral("Dirección : ") + direccion);
+    t.label(110, 18, 85, 4.5, QStringLiteral("Teléfono : ") + telefono);
+    t.label(0, 23, 110, 4.5, QStringLiteral("Email : ") + email);
+    t.label(0, 29, ancho, 4.5, QStringLiteral("Interes a : ") + Fmt::formatFloat(QStringLiteral("0.00"), d.interes) + QStringLiteral("%"));
+    t.label(0, 34, ancho, 4.5, QStringLiteral("Tipo Liquidacion : Cuota Fija,  Número De Cuotas ") + QString::number(d.cuotas));
+    t.label(0, 39, ancho, 4.5, QStringLiteral("Valor a Prestar : $") + monto(d.valor));
+    Rpt::Band &ch = rep.columnHeader(6);
+    struct Col { double x, w; const char *titulo, *campo; };
+    const Col cols[] = {{0, 14, "Cuota", "CUOTA"},          {14, 24, "Vencimiento", "FECHA"},
+                        {38, 28, "Capital", "CAPITAL"},     {66, 28, "Intereses", "INTERES"},
+                        {94, 26, "Seguro", "SEGURO"},       {120, 36, " A pagar", "PAGO"},
+                        {156, 39.9, "Nuevo Saldo", "SALDO"}};
+    Rpt::Band &det = rep.detail(4.5);
+    ch.line(0, 0.3, ancho, 0.3);
+    for (const Col &c : cols) {
+        const QString campo = QString::fromLatin1(c.campo);
+        const bool num = c.x >= 38;
+        auto &l = ch.label(c.x, 1, c.w, 4, QString::fromUtf8(c.titulo)).bold();
+        if (num) {
+            l.right();
+            det.field(c.x, 0, c.w, 4.5, campo, kMonto).right();
+        } else {
+            det.field(c.x, 0, c.w, 4.5, campo);
+        }
+    }
+    ch.line(0, 5.5, ancho, 5.5);
+    Rpt::Band &s = rep.summary(40);
+    s.line(38, 0.5, ancho, 0.5);
+    s.label(0, 1.5, 38, 4.5, QStringLiteral("Totales")).bold();
+    for (const Col &c : cols)
+        if (c.x >= 38 && c.x < 150)
+            s.sum(c.x, 1.5, c.w, 4.5, QString::fromLatin1(c.campo), kMonto).right().bold().perReport();
+    s.line(5, 28, 60, 28);
+    s.line(70, 28, 125, 28);
+    s.line(135, 28, 190, 28);
+    s.label(5, 29, 55, 4.5, QStringLiteral("GERENTE")).center();
+    s.label(70, 29, 55, 4.5, QStringLiteral("ASOCIADO")).center();
+    s.label(135, 29, 55, 4.5, QStringLiteral("REVISOR FISCAL")).center();
+    Rpt::Band &pf = rep.pageFooter(6);
+    pf.label(0, 1, 120, 4, QStringLiteral("Impreso : ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    pf.pageNumber(ancho - 60, 1, 60, 4).right();
+    QVector<QVariantMap> records;
+    for (const Amortizacion::Cuota &c : cuotas)
+        records.append(QVariantMap{{QStringLiteral("CUOTA"), QString::number(c.cuota)},
+                                   {QStringLiteral("FECHA"), c.vencimiento.toString(QStringLiteral("dd/MM/yyyy"))},
+                                   {QStringLiteral("CAPITAL"), c.capital},
+                                   {QStringLiteral("INTERES"), c.interes},
+                                   {QStringLiteral("SEGURO"), c.seguro},
+                                   {QStringLiteral("PAGO"), c.valorPago()},
+                                   {QStringLiteral("SALDO"), c.saldo}});
+    inf.fuente = std::make_unique<Rpt::ListSource>(records);
+    return inf;
 }
 
 BalanceReports::Informe porConsecutivo(const QSqlDatabase &db)

@@ -21,11 +21,20 @@ struct Linea
     double abonado = 0, intereses = 0;
     double saldo() const { return valor - abonado; }
     QString vinculo;
+    QString tipo, status;
+    QDate ultimaCausacion;
+    double capitalPagado = 0;   // the last payment typed (PRESTAMOS.CAPITALPAGADO)
 };
 
 // Every loan of the table with its repaid capital and collected interest
 // read from the ledger of the loans company, by loan number.
 QVector<Linea> lineas(const QSqlDatabase &db);
+// The open loans ("N") of one kind, of one borrower when nit is not 0.
+QVector<Linea> abiertos(const QSqlDatabase &db, const QString &tipo, double nit = 0);
+
+// The quotation printout "INFORME ORIENTACIÓN AL CLIENTE".
+BalanceReports::Informe orientacion(const QSqlDatabase &db, const Amortizacion::Datos &d,
+                                    const QVector<Amortizacion::Cuota> &cuotas, double nitCliente);
 
 BalanceReports::Informe porConsecutivo(const QSqlDatabase &db);
 void llenarHoja(Xlsx::Sheet &hoja, const QSqlDatabase &db);
