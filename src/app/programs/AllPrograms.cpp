@@ -2,6 +2,7 @@
 
 #include "BalancePrograms.h"
 #include "BudgetPrograms.h"
+#include "LoansPrograms.h"
 #include "DataPrograms.h"
 #include "LedgerPrograms.h"
 #include "ShellPrograms.h"
@@ -18,5 +19,6 @@ void registerAllPrograms()
     registerTreasuryPrograms();
     registerLedgerPrograms();
     registerBudgetPrograms();
+    registerLoansPrograms();
     registerTaxPrograms();
 }
