@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
+#include <cmath>
+
 namespace {
 
 const char *const kSufijo[5] = {"ACCIONISTAS", "PRODUCIDO", "AFILIADOS", "AAGENCISTAS", "AOTROS"};
@@ -556,4 +558,74 @@ void Prestamos::retirar(QSqlDatabase db, double nit, const QDate &fecha)
                            {inicioDia(fecha), nit});
     if (u.numRowsAffected() < 1)
         throw PrestamoError(QStringLiteral("Tercero No Creado"));
+}
+
+QString Prestamos::tipoRetiro(const QString &compania) const
+{
+    return Db::valueText(Db::scalar(m_db, QStringLiteral(
+        "SELECT FIRST 1 CODIGOTIPOCOMPROBANTE FROM TIPOCOMPROBANTE WHERE CODIGOCOMPANIA = ? "
+        "AND DESCRIPCION LIKE 'RETIRO ASO%' ORDER BY CODIGOTIPOCOMPROBANTE"), {compania}));
+}
+
+Prestamos::RetiroHecho Prestamos::retirarAsociado(const Retiro &r)
+{
+    RetiroHecho h;
+    h.compania = parametros().compania;
+    if (h.compania.isEmpty())
+        throw PrestamoError(QStringLiteral("Faltan los parámetros de préstamos (compañía, cuentas y comprobantes)"));
+    h.tipo = tipoRetiro(h.compania);
+    if (h.tipo.isEmpty())
+        throw PrestamoError(QStringLiteral("No hay tipo de comprobante \"RETIRO ASO...\" en la compañía %1").arg(h.compania));
+    const QVariant nombre = Db::scalar(m_db, QStringLiteral("SELECT RAZONSOCIAL FROM TERCEROS WHERE NIT = ?"), {r.nit});
+    if (!nombre.isValid())
+        throw PrestamoError(QStringLiteral("Tercero No Creado"));
+    if (!r.fecha.isValid())
+        throw PrestamoError(QStringLiteral("Falta la fecha del retiro"));
+    double creditos = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (r.cuentas[k].trimmed().isEmpty())
+            throw PrestamoError(QStringLiteral("Falta la cuenta de la fila %1").arg(k + 1));
+        if (r.valores[k] < 0 || !std::isfinite(r.valores[k]))
+            throw PrestamoError(QStringLiteral("El valor de la fila %1 no puede ser negativo").arg(k + 1));
+        if (k > 0)
+            creditos += r.valores[k];
+    }
+    if (!Fmt::sameAmount(r.valores[0], creditos))
+        throw PrestamoError(QStringLiteral("El comprobante no cuadra: débito %1, créditos %2, diferencia %3")
+                                .arg(texto(r.valores[0]), texto(creditos), texto(r.valores[0] - creditos)));
+    const QString detalle = QStringLiteral("Retiro Asociado ") + Db::valueText(nombre);
+    VoucherWriter w(m_db, m_usuario);
+    const int numero = w.siguienteNumero(h.compania, h.tipo);
+    Voucher v;
+    v.compania = h.compania;
+    v.tipo = h.tipo;
+    v.numero = numero;
+    v.fecha = inicioDia(r.fecha);
+    for (int k = 0; k < 4; ++k) {
+        VoucherLine l = k == 0 ? VoucherLine::debito(r.cuentas[k].trimmed(), r.valores[k], detalle)
+                               : VoucherLine::credito(r.cuentas[k].trimmed(), r.valores[k], detalle);
+        l.nit = r.nit;
+        l.documento = QString::number(numero);
+        v.lineas.append(l);
+    }
+    if (const QString m = w.motivoRechazo(v.compania, r.fecha, v.lineas); !m.isEmpty())
+        throw PrestamoError(m);
+    w.tambien = [&](int tomado) {
+        if (tomado != numero)
+            throw Db::DbError::forUser(VoucherWriter::kOcupado, 0);
+        // The payable takes the next number of the company's payables (the
+        // voucher number could already belong to another payable).
+        h.cxp = Db::scalar(m_db, QStringLiteral("SELECT COALESCE(MAX(CONSECUTIVO), 0) FROM CXP WHERE CODIGOCOMPANIA = ?"),
+                           {h.compania}).toInt() + 1;
+        const QDateTime f = inicioDia(r.fecha);
+        Db::exec(m_db, QStringLiteral(
+            "INSERT INTO CXP (CODIGOCOMPANIA, CONSECUTIVO, NITAUTORIZACION, NUMEROCOTAS, NUMERODOCUMENTO, NIT, VALOR, "
+            "VALORCUOTA, SALDO, IVA, DESCUENTO, RETENCIONES, RETENCIONIVA, RETENCIONICA, NC, FECHA, FECHAPAGO, "
+            "FECHAVENCIMIENTO, CODIGOTIPODOCUMENTO, DETALLE, CUENTACAUSADA, CAUSADO, PAGADO) "
+            "VALUES (?, ?, 1, 1, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 'N', ?, ?, ?, ?, ?, ?, 'S', 'N')"),
+            {h.compania, h.cxp, QString::number(numero), r.nit, r.valores[2], r.valores[2], r.valores[2], f, f, f, h.tipo,
+             detalle.left(40), r.cuentas[2].trimmed()});
+    };
+    h.comprobante = w.crear(v);
+    return h;
 }

@@ -110,6 +110,26 @@ public:
     static void afiliar(QSqlDatabase db, double nit, const QDate &fecha);
     static void retirar(QSqlDatabase db, double nit, const QDate &fecha);
 
+    // The withdrawal of a member: a voucher of the first type described
+    // "RETIRO ASO..." with four rows (one debit, three credits, each written
+    // even at 0) and the payable of the third row, in one transaction.
+    struct Retiro
+    {
+        double nit = 0;
+        QDate fecha;
+        QString cuentas[4] = {QStringLiteral("310505"), QStringLiteral("166035"), QStringLiteral("241595"),
+                              QStringLiteral("419090")};
+        double valores[4] = {0, 0, 0, 0};   // "Debito", then the three "Credito"
+    };
+    struct RetiroHecho
+    {
+        QString compania, tipo;
+        int comprobante = 0;
+        int cxp = 0;
+    };
+    QString tipoRetiro(const QString &compania) const;
+    RetiroHecho retirarAsociado(const Retiro &r);
+
     // The test hook between the voucher and the rest of a payment.
     std::function<void()> antesDeMarcar;
 

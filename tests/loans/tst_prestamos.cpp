@@ -46,6 +46,8 @@ private slots:
     void cargoAProducidos();
     void eliminar();
     void afiliados();
+    void retiroAsociado();
+    void retiroDescuadradoSeRechaza();
     void lineaDeComandos();
     void informe();
 
@@ -486,6 +488,83 @@ void TstPrestamos::afiliados()
     QVERIFY(q.value(1).isNull());
     QCOMPARE(q.value(2).toDate(), QDate(2024, 9, 1));
     QVERIFY_THROWS_EXCEPTION(PrestamoError, Prestamos::afiliar(db(), 5, QDate(2024, 9, 1)));
+}
+
+namespace {
+Prestamos::Retiro retiro(double debito, double c1, double c2, double c3)
+{
+    Prestamos::Retiro r;
+    r.nit = kLuis;
+    r.fecha = QDate(2024, 10, 15);
+    const QString cuentas[4] = {QStringLiteral("31050599"), QStringLiteral("16603599"), QStringLiteral("24159599"),
+                                QStringLiteral("41909099")};
+    const double valores[4] = {debito, c1, c2, c3};
+    for (int k = 0; k < 4; ++k) {
+        r.cuentas[k] = cuentas[k];
+        r.valores[k] = valores[k];
+    }
+    return r;
+}
+} // namespace
+
+void TstPrestamos::retiroAsociado()
+{
+    TestDb::cuentasDeMovimiento(db(), {QStringLiteral("31050599"), QStringLiteral("16603599"), QStringLiteral("24159599"),
+                                       QStringLiteral("41909099")});
+    Db::exec(db(), QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, TIPO) "
+                                  "VALUES (?, 'RZ', 'RETIRO ASOCIADOS FONDO', '0')"), {kCia});
+    // A payable numbered 1 already: the withdrawal's payable must not take its number.
+    Db::exec(db(), QStringLiteral("INSERT INTO CXP (CODIGOCOMPANIA, CONSECUTIVO, CODIGOTIPODOCUMENTO, NITAUTORIZACION, VALOR) "
+                                  "VALUES (?, 1, 'FP', 1, 777)"), {kCia});
+    Prestamos p(db(), 1);
+    QCOMPARE(p.tipoRetiro(kCia), QStringLiteral("RZ"));
+    const Prestamos::RetiroHecho h = p.retirarAsociado(retiro(500000, 300000, 150000, 50000));
+    QCOMPARE(h.tipo, QStringLiteral("RZ"));
+    QCOMPARE(h.comprobante, 1);
+    QCOMPARE(h.cxp, 2);
+    cuadra(QStringLiteral("RZ"), 1);
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                   "CODIGOTIPOCOMPROBANTE = 'RZ' AND NUMEROCOMPROBANTE = 1 AND DOCUMENTO = '1' AND NIT = ? "
+                                   "AND DETALLE = 'Retiro Asociado LUIS DEUDOR'"), {kCia, kLuis}), 4);
+    QSqlQuery q = Db::exec(db(), QStringLiteral("SELECT VALOR, SALDO, NUMERODOCUMENTO, NIT, CUENTACAUSADA, CODIGOTIPODOCUMENTO, "
+                                                "CAUSADO, PAGADO, FECHAVENCIMIENTO FROM CXP WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = 2"),
+                           {kCia});
+    QVERIFY(Db::next(q));
+    QCOMPARE(Db::number(q, 0), 150000.0);
+    QCOMPARE(Db::number(q, 1), 150000.0);
+    QCOMPARE(Db::text(q, 2), QStringLiteral("1"));
+    QCOMPARE(Db::number(q, 3), kLuis);
+    QCOMPARE(Db::text(q, 4), QStringLiteral("24159599"));
+    QCOMPARE(Db::text(q, 5), QStringLiteral("RZ"));
+    QCOMPARE(Db::text(q, 6), QStringLiteral("S"));
+    QCOMPARE(Db::text(q, 7), QStringLiteral("N"));
+    QCOMPARE(q.value(8).toDate(), QDate(2024, 10, 15));
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT VALOR FROM CXP WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = 1"), {kCia})
+                 .toDouble(), 777.0);
+    // All at 0: four rows of 0 and a payable of 0.
+    const Prestamos::RetiroHecho cero = p.retirarAsociado(retiro(0, 0, 0, 0));
+    QCOMPARE(cero.comprobante, 2);
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? AND "
+                                   "CODIGOTIPOCOMPROBANTE = 'RZ' AND NUMEROCOMPROBANTE = 2 AND VALOR = 0"), {kCia}), 4);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT VALOR FROM CXP WHERE CODIGOCOMPANIA = ? AND CONSECUTIVO = ?"),
+                        {kCia, cero.cxp}).toDouble(), 0.0);
+}
+
+void TstPrestamos::retiroDescuadradoSeRechaza()
+{
+    const int lineas = contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ?"), {kCia});
+    const int cxp = contar(QStringLiteral("SELECT COUNT(*) FROM CXP WHERE CODIGOCOMPANIA = ?"), {kCia});
+    try {
+        Prestamos(db(), 1).retirarAsociado(retiro(500000, 300000, 150000, 40000));
+        QFAIL("aceptado");
+    } catch (const PrestamoError &e) {
+        QCOMPARE(e.mensaje, QStringLiteral("El comprobante no cuadra: débito 500.000,00, créditos 490.000,00, diferencia 10.000,00"));
+    }
+    Prestamos::Retiro r = retiro(100, 100, 0, 0);
+    r.cuentas[1] = QStringLiteral("99999999");   // not in the chart: the writer refuses before writing
+    QVERIFY_THROWS_EXCEPTION(PrestamoError, Prestamos(db(), 1).retirarAsociado(r));
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ?"), {kCia}), lineas);
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM CXP WHERE CODIGOCOMPANIA = ?"), {kCia}), cxp);
 }
 
 void TstPrestamos::lineaDeComandos()

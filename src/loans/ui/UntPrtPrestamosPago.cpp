@@ -166,7 +166,7 @@ void TFrmPrtPrestamosPago1::leer()
         } catch (const PrestamoError &) {
             // No pending instalment: nothing to settle on this loan.
         }
-        LoansUi::fila(Grid, r, textos, {0, 2, 3, 5, 6, 7, 8});
+        LoansUi::fila(Grid, r, textos, {0, 2, 3, 4, 5, 6, 7, 8});
     }
     ajustarColumnas(Grid);
     if (!ls.isEmpty())
