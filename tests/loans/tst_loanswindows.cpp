@@ -5,6 +5,7 @@
 #include "UntPrtOrientacion.h"
 #include "UntPrtPrestamos.h"
 #include "UntPrtPrestamosPago.h"
+#include "UntPrtRetiroAsociados.h"
 
 #include <QtTest>
 
@@ -22,6 +23,7 @@ private slots:
     void pagoTotal();
     void aProducidos();
     void parametrosYAfiliados();
+    void retiro();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -262,6 +264,35 @@ void TstLoansWindows::parametrosYAfiliados()
     QCOMPARE(a.Grid->item(0, 0)->foreground().color(), QColor(Qt::red));
     QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT AFILIADOFONDO FROM TERCEROS WHERE AFILIADOFONDO = 'R'"))),
              QStringLiteral("R"));
+}
+
+void TstLoansWindows::retiro()
+{
+    TFrmPrtRetiroAsociados w(db(), nullptr);
+    QString mensaje, visto;
+    w.mostrar = [&](const QString &t) { mensaje = t; };
+    w.verComprobante = [&](const QString &cia, const QString &tipo, int numero) {
+        visto = QStringLiteral("%1 %2 %3").arg(cia, tipo).arg(numero);
+    };
+    mostrar(&w, QStringLiteral("TFrmPrtRetiroAsociados"));
+    QCOMPARE(w.LblTipo->text(), QStringLiteral("RA"));
+    QCOMPARE(w.EdtCuenta[0]->text(), QStringLiteral("310505"));
+    QCOMPARE(w.EdtCuenta[3]->text(), QStringLiteral("419090"));
+    w.EdtNit->setText(QString::number(m_nit, 'f', 0));
+    w.Calendario->setDate(QDate(Db::scalar(db(), QStringLiteral("SELECT ANO FROM COMPANIA WHERE CODIGOCOMPANIA = '01'")).toInt(), 6, 15));
+    const char *const cuentas[4] = {"23809501", "13250503", "23359501", "42100503"};
+    const char *const valores[4] = {"100.000", "60.000", "30.000", "9.000"};
+    for (int k = 0; k < 4; ++k) {
+        w.EdtCuenta[k]->setText(QString::fromLatin1(cuentas[k]));
+        w.EdtValor[k]->setText(QString::fromLatin1(valores[k]));
+    }
+    QVERIFY(!w.contabilizar());
+    QCOMPARE(mensaje, QStringLiteral("El comprobante no cuadra: débito 100.000,00, créditos 99.000,00, diferencia 1.000,00"));
+    w.EdtValor[3]->setText(QStringLiteral("10.000"));
+    QVERIFY2(w.contabilizar(), qPrintable(mensaje));
+    QCOMPARE(visto, QStringLiteral("01 RA 1"));
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT SUM(VALOR) FROM CXP WHERE CODIGOCOMPANIA = '01' AND CODIGOTIPODOCUMENTO = 'RA' "
+                                             "AND NUMERODOCUMENTO = '1'")).toDouble(), 30000.0);
 }
 
 QTEST_MAIN(TstLoansWindows)

@@ -6,6 +6,7 @@
 #include "UntPrtOrientacion.h"
 #include "UntPrtPrestamos.h"
 #include "UntPrtPrestamosPago.h"
+#include "UntPrtRetiroAsociados.h"
 
 void registerLoansPrograms()
 {
@@ -15,5 +16,6 @@ void registerLoansPrograms()
     RegistraPrograma(3004, [](QWidget *parent) -> QDialog * { return new TFrmPrtPrestamosPago2(parent); });
     RegistraPrograma(3005, [](QWidget *parent) -> QDialog * { return new TFrmPrtPrestamosPago1(parent); });
     RegistraPrograma(3006, [](QWidget *parent) -> QDialog * { return new TFrmPrtPrestamosParametros(parent); });
+    RegistraPrograma(3007, [](QWidget *parent) -> QDialog * { return new TFrmPrtRetiroAsociados(parent); });
     RegistraPrograma(3008, [](QWidget *parent) -> QDialog * { return new TFrmPrtAfiliados(parent); });
 }
