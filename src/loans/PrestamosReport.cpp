@@ -151,7 +151,20 @@ BalanceReports::Informe orientacion(const QSqlDatabase &db, const Amortizacion::
     return inf;
 }
 
-BalanceReports::Informe porConsecutivo(const QSqlDatabase &db)
+namespace {
+
+QString textoVinculo(const QString &v)
+{
+    static const QHash<QString, QString> textos{{QStringLiteral("A"), QStringLiteral("A Accionistas")},
+                                                {QStringLiteral("P"), QStringLiteral("A Producido")},
+                                                {QStringLiteral("F"), QStringLiteral("A Afiliados")},
+                                                {QStringLiteral("G"), QStringLiteral("A Agencistas")},
+                                                {QStringLiteral("O"), QStringLiteral("A Otros")}};
+    return textos.value(v, v);
+}
+
+// The loan list; by link type with group totals when porFondo; only `solo` when set.
+BalanceReports::Informe lista(const QSqlDatabase &db, bool porFondo, int solo)
 {
     const QString cia = Prestamos(db, 0).parametros().compania;
     if (cia.isEmpty())
@@ -159,13 +172,14 @@ BalanceReports::Informe porConsecutivo(const QSqlDatabase &db)
     const BalanceReports::Encabezado e = BalanceReports::encabezado(db, cia);
     BalanceReports::Informe inf;
     Rpt::Report &rep = inf.report;
-    rep.setTitle(QStringLiteral("Prestamos Por Consecutivo"));
+    const QString titulo = solo ? QStringLiteral("Estado de Prestamo") : porFondo ? QStringLiteral("Reporte Por Fondo") : QStringLiteral("Prestamos Por Consecutivo");
+    rep.setTitle(titulo);
     rep.setPaper(Rpt::Paper::Letter, Rpt::Orientation::Landscape).setMargins(10, 10, 10, 10);
     rep.setFont(QStringLiteral("DejaVu Sans"), 7);
     Rpt::Band &h = rep.pageHeader(17);
     h.label(0, 0, kAncho, 6, e.nombre).center().bold().size(11);
     h.label(0, 6, kAncho, 4.5, QStringLiteral("Nit: ") + e.nit).center().size(8.5);
-    h.label(0, 11, kAncho, 5, QStringLiteral("Prestamos Por Consecutivo")).center().bold().size(10);
+    h.label(0, 11, kAncho, 5, titulo).center().bold().size(10);
     Rpt::Band &ch = rep.columnHeader(6);
     ch.line(0, 0.3, kAncho, 0.3);
     struct Col { double x, w; const char *titulo, *campo; bool monto; };
@@ -186,6 +200,16 @@ BalanceReports::Informe porConsecutivo(const QSqlDatabase &db)
             d.field(c.x, 0, c.w, 4, QString::fromLatin1(c.campo));
     }
     ch.line(0, 5.5, kAncho, 5.5);
+    if (porFondo) {
+        auto &g = rep.group(QStringLiteral("FONDO"));
+        g.header(6).field(0, 1, 80, 5, QStringLiteral("FONDO")).bold();
+        Rpt::Band &gf = g.footer(7);
+        gf.line(148, 0.5, kAncho, 0.5);
+        for (const char *c : {"ABONADO", "INTERESES", "SALDO"})
+            for (const Col &col : cols)
+                if (QLatin1String(col.campo) == QLatin1String(c))
+                    gf.sum(col.x, 1.5, col.w, 4.5, QString::fromLatin1(c), kMonto).right().bold().perGroup(QStringLiteral("FONDO"));
+    }
     Rpt::Band &s = rep.summary(7);
     s.line(148, 0.5, kAncho, 0.5);
     s.label(148, 1.5, 30, 4.5, QStringLiteral("TOTAL")).bold();
@@ -197,9 +221,24 @@ BalanceReports::Informe porConsecutivo(const QSqlDatabase &db)
     pf.label(0, 1, 120, 4, QStringLiteral("Impreso : ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     pf.pageNumber(kAncho - 60, 1, 60, 4).right();
 
+    QVector<Linea> ls = lineas(db);
+    if (solo) {
+        QVector<Linea> uno;
+        for (const Linea &l : ls)
+            if (l.numero == solo)
+                uno.append(l);
+        if (uno.isEmpty())
+            throw PrestamoError(QStringLiteral("Prestamos No Existe ") + QString::number(solo));
+        ls = uno;
+    }
+    if (porFondo)
+        std::stable_sort(ls.begin(), ls.end(), [](const Linea &a, const Linea &b) {
+            return QStringLiteral("APFGO").indexOf(a.vinculo) < QStringLiteral("APFGO").indexOf(b.vinculo);
+        });
     QVector<QVariantMap> records;
-    for (const Linea &l : lineas(db))
-        records.append(QVariantMap{{QStringLiteral("NUMERO"), QString::number(l.numero)},
+    for (const Linea &l : ls)
+        records.append(QVariantMap{{QStringLiteral("FONDO"), textoVinculo(l.vinculo)},
+                                   {QStringLiteral("NUMERO"), QString::number(l.numero)},
                                    {QStringLiteral("NIT"), nitConDigito(l.nit)},
                                    {QStringLiteral("NOMBRE"), l.beneficiario},
                                    {QStringLiteral("PLACA"), l.placa},
@@ -211,6 +250,123 @@ BalanceReports::Informe porConsecutivo(const QSqlDatabase &db)
                                    {QStringLiteral("ABONADO"), l.abonado},
                                    {QStringLiteral("INTERESES"), l.intereses},
                                    {QStringLiteral("SALDO"), l.saldo()}});
+    inf.fuente = std::make_unique<Rpt::ListSource>(records);
+    return inf;
+}
+
+} // namespace
+
+BalanceReports::Informe porConsecutivo(const QSqlDatabase &db)
+{
+    return lista(db, false, 0);
+}
+
+BalanceReports::Informe porFondo(const QSqlDatabase &db)
+{
+    return lista(db, true, 0);
+}
+
+BalanceReports::Informe estado(const QSqlDatabase &db, int numero)
+{
+    BalanceReports::Informe inf = lista(db, false, numero);
+    // The capital and interest payments under the loan's line.
+    const QString cia = Prestamos(db, 0).parametros().compania;
+    QSqlQuery q = Db::exec(db, QStringLiteral("SELECT NIT, CUENTA, CUENTAINTERESESD FROM PRESTAMOS WHERE NUMEROPRESTAMO = ?"),
+                           {numero});
+    Db::next(q);
+    const double nit = Db::number(q, 0);
+    const QString cuentas[2] = {Db::text(q, 1), Db::text(q, 2)};
+    q.finish();
+    Rpt::Band &s = inf.report.summary(0);
+    double y = 9;
+    for (int k = 0; k < 2; ++k) {
+        s.label(0, y, 200, 5, (k == 0 ? QStringLiteral("Relacion Pago Capital ") : QStringLiteral("Relacion Pago Intereses "))
+                                  + cuentas[k]).bold();
+        y += 5;
+        QSqlQuery m = Db::exec(db, QStringLiteral(
+            "SELECT CODIGOTIPOCOMPROBANTE, NUMEROCOMPROBANTE, FECHA, ITEM, TIPO, VALOR FROM MOVIMIENTOCONTABLE "
+            "WHERE CODIGOCOMPANIA = ? AND CUENTA = ? AND TIPO = 'C' AND DOCUMENTO = ? AND NIT = ? ORDER BY FECHA, NUMEROCOMPROBANTE"),
+            {cia, cuentas[k], QString::number(numero), nit});
+        while (Db::next(m)) {
+            s.label(0, y, 20, 4.5, Db::text(m, 0));
+            s.label(20, y, 25, 4.5, QString::number(m.value(1).toInt()));
+            s.label(45, y, 25, 4.5, m.value(2).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+            s.label(70, y, 12, 4.5, QString::number(m.value(3).toInt()));
+            s.label(82, y, 8, 4.5, Db::text(m, 4));
+            s.label(90, y, 30, 4.5, monto(Db::number(m, 5))).right();
+            y += 4.5;
+        }
+        y += 3;
+    }
+    s.height(std::max(s.heightMm, y + 2));
+    return inf;
+}
+
+BalanceReports::Informe morosos(const QSqlDatabase &db, const QDate &hoy)
+{
+    const QString cia = Prestamos(db, 0).parametros().compania;
+    if (cia.isEmpty())
+        throw PrestamoError(QStringLiteral("Faltan los parámetros de préstamos (compañía, cuentas y comprobantes)"));
+    const BalanceReports::Encabezado e = BalanceReports::encabezado(db, cia);
+    BalanceReports::Informe inf;
+    Rpt::Report &rep = inf.report;
+    rep.setTitle(QStringLiteral("Morosos"));
+    rep.setPaper(Rpt::Paper::Letter, Rpt::Orientation::Landscape).setMargins(10, 10, 10, 10);
+    rep.setFont(QStringLiteral("DejaVu Sans"), 7);
+    Rpt::Band &h = rep.pageHeader(17);
+    h.label(0, 0, kAncho, 6, e.nombre).center().bold().size(11);
+    h.label(0, 6, kAncho, 4.5, QStringLiteral("Nit: ") + e.nit).center().size(8.5);
+    h.label(0, 11, kAncho, 5, QStringLiteral("Morosos")).center().bold().size(10);
+    Rpt::Band &ch = rep.columnHeader(6);
+    ch.line(0, 0.3, kAncho, 0.3);
+    struct Col { double x, w; const char *titulo, *campo; bool monto; };
+    const Col cols[] = {{0, 24, "Nit", "NIT", false},           {24, 70, "Beneficiario", "NOMBRE", false},
+                        {94, 16, "Prestamo", "NUMERO", false},  {110, 12, "Cuota", "CUOTA", false},
+                        {122, 24, "Vencimiento", "FECHA", false}, {146, 18, "Dias", "DIAS", false},
+                        {164, 30, "Capital", "CAPITAL", true},  {194, 30, "Intereses", "INTERESES", true},
+                        {224, 35.4, "Total", "TOTAL", true}};
+    Rpt::Band &d = rep.detail(4);
+    for (const Col &c : cols) {
+        auto &l = ch.label(c.x, 1, c.w, 4, QString::fromLatin1(c.titulo)).bold();
+        if (c.monto) {
+            l.right();
+            d.field(c.x, 0, c.w, 4, QString::fromLatin1(c.campo), kMonto).right();
+        } else {
+            d.field(c.x, 0, c.w, 4, QString::fromLatin1(c.campo));
+        }
+    }
+    ch.line(0, 5.5, kAncho, 5.5);
+    auto &g = rep.group(QStringLiteral("NUMERO"));
+    Rpt::Band &gf = g.footer(7);
+    gf.line(164, 0.5, kAncho, 0.5);
+    gf.label(122, 1.5, 40, 4.5, QStringLiteral("TOTAL MORA")).bold();
+    for (const char *c : {"CAPITAL", "INTERESES", "TOTAL"})
+        for (const Col &col : cols)
+            if (QLatin1String(col.campo) == QLatin1String(c))
+                gf.sum(col.x, 1.5, col.w, 4.5, QString::fromLatin1(c), kMonto).right().bold().perGroup(QStringLiteral("NUMERO"));
+    Rpt::Band &pf = rep.pageFooter(6);
+    pf.label(0, 1, 120, 4, QStringLiteral("Impreso : ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    pf.pageNumber(kAncho - 60, 1, 60, 4).right();
+    QSqlQuery q = Db::exec(db, QStringLiteral(
+        "SELECT C.NIT, T.RAZONSOCIAL, C.NUMEROPRESTAMO, C.CUOTA, C.FECHAVENCIMIENTO, C.CAPITAL, C.INTERESES "
+        "FROM PRESTAMOSCUOTAS C JOIN PRESTAMOS P ON (P.NUMEROPRESTAMO = C.NUMEROPRESTAMO) "
+        "LEFT JOIN TERCEROS T ON (T.NIT = C.NIT) WHERE C.FECHAVENCIMIENTO <= ? AND C.STATUS <> 'P' "
+        "ORDER BY C.NIT, C.NUMEROPRESTAMO, C.CUOTA"), {QDateTime(hoy, QTime(0, 0))});
+    QVector<QVariantMap> records;
+    while (Db::next(q)) {
+        const QDate vence = q.value(4).toDate();
+        const double capital = Db::number(q, 5), intereses = Db::number(q, 6);
+        records.append(QVariantMap{{QStringLiteral("NIT"), nitConDigito(Db::number(q, 0))},
+                                   {QStringLiteral("NOMBRE"), q.value(1).isNull() ? QStringLiteral("No Existe Registro de Tercero")
+                                                                                   : Db::text(q, 1)},
+                                   {QStringLiteral("NUMERO"), QString::number(q.value(2).toInt())},
+                                   {QStringLiteral("CUOTA"), QString::number(q.value(3).toInt())},
+                                   {QStringLiteral("FECHA"), vence.toString(QStringLiteral("dd/MM/yyyy"))},
+                                   {QStringLiteral("DIAS"), QString::number(vence.daysTo(hoy))},
+                                   {QStringLiteral("CAPITAL"), capital},
+                                   {QStringLiteral("INTERESES"), intereses},
+                                   {QStringLiteral("TOTAL"), capital + intereses}});
+    }
     inf.fuente = std::make_unique<Rpt::ListSource>(records);
     return inf;
 }

@@ -37,6 +37,12 @@ BalanceReports::Informe orientacion(const QSqlDatabase &db, const Amortizacion::
                                     const QVector<Amortizacion::Cuota> &cuotas, double nitCliente);
 
 BalanceReports::Informe porConsecutivo(const QSqlDatabase &db);
+// "Reporte Por Fondo": the same grouped by link type ("A Accionistas" ...).
+BalanceReports::Informe porFondo(const QSqlDatabase &db);
+// The statement of one loan with its capital and interest payments.
+BalanceReports::Informe estado(const QSqlDatabase &db, int numero);
+// "Morosos": instalments due up to `hoy` and not paid, by borrower and loan.
+BalanceReports::Informe morosos(const QSqlDatabase &db, const QDate &hoy);
 void llenarHoja(Xlsx::Sheet &hoja, const QSqlDatabase &db);
 
 // The quotation schedule as fixed-width text (one line per instalment and the totals).

@@ -1,4 +1,6 @@
 #include "CliRunner.h"
+#include "Engine.h"
+#include "Sinks.h"
 #include "Database.h"
 #include "Prestamos.h"
 #include "PrestamosReport.h"
@@ -50,6 +52,7 @@ private slots:
     void retiroDescuadradoSeRechaza();
     void lineaDeComandos();
     void informe();
+    void impresos();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -646,6 +649,41 @@ void TstPrestamos::informe()
     r = runCorvelaCli({QStringLiteral("informe"), QStringLiteral("prestamos"), m_path, QStringLiteral("--salida"), pdf});
     QVERIFY2(r.status == 0, qPrintable(r.err));
     QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
+void TstPrestamos::impresos()
+{
+    auto texto = [](BalanceReports::Informe inf) {
+        Rpt::TextSink sink;
+        if (!Rpt::render(inf.report, *inf.fuente, sink).ok)
+            return QString();
+        return sink.text();
+    };
+    auto lineaCon = [](const QString &t, const QString &a, const QString &b) {
+        for (const QString &l : t.split(QLatin1Char('\n')))
+            if (l.contains(a) && l.contains(b))
+                return l;
+        return QString();
+    };
+    // By fund: the producido loans under their heading.
+    const QString fondo = texto(PrestamosReport::porFondo(db()));
+    QVERIFY2(fondo.contains(QStringLiteral("Reporte Por Fondo")), qPrintable(fondo));
+    QVERIFY(fondo.contains(QStringLiteral("A Afiliados")));
+    QVERIFY(fondo.contains(QStringLiteral("A Producido")));
+    QVERIFY(fondo.indexOf(QStringLiteral("A Accionistas")) < fondo.indexOf(QStringLiteral("A Afiliados")));
+    // The statement of the loan paid twice: its capital payments by voucher.
+    const QString est = texto(PrestamosReport::estado(db(), m_pagado));
+    QVERIFY2(est.contains(QStringLiteral("Relacion Pago Capital ") + kCapital), qPrintable(est));
+    QVERIFY(est.contains(QStringLiteral("Relacion Pago Intereses ") + kIntD));
+    QVERIFY2(!lineaCon(est, QStringLiteral("2024031"), QStringLiteral("960.000,00")).isEmpty(), qPrintable(est));
+    QVERIFY(!lineaCon(est, QStringLiteral("2024032"), QStringLiteral("79.200,00")).isEmpty());
+    QVERIFY(!lineaCon(est, QStringLiteral("2024031"), QStringLiteral("40.000,00")).isEmpty());
+    QVERIFY_THROWS_EXCEPTION(PrestamoError, PrestamosReport::estado(db(), 88888));
+    // Overdue on 31 March 2024: the loan of pagoMenorSeRechaza has none yet;
+    // the first loan (due 29 February, unpaid) is listed with "TOTAL MORA".
+    const QString mor = texto(PrestamosReport::morosos(db(), QDate(2024, 3, 31)));
+    QVERIFY2(mor.contains(QStringLiteral("TOTAL MORA")), qPrintable(mor));
+    QVERIFY2(!lineaCon(mor, QStringLiteral("29/02/2024"), QStringLiteral("97.487,00")).isEmpty(), qPrintable(mor));
 }
 
 QTEST_MAIN(TstPrestamos)

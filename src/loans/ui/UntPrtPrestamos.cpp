@@ -53,6 +53,8 @@ TFrmPrtPrestamos::TFrmPrtPrestamos(QSqlDatabase db, QWidget *parent) : QDialog(p
                                        QStringLiteral("Comprobante"), QStringLiteral("Estado")});
     BtnAdicionar = new QPushButton(QStringLiteral("ADICIONAR PRESTAMO"));
     BtnPorConsecutivo = new QPushButton(QStringLiteral("Prestamos Por Consecutivo"));
+    BtnPorFondo = new QPushButton(QStringLiteral("Reporte Por Fondo"));
+    BtnMorosos = new QPushButton(QStringLiteral("Morosos"));
     BtnEliminar = new QPushButton(QStringLiteral("Eliminar Prestamos"));
     BtnSalir = new QPushButton(QStringLiteral("Salir"));
 
@@ -68,6 +70,8 @@ TFrmPrtPrestamos::TFrmPrtPrestamos(QSqlDatabase db, QWidget *parent) : QDialog(p
     auto *botones = new QHBoxLayout;
     botones->addWidget(BtnAdicionar);
     botones->addWidget(BtnPorConsecutivo);
+    botones->addWidget(BtnPorFondo);
+    botones->addWidget(BtnMorosos);
     botones->addWidget(BtnEliminar);
     botones->addStretch(1);
     botones->addWidget(BtnSalir);
@@ -85,6 +89,9 @@ TFrmPrtPrestamos::TFrmPrtPrestamos(QSqlDatabase db, QWidget *parent) : QDialog(p
         protegerBd([&] { leer(); });
     });
     connect(BtnPorConsecutivo, &QPushButton::clicked, this, &TFrmPrtPrestamos::porConsecutivo);
+    connect(BtnPorFondo, &QPushButton::clicked, this, &TFrmPrtPrestamos::porFondo);
+    connect(BtnMorosos, &QPushButton::clicked, this, &TFrmPrtPrestamos::morosos);
+    connect(Grid, &QTableWidget::cellDoubleClicked, this, [this](int fila, int) { estado(fila); });
     connect(BtnEliminar, &QPushButton::clicked, this, &TFrmPrtPrestamos::eliminar);
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -148,6 +155,44 @@ void TFrmPrtPrestamos::porConsecutivo()
     protegerBd([&] {
         try {
             BalanceReports::Informe inf = PrestamosReport::porConsecutivo(m_db);
+            previsualizar(inf);
+        } catch (const PrestamoError &e) {
+            mostrar(e.mensaje);
+        }
+    });
+}
+
+void TFrmPrtPrestamos::porFondo()
+{
+    protegerBd([&] {
+        try {
+            BalanceReports::Informe inf = PrestamosReport::porFondo(m_db);
+            previsualizar(inf);
+        } catch (const PrestamoError &e) {
+            mostrar(e.mensaje);
+        }
+    });
+}
+
+void TFrmPrtPrestamos::morosos()
+{
+    protegerBd([&] {
+        try {
+            BalanceReports::Informe inf = PrestamosReport::morosos(m_db, QDate::currentDate());
+            previsualizar(inf);
+        } catch (const PrestamoError &e) {
+            mostrar(e.mensaje);
+        }
+    });
+}
+
+void TFrmPrtPrestamos::estado(int fila)
+{
+    if (fila < 0 || fila >= m_numeros.size())
+        return;
+    protegerBd([&] {
+        try {
+            BalanceReports::Informe inf = PrestamosReport::estado(m_db, m_numeros.at(fila));
             previsualizar(inf);
         } catch (const PrestamoError &e) {
             mostrar(e.mensaje);

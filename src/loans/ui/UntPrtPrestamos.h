@@ -33,7 +33,7 @@ public:
     QComboBox *CmbTipos;        // "Tipos de Prestamos"
     QTableWidget *Grid;         // the loans
     QTableWidget *GridCuotas;   // the instalments of the current loan
-    QPushButton *BtnAdicionar, *BtnPorConsecutivo, *BtnEliminar, *BtnSalir;
+    QPushButton *BtnAdicionar, *BtnPorConsecutivo, *BtnPorFondo, *BtnMorosos, *BtnEliminar, *BtnSalir;
 
     enum Columna { ColNumero, ColNit, ColBeneficiario, ColPlaca, ColDesembolso, ColFechaPago, ColValor, ColCuotas,
                    ColInteres, ColCapitalPagado, ColInteresesPagos, ColUltimaCausacion, ColAbonado, ColSaldo };
@@ -43,6 +43,9 @@ public slots:
     void leerCuotas();
     void eliminar();
     void porConsecutivo();
+    void porFondo();
+    void morosos();
+    void estado(int fila);   // double-click: the loan's statement
 
 private:
     QSqlDatabase m_db;
