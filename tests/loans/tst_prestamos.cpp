@@ -2,6 +2,7 @@
 #include "Engine.h"
 #include "Sinks.h"
 #include "Database.h"
+#include "HojaVida.h"
 #include "Prestamos.h"
 #include "PrestamosReport.h"
 #include "TestDb.h"
@@ -53,6 +54,7 @@ private slots:
     void lineaDeComandos();
     void informe();
     void impresos();
+    void hojaDeVida();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -684,6 +686,68 @@ void TstPrestamos::impresos()
     const QString mor = texto(PrestamosReport::morosos(db(), QDate(2024, 3, 31)));
     QVERIFY2(mor.contains(QStringLiteral("TOTAL MORA")), qPrintable(mor));
     QVERIFY2(!lineaCon(mor, QStringLiteral("29/02/2024"), QStringLiteral("97.487,00")).isEmpty(), qPrintable(mor));
+}
+
+void TstPrestamos::hojaDeVida()
+{
+    HojaVida::Ficha f = HojaVida::leer(db(), kAna);
+    QVERIFY(!f.existe);
+    f.tercero.primerApellido = QStringLiteral("GOMEZ");
+    f.tercero.segundoApellido = QStringLiteral("RUIZ");
+    f.tercero.primerNombre = QStringLiteral("ANA");
+    f.tercero.segundoNombre = QStringLiteral("MARIA");
+    f.tercero.afiliado = QStringLiteral("S");
+    f.tercero.fechaAfiliacion = QDate(2024, 2, 1);
+    f.hv.insert(QStringLiteral("ESTADOCIVIL"), QStringLiteral("2"));
+    f.hv.insert(QStringLiteral("GRADOESCOLARIDAD"), QStringLiteral("9"));   // refused below
+    f.hv.insert(QStringLiteral("FECHANACIMIENTO"), QDate(1980, 7, 4));
+    f.hv.insert(QStringLiteral("ENTIDADLABORA"), QStringLiteral("TRANSPORTES DEL VALLE"));
+    f.hv.insert(QStringLiteral("ENTIDADSALARIO"), 2500000.0);
+    f.referencias = {{0, QStringLiteral("PEDRO PEREZ"), QStringLiteral("CALLE 1"), QStringLiteral("3001234567"), 0,
+                      QStringLiteral("1"), QStringLiteral("confirmada por teléfono")},
+                     {0, QStringLiteral("FERRETERIA EL CLAVO"), QStringLiteral("CARRERA 2"), QStringLiteral("6021234"), 0,
+                      QStringLiteral("2"), QString()}};
+    f.aCargo = {{0, QStringLiteral("LUCIA GOMEZ"), QStringLiteral("4"), QDate(2010, 3, 3)}};
+    try {
+        HojaVida::guardar(db(), f);
+        QFAIL("aceptado");
+    } catch (const PrestamoError &e) {
+        QCOMPARE(e.mensaje, QStringLiteral("Grado Escolaridad: código no válido 9"));
+    }
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM TERCEROSHV WHERE NIT = ?"), {kAna}), 0);
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM TERCEROS WHERE NIT = ? AND PRIMERAPELLIDO = 'GOMEZ'"), {kAna}), 0);
+    f.hv.remove(QStringLiteral("GRADOESCOLARIDAD"));
+    HojaVida::guardar(db(), f);
+    HojaVida::Ficha l = HojaVida::leer(db(), kAna);
+    QVERIFY(l.existe);
+    QCOMPARE(l.tercero.primerNombre, QStringLiteral("ANA"));
+    QCOMPARE(l.tercero.afiliado, QStringLiteral("S"));
+    QCOMPARE(l.hv.value(QStringLiteral("ESTADOCIVIL")).toString(), QStringLiteral("2"));
+    QCOMPARE(l.hv.value(QStringLiteral("FECHANACIMIENTO")).toDate(), QDate(1980, 7, 4));
+    QCOMPARE(l.referencias.size(), 2);
+    QCOMPARE(l.referencias[0].referencia, 1);
+    QCOMPARE(l.referencias[0].confirmacion, QStringLiteral("confirmada por teléfono"));
+    QCOMPARE(l.referencias[1].tipo, QStringLiteral("2"));
+    QCOMPARE(l.aCargo.size(), 1);
+    // Stored again with one reference less: the stored ones are replaced.
+    l.referencias.removeLast();
+    HojaVida::guardar(db(), l);
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM TERCEROSHVREFERENCIAS WHERE NIT = ?"), {kAna}), 1);
+
+    Rpt::TextSink sink;
+    BalanceReports::Informe inf = HojaVida::solicitud(db(), kAna);
+    QVERIFY(Rpt::render(inf.report, *inf.fuente, sink).ok);
+    const QString t = sink.text();
+    QVERIFY2(t.contains(QStringLiteral("SOLICITUD DE AFILIACION")), qPrintable(t));
+    QVERIFY(t.contains(QStringLiteral("GOMEZ RUIZ ANA MARIA")));
+    QVERIFY(t.contains(QStringLiteral("71.000.001 De Sin Definir")));
+    QVERIFY(t.contains(QStringLiteral("Casado")));
+    QVERIFY(t.contains(QStringLiteral("Primaria")));   // no schooling stored: the first text of its list
+    QVERIFY(t.contains(QStringLiteral("LUCIA GOMEZ")));
+    QVERIFY(t.contains(QStringLiteral("Hija")));
+    QVERIFY(t.contains(QStringLiteral("PEDRO PEREZ")));
+    QVERIFY(t.contains(QStringLiteral("2.500.000,00")));
+    QVERIFY_THROWS_EXCEPTION(PrestamoError, HojaVida::leer(db(), 5));
 }
 
 QTEST_MAIN(TstPrestamos)
