@@ -1,6 +1,7 @@
 #include "Database.h"
 #include "GuiHelper.h"
 #include "TestDb.h"
+#include "UntPrestamosHv.h"
 #include "UntPrtAfiliados.h"
 #include "UntPrtOrientacion.h"
 #include "UntPrtPrestamos.h"
@@ -24,6 +25,7 @@ private slots:
     void aProducidos();
     void parametrosYAfiliados();
     void retiro();
+    void hojaDeVida();
 
 private:
     QSqlDatabase db() const { return m_c->db(); }
@@ -293,6 +295,50 @@ void TstLoansWindows::retiro()
     QCOMPARE(visto, QStringLiteral("01 RA 1"));
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT SUM(VALOR) FROM CXP WHERE CODIGOCOMPANIA = '01' AND CODIGOTIPODOCUMENTO = 'RA' "
                                              "AND NUMERODOCUMENTO = '1'")).toDouble(), 30000.0);
+}
+
+void TstLoansWindows::hojaDeVida()
+{
+    TFrmPrestamosHv w(db(), nullptr);
+    QString mensaje, titulo;
+    w.mostrar = [&](const QString &t) { mensaje = t; };
+    w.previsualizar = [&](BalanceReports::Informe &inf) { titulo = inf.report.title(); };
+    QVERIFY(w.cargar(m_nit));
+    // Withdrawn in parametrosYAfiliados() (the first member of the list).
+    QCOMPARE(w.CmbAfiliado->currentData().toString(), QStringLiteral("R"));
+    QCOMPARE(w.EdtFechaRetiro->date(), QDate(2024, 5, 2));
+    mostrar(&w, QStringLiteral("TFrmPrestamosHv"));
+    auto *civil = qobject_cast<QComboBox *>(w.Campos.value(QStringLiteral("ESTADOCIVIL")));
+    QVERIFY(civil);
+    civil->setCurrentIndex(civil->findText(QStringLiteral("Union Libre")));
+    qobject_cast<QLineEdit *>(w.Campos.value(QStringLiteral("ENTIDADLABORA")))->setText(QStringLiteral("COOPERATIVA UNO"));
+    qobject_cast<QLineEdit *>(w.Campos.value(QStringLiteral("ENTIDADSALARIO")))->setText(QStringLiteral("1.800.000"));
+    w.BtnAgregarACargo->click();
+    w.GridACargo->setItem(0, 0, new QTableWidgetItem(QStringLiteral("TOMAS HIJO")));
+    w.GridACargo->setItem(0, 1, new QTableWidgetItem(QStringLiteral("3")));
+    w.GridACargo->setItem(0, 2, new QTableWidgetItem(QStringLiteral("05/06/2015")));
+    w.Tabs->setCurrentIndex(1);
+    GuiHelper::screenshot(&w, QStringLiteral("/tmp/loans_TFrmPrestamosHv_acargo.png"));
+    QVERIFY2(w.guardar(), qPrintable(mensaje));
+    QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT ESTADOCIVIL FROM TERCEROSHV WHERE NIT = ?"), {m_nit})),
+             QStringLiteral("3"));
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT ENTIDADSALARIO FROM TERCEROSHV WHERE NIT = ?"), {m_nit}).toDouble(), 1800000.0);
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT FECHANACIMIENTO FROM TERCEROSHVACARGO WHERE NIT = ? AND ACARGO = 1"), {m_nit})
+                 .toDate(), QDate(2015, 6, 5));
+    QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT AFILIADOFONDO FROM TERCEROS WHERE NIT = ?"), {m_nit})),
+             QStringLiteral("R"));
+    // A wrong date in the dependants' grid: refused, nothing changed.
+    w.GridACargo->setItem(0, 2, new QTableWidgetItem(QStringLiteral("31/02/2015")));
+    QVERIFY(!w.guardar());
+    QCOMPARE(mensaje, QStringLiteral("Personas A Cargo, fila 1: fecha no válida 31/02/2015"));
+    w.BtnImprimir->click();
+    QCOMPARE(titulo, QStringLiteral("SOLICITUD DE AFILIACION"));
+    // Read back: what was stored shows again.
+    TFrmPrestamosHv otra(db(), nullptr);
+    QVERIFY(otra.cargar(m_nit));
+    QCOMPARE(qobject_cast<QComboBox *>(otra.Campos.value(QStringLiteral("ESTADOCIVIL")))->currentText(), QStringLiteral("Union Libre"));
+    QCOMPARE(otra.GridACargo->rowCount(), 1);
+    QCOMPARE(otra.GridACargo->item(0, 0)->text(), QStringLiteral("TOMAS HIJO"));
 }
 
 QTEST_MAIN(TstLoansWindows)

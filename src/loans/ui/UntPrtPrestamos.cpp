@@ -1,5 +1,7 @@
 #include "UntPrtPrestamos.h"
 
+#include "UntPrestamosHv.h"
+
 #include "AjusteGrid.h"
 #include "AmountBox.h"
 #include "Database.h"
@@ -56,6 +58,7 @@ TFrmPrtPrestamos::TFrmPrtPrestamos(QSqlDatabase db, QWidget *parent) : QDialog(p
     BtnPorFondo = new QPushButton(QStringLiteral("Reporte Por Fondo"));
     BtnMorosos = new QPushButton(QStringLiteral("Morosos"));
     BtnEliminar = new QPushButton(QStringLiteral("Eliminar Prestamos"));
+    BtnHojaVida = new QPushButton(QStringLiteral("Hoja de Vida"));
     BtnSalir = new QPushButton(QStringLiteral("Salir"));
 
     auto *arriba = new QHBoxLayout;
@@ -73,6 +76,7 @@ TFrmPrtPrestamos::TFrmPrtPrestamos(QSqlDatabase db, QWidget *parent) : QDialog(p
     botones->addWidget(BtnPorFondo);
     botones->addWidget(BtnMorosos);
     botones->addWidget(BtnEliminar);
+    botones->addWidget(BtnHojaVida);
     botones->addStretch(1);
     botones->addWidget(BtnSalir);
     auto *layout = new QVBoxLayout(this);
@@ -93,6 +97,14 @@ TFrmPrtPrestamos::TFrmPrtPrestamos(QSqlDatabase db, QWidget *parent) : QDialog(p
     connect(BtnMorosos, &QPushButton::clicked, this, &TFrmPrtPrestamos::morosos);
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this](int fila, int) { estado(fila); });
     connect(BtnEliminar, &QPushButton::clicked, this, &TFrmPrtPrestamos::eliminar);
+    connect(BtnHojaVida, &QPushButton::clicked, this, [this] {
+        TFrmPrestamosHv w(m_db, this);
+        const int r = Grid->currentRow();
+        if (r >= 0 && r < m_numeros.size())
+            w.cargar(Db::scalar(m_db, QStringLiteral("SELECT NIT FROM PRESTAMOS WHERE NUMEROPRESTAMO = ?"), {m_numeros.at(r)})
+                         .toDouble());
+        w.exec();
+    });
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::accept);
 }
 

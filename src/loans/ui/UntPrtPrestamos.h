@@ -33,7 +33,7 @@ public:
     QComboBox *CmbTipos;        // "Tipos de Prestamos"
     QTableWidget *Grid;         // the loans
     QTableWidget *GridCuotas;   // the instalments of the current loan
-    QPushButton *BtnAdicionar, *BtnPorConsecutivo, *BtnPorFondo, *BtnMorosos, *BtnEliminar, *BtnSalir;
+    QPushButton *BtnAdicionar, *BtnPorConsecutivo, *BtnPorFondo, *BtnMorosos, *BtnEliminar, *BtnHojaVida, *BtnSalir;
 
     enum Columna { ColNumero, ColNit, ColBeneficiario, ColPlaca, ColDesembolso, ColFechaPago, ColValor, ColCuotas,
                    ColInteres, ColCapitalPagado, ColInteresesPagos, ColUltimaCausacion, ColAbonado, ColSaldo };
