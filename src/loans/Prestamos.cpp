@@ -423,6 +423,28 @@ QVector<Prestamos::CuotaGuardada> Prestamos::cuotas(int numero) const
     return r;
 }
 
+void Prestamos::marcarCuotaPagada(int numero, int cuota)
+{
+    const Prestamo p = leer(numero);
+    QSqlQuery u = Db::exec(m_db, QStringLiteral("UPDATE PRESTAMOSCUOTAS SET STATUS = 'P' WHERE NUMEROPRESTAMO = ? AND NIT = ? "
+                                                "AND CUOTA = ? AND STATUS = 'S'"), {numero, p.nit, cuota});
+    if (u.numRowsAffected() < 1)
+        throw PrestamoError(QStringLiteral("La cuota %1 del préstamo %2 no está pendiente").arg(cuota).arg(numero));
+}
+
+QVector<Prestamos::PagoRecibido> Prestamos::pagosRealizados(int numero) const
+{
+    const Prestamo p = leer(numero);
+    QVector<PagoRecibido> r;
+    QSqlQuery q = Db::exec(m_db, QStringLiteral(
+        "SELECT CODIGOTIPOCOMPROBANTE, NUMEROCOMPROBANTE, FECHA, VALOR FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = ? "
+        "AND CUENTA = ? AND TIPO = 'C' AND DOCUMENTO = ? AND NIT = ? ORDER BY FECHA, NUMEROCOMPROBANTE, ITEM"),
+        {parametros().compania, p.cuenta, QString::number(numero), p.nit});
+    while (Db::next(q))
+        r.append({Db::text(q, 0), q.value(1).toInt(), q.value(2).toDate(), Db::number(q, 3)});
+    return r;
+}
+
 Prestamos::Resultado Prestamos::cancelar(int numero, const QDate &fecha, const QString &caja)
 {
     const Parametros par = parametros();

@@ -105,6 +105,19 @@ public:
         QString status;
     };
     QVector<CuotaGuardada> cuotas(int numero) const;
+    // "Marcamos la Cuota como Paga ?": one pending instalment marked paid.
+    void marcarCuotaPagada(int numero, int cuota);
+
+    // The capital payments received ("Pagos Realizados"): credits on the
+    // loan's account with its number as document, by date.
+    struct PagoRecibido
+    {
+        QString tipo;
+        int numero = 0;
+        QDate fecha;
+        double valor = 0;
+    };
+    QVector<PagoRecibido> pagosRealizados(int numero) const;
 
     // The fund's members (TERCEROS.AFILIADOFONDO "A" member, "R" withdrawn).
     static void afiliar(QSqlDatabase db, double nit, const QDate &fecha);

@@ -193,6 +193,21 @@ void TstLoansWindows::pago()
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT SUM(VALORDEBITO) FROM MOVIMIENTOCONTABLE WHERE CODIGOCOMPANIA = '01' "
                                              "AND CODIGOTIPOCOMPROBANTE = 'PR' AND NUMEROCOMPROBANTE = ?"), {numero}).toDouble(),
              120000.0);
+    // Three capital payments now listed; the next pending instalment marked by hand.
+    w.Grid->setCurrentCell(0, 0);
+    QCOMPARE(w.GridPagos->rowCount(), 3);
+    QCOMPARE(w.GridPagos->item(2, 1)->text(), QString::number(numero));
+    const int pendientes = w.GridCuotas->rowCount();
+    const QString cuota = w.GridCuotas->item(0, 0)->text();
+    w.confirmarMarca = [] { return false; };
+    w.marcarCuota(0);
+    QCOMPARE(w.GridCuotas->rowCount(), pendientes);
+    w.confirmarMarca = [] { return true; };
+    w.marcarCuota(0);
+    QCOMPARE(w.GridCuotas->rowCount(), pendientes - 1);
+    QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral("SELECT STATUS FROM PRESTAMOSCUOTAS WHERE NUMEROPRESTAMO = 1 AND CUOTA = ?"),
+                                      {cuota.toInt()})), QStringLiteral("P"));
+    sinCortes(w.GridPagos);
 }
 
 void TstLoansWindows::pagoTotal()

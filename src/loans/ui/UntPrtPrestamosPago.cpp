@@ -48,9 +48,9 @@ TFrmPrtPrestamosPago1::TFrmPrtPrestamosPago1(QSqlDatabase db, QWidget *parent, b
     Calendario->setName(QStringLiteral("Fecha"));
     CmbCaja = new QComboBox;
     Grid = total ? LoansUi::nuevaGrilla({QStringLiteral("Numero"), QStringLiteral("Beneficiario"), QStringLiteral("Valor"),
-                                         QStringLiteral("Saldo Capital"), QStringLiteral("Ultimo Pago"),
+                                         QStringLiteral("Saldo Capital"), QStringLiteral("Ultima Cuota Pendiente"),
                                          QStringLiteral("Dias"), QStringLiteral("Intereses Causados a Hoy"),
-                                         QStringLiteral("Total a Hoy")})
+                                         QStringLiteral("Valor a Cancelar")})
                  : LoansUi::nuevaGrilla({QStringLiteral("Numero"), QStringLiteral("Beneficiario"), QStringLiteral("Valor"),
                                          QStringLiteral("Saldo Capital"), QStringLiteral("Dias Pendientes"),
                                          QStringLiteral("Seguro"), QStringLiteral("Intereses Mora"),
@@ -58,6 +58,12 @@ TFrmPrtPrestamosPago1::TFrmPrtPrestamosPago1(QSqlDatabase db, QWidget *parent, b
     GridCuotas = LoansUi::nuevaGrilla({QStringLiteral("Cuota"), QStringLiteral("Vencimiento"), QStringLiteral("Capital"),
                                        QStringLiteral("Intereses"), QStringLiteral("Dias Mora"), QStringLiteral("Valor Mora"),
                                        QStringLiteral("Seguro"), QStringLiteral("Valor Cuota")});
+    GridPagos = LoansUi::nuevaGrilla({QStringLiteral("Comprobante"), QStringLiteral("Numero"), QStringLiteral("Fecha"),
+                                      QStringLiteral("Valor")});
+    confirmarMarca = [this] {
+        return QMessageBox::question(this, windowTitle(), QStringLiteral("Marcamos la Cuota como Paga ?"),
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
     EdtPago = new QLineEdit;
     AmountBox::install(EdtPago, QStringLiteral("Pago"));
     LblMora = new QLabel;
@@ -96,7 +102,13 @@ TFrmPrtPrestamosPago1::TFrmPrtPrestamosPago1(QSqlDatabase db, QWidget *parent, b
     layout->addLayout(arriba);
     layout->addWidget(Grid, 2);
     layout->addWidget(LblMora);
-    layout->addWidget(GridCuotas, 2);
+    auto *abajo = new QHBoxLayout;
+    abajo->addWidget(GridCuotas, 3);
+    auto *pagos = new QVBoxLayout;
+    pagos->addWidget(new QLabel(QStringLiteral("Pagos Realizados")));
+    pagos->addWidget(GridPagos, 1);
+    abajo->addLayout(pagos, 1);
+    layout->addLayout(abajo, 2);
     layout->addLayout(pago);
     resize(1200, 620);
 
@@ -116,6 +128,7 @@ TFrmPrtPrestamosPago1::TFrmPrtPrestamosPago1(QSqlDatabase db, QWidget *parent, b
     });
     connect(Calendario, &QDateEdit::dateChanged, this, [this] { protegerBd([&] { leer(); }); });
     connect(Grid, &QTableWidget::currentCellChanged, this, [this] { protegerBd([&] { leerCuotas(); }); });
+    connect(GridCuotas, &QTableWidget::cellDoubleClicked, this, [this](int fila, int) { marcarCuota(fila); });
     connect(BtnCalcula, &QPushButton::clicked, this, &TFrmPrtPrestamosPago1::calcula);
     connect(BtnLiquida, &QPushButton::clicked, this, &TFrmPrtPrestamosPago1::liquida);
     connect(BtnCausar, &QPushButton::clicked, this, &TFrmPrtPrestamosPago1::causar);
@@ -200,6 +213,29 @@ void TFrmPrtPrestamosPago1::leerCuotas()
                       {0, 2, 3, 4, 5, 6, 7});
     }
     ajustarColumnas(GridCuotas);
+    const QVector<Prestamos::PagoRecibido> pagos = numero > 0 ? p.pagosRealizados(numero) : QVector<Prestamos::PagoRecibido>();
+    GridPagos->setRowCount(int(pagos.size()));
+    for (int k = 0; k < pagos.size(); ++k)
+        LoansUi::fila(GridPagos, k,
+                      {pagos[k].tipo, QString::number(pagos[k].numero), LoansUi::fecha(pagos[k].fecha), LoansUi::monto(pagos[k].valor)},
+                      {1, 3});
+    ajustarColumnas(GridPagos);
+}
+
+void TFrmPrtPrestamosPago1::marcarCuota(int fila)
+{
+    const int numero = prestamoActual();
+    if (numero <= 0 || fila < 0 || !GridCuotas->item(fila, 0) || !confirmarMarca())
+        return;
+    const int cuota = GridCuotas->item(fila, 0)->text().toInt();
+    protegerBd([&] {
+        try {
+            Prestamos(m_db, UsuarioActual).marcarCuotaPagada(numero, cuota);
+        } catch (const PrestamoError &e) {
+            mostrar(e.mensaje);
+        }
+        leerCuotas();
+    });
 }
 
 void TFrmPrtPrestamosPago1::calcula()

@@ -41,7 +41,10 @@ public:
     QComboBox *CmbCaja;         // "Cuentas de Ingreso"
     QTableWidget *Grid;         // the borrower's loans
     QTableWidget *GridCuotas;   // pending instalments of the current loan
+    QTableWidget *GridPagos;    // "Pagos Realizados"
     QLineEdit *EdtPago;         // "Pago" (payment window only)
+    // "Marcamos la Cuota como Paga ?"
+    std::function<bool()> confirmarMarca;
     QLabel *LblMora, *LblResultado;
     QPushButton *BtnCalcula, *BtnLiquida, *BtnCausar, *BtnSalir;
 
@@ -52,6 +55,7 @@ public slots:
     void leer();
     void leerCuotas();
     void calcula();
+    void marcarCuota(int fila);
     bool liquida();
     bool causar();
 
