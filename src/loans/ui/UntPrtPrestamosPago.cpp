@@ -120,6 +120,7 @@ TFrmPrtPrestamosPago1::TFrmPrtPrestamosPago1(QSqlDatabase db, QWidget *parent, b
                              Db::text(q, 0));
         LblMora->setText(QStringLiteral("Porcentaje de Mora %")
                          + Fmt::formatFloat(QStringLiteral("###,###.00"), Prestamos(m_db, 0).parametros().interesMora));
+        leer();   // no borrower yet: the empty grids, their titles whole
     });
     connect(BtnBuscar, &QPushButton::clicked, this, [this] {
         const double nit = LoansUi::buscarTercero(this);
