@@ -54,5 +54,6 @@ QList<CliCommand> presupuestoCommands(); // CliPresupuesto.cpp: the budget's act
 QList<CliCommand> activosCommands(); // CliActivos.cpp: the depreciation run
 QList<CliCommand> transferCommands(); // CliTransfer.cpp: transfer files, take-over of a previous database
 QList<CliCommand> hojasCommands();     // CliHojas.cpp: third parties and accounts through a spreadsheet
+QList<CliCommand> prestamoCommands();  // CliPrestamo.cpp: loans to the fund's members
 QList<CliCommand> extraCommands();   // all groups, in the order usage lists them
 int runCli(const QStringList &arguments, CliContext &ctx);

@@ -3,6 +3,7 @@
 #include "AssetsPrograms.h"
 #include "BalancePrograms.h"
 #include "BudgetPrograms.h"
+#include "LoansPrograms.h"
 #include "DataPrograms.h"
 #include "LedgerPrograms.h"
 #include "SheetsPrograms.h"
@@ -20,6 +21,7 @@ void registerAllPrograms()
     registerTreasuryPrograms();
     registerLedgerPrograms();
     registerBudgetPrograms();
+    registerLoansPrograms();
     registerTaxPrograms();
     registerAssetsPrograms();
     registerSheetsPrograms();

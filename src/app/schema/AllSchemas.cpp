@@ -7,6 +7,7 @@
 #include "DemoCartera.h"
 #include "InvoicingSchema.h"
 #include "LedgerSchema.h"
+#include "LoansSchema.h"
 #include "MasterDataSchema.h"
 #include "TaxSchema.h"
 #include "TreasurySchema.h"
@@ -27,6 +28,7 @@ Db::SchemaRegistry accountingSchema()
     registerTaxSchema(r);
     registerAssetsSchema(r);   // its demo moves the demo year's opening assets onto plates
     r.addDemo(cargarDemoCartera);   // needs the invoices and the receipts above
+    registerLoansSchema(r);   // its demo fund posts payments on the demo year
     return r;
 }
 
