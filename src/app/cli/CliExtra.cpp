@@ -2,5 +2,5 @@
 
 QList<CliCommand> extraCommands()
 {
-    return backupCommands() + barcodeCommands() + sheetCommands() + rutinaCommands() + voucherCommands() + payablesCommands() + egressCommands() + pagosCommands() + cajaMenorCommands() + rendicionCommands() + librosCommands() + auxiliaresCommands() + facturasCommands() + recibosCommands() + recibosYCommands() + ajusteCommands() + presupuestoCommands() + informeCommands() + balanceCommands() + benchCommands();
+    return backupCommands() + barcodeCommands() + sheetCommands() + rutinaCommands() + voucherCommands() + payablesCommands() + egressCommands() + pagosCommands() + cajaMenorCommands() + rendicionCommands() + librosCommands() + auxiliaresCommands() + facturasCommands() + recibosCommands() + recibosYCommands() + ajusteCommands() + presupuestoCommands() + inmueblesCommands() + informeCommands() + balanceCommands() + benchCommands();
 }

@@ -1,6 +1,7 @@
 #include "AllSchemas.h"
 
 #include "BalanceSchema.h"
+#include "BillingSchema.h"
 #include "BudgetSchema.h"
 #include "CoreSchema.h"
 #include "DemoCartera.h"
@@ -25,6 +26,7 @@ Db::SchemaRegistry accountingSchema()
     registerBudgetSchema(r);   // its demo budget reads the demo year's lines
     registerTaxSchema(r);
     r.addDemo(cargarDemoCartera);   // needs the invoices and the receipts above
+    registerBillingSchema(r);   // its school adds an invoice form after the demo's own
     return r;
 }
 
