@@ -90,11 +90,10 @@ void pagos(Rpt::Band &b, double y, const QString &prefijoFecha, const QString &p
         b.field(x + 24, yy, 24, 4, QStringLiteral("FECHA") + n, QStringLiteral("dd/mm/yyyy")).size(8);
         b.label(x + 50, yy, 12, 4, prefijoValor).bold().size(8);
         b.field(x + 62, yy, 30, 4, QStringLiteral("VALOR") + n, kPesos).right().size(8);
-        b.label(x, yy + 4.5, 24, 3.5, QStringLiteral("PAGO HASTA")).size(7);
-        b.painting(x, yy + 8, w - 4, 18, [n](const Rpt::Record &r) {
+        b.painting(x, yy + 5, w - 4, 21, [n](const Rpt::Record &r) {
             return barras(r.text(QStringLiteral("DATA") + n), r.text(QStringLiteral("LEGIBLE") + n));
         });
-        b.field(x, yy + 26.5, w - 4, 4, QStringLiteral("LEGIBLE") + n).center().size(7);
+        b.field(x, yy + 26.5, w - 2, 4, QStringLiteral("LEGIBLE") + n).center().size(6);
     }
 }
 
