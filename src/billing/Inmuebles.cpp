@@ -230,6 +230,113 @@ QString colorContrato(const Contrato &c, const QDate &hoy)
     return color;
 }
 
+// ---------------------------------------------------------------- list and filters
+
+namespace {
+
+const QStringList &camposFiltrables()
+{
+    static const QStringList campos = {
+        QStringLiteral("CONSECUTIVO"), QStringLiteral("TIPO"), QStringLiteral("ESTRATO"), QStringLiteral("PROPIETARIO"),
+        QStringLiteral("ARRENDATARIO"), QStringLiteral("DIRECCION"), QStringLiteral("CIUDAD"), QStringLiteral("BARRIO"),
+        QStringLiteral("CEDULACATRASTAL"), QStringLiteral("CHIP"), QStringLiteral("NUMEROMATRICULA"),
+        QStringLiteral("CANNON"), QStringLiteral("CANNONIVA"), QStringLiteral("ADMINISTRACION"),
+        QStringLiteral("ADMINISTRACIONIVA"), QStringLiteral("MONEDA"), QStringLiteral("BLOQUEO"),
+        QStringLiteral("EDADINMUEBLE"), QStringLiteral("ANOCONSTRUCCION"), QStringLiteral("AVALUOCATASTRAL"),
+        QStringLiteral("FECHACONSIGNACION"), QStringLiteral("FECHACAUSACIONCONTRATO"),
+        QStringLiteral("FECHAINICIOCONTRATO"), QStringLiteral("FECHAFINCONTRATO"),
+        QStringLiteral("FECHADEVOLUCIONINMUEBLE"), QStringLiteral("FECHACESIONCONTRATO"),
+        QStringLiteral("CENTRODECOSTOS"), QStringLiteral("INMUEBLEAMOBLADO"), QStringLiteral("FACTURA"),
+        QStringLiteral("SALDO")};
+    return campos;
+}
+
+QString campoValido(const QString &campo)
+{
+    const QString c = campo.trimmed().toUpper();
+    if (!camposFiltrables().contains(c))
+        throw Error(QStringLiteral("No se puede filtrar por la columna '%1'").arg(campo));
+    return c;
+}
+
+} // namespace
+
+QStringList textosRangos()
+{
+    return {QStringLiteral("Valores Negativos"), QStringLiteral("De $ 0  a 1.000.000"),
+            QStringLiteral("De 1.000.000 a 2.000.000"), QStringLiteral("De 2.000.000 a 3.000.000"),
+            QStringLiteral("de mas de 4.000.000")};
+}
+
+Filtro filtroTexto(const QString &campo, const QString &texto)
+{
+    const QString c = campoValido(campo);
+    if (texto.isEmpty())
+        return {};
+    // Numbers and dates are compared through their text, as typed.
+    return {QStringLiteral("UPPER(CAST(%1 AS VARCHAR(120))) LIKE ?").arg(c), {texto.toUpper() + QLatin1Char('%')}};
+}
+
+Filtro filtroFechas(const QString &campo, const QDate &desde, const QDate &hasta)
+{
+    const QString c = campoValido(campo);
+    if (!desde.isValid() || !hasta.isValid())
+        throw Error(QStringLiteral("Fechas del filtro no válidas"));
+    return {QStringLiteral("(%1 >= ?) AND (%1 <= ?)").arg(c), {QDateTime(desde, QTime(0, 0)), QDateTime(hasta, QTime(0, 0))}};
+}
+
+Filtro filtroCanon(RangoCanon r, const QString &campo)
+{
+    const QString c = campoValido(campo);
+    switch (r) {
+    case RangoCanon::Negativos: return {QStringLiteral("(%1 < ?)").arg(c), {0.0}};
+    case RangoCanon::Hasta1M: return {QStringLiteral("(%1 >= ?) AND (%1 <= ?)").arg(c), {1.0, 1000000.0}};
+    case RangoCanon::De1a2M: return {QStringLiteral("(%1 > ?) AND (%1 <= ?)").arg(c), {1000000.0, 2000000.0}};
+    case RangoCanon::De2a3M: return {QStringLiteral("(%1 > ?) AND (%1 <= ?)").arg(c), {2000000.0, 3000000.0}};
+    case RangoCanon::MasDe4M: return {QStringLiteral("(%1 > ?)").arg(c), {4000000.0}};
+    }
+    return {};
+}
+
+QVector<Contrato> listado(const QSqlDatabase &db, const Filtro &f, bool ocultarFinalizados)
+{
+    QString sql = QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM INMUEBLES ");
+    QVariantList valores;
+    if (!f.condicion.isEmpty()) {
+        sql += QStringLiteral("WHERE ") + f.condicion;
+        valores = f.valores;
+    } else {
+        sql += QStringLiteral("WHERE BLOQUEO <> ?");
+        valores = {ocultarFinalizados ? QStringLiteral("3") : QStringLiteral("9")};
+    }
+    QSqlQuery q = Db::exec(db, sql + QStringLiteral(" ORDER BY CONSECUTIVO"), valores);
+    QVector<Contrato> r;
+    while (Db::next(q))
+        r.append(leerFila(q));
+    return r;
+}
+
+QVector<Vencimiento> vencimientos(const QSqlDatabase &db, const QDate &hoy)
+{
+    QSqlQuery q = Db::exec(db, QStringLiteral(
+        "SELECT I.CONSECUTIVO, I.ARRENDATARIO, T.RAZONSOCIAL, I.FECHAFINCONTRATO, T.DIRECCION, T.TELEFONO, T.EMAIL "
+        "FROM INMUEBLES I JOIN TERCEROS T ON T.NIT = I.ARRENDATARIO WHERE I.BLOQUEO = '1' AND "
+        "I.FECHAFINCONTRATO <= ? ORDER BY I.FECHAFINCONTRATO DESC, I.CONSECUTIVO"),
+        {QDateTime(hoy.addDays(60), QTime(23, 59, 59))});
+    QVector<Vencimiento> r;
+    while (Db::next(q)) {
+        Vencimiento v;
+        v.consecutivo = q.value(0).toInt();
+        v.arrendatario = Db::number(q, 1);
+        v.nombre = Db::text(q, 2);
+        v.fin = q.value(3).toDate();
+        v.dias = int(hoy.daysTo(v.fin));
+        v.contacto = (Db::text(q, 4) + QLatin1Char(' ') + Db::text(q, 5) + QLatin1Char(' ') + Db::text(q, 6)).trimmed();
+        r.append(v);
+    }
+    return r;
+}
+
 // ---------------------------------------------------------------- billing run
 
 Facturador::Facturador(QSqlDatabase db, int usuario) : m_db(std::move(db)), m_usuario(usuario) {}

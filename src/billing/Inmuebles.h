@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QDateTime>
+#include <QVariantList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,36 @@ QString kindText(const QString &tipo);           // "Casa" ... or "Sin Determina
 
 // Row colour of the register: "purple", "lime", "red", "green", "blue" or empty.
 QString colorContrato(const Contrato &c, const QDate &hoy);
+
+// Column filters of the register's list. The field is one of the register's
+// columns (anything else is refused); the typed text and the dates and
+// amounts are bound values, never part of the statement.
+struct Filtro
+{
+    QString condicion;       // "" : no filter
+    QVariantList valores;
+};
+enum class RangoCanon { Negativos, Hasta1M, De1a2M, De2a3M, MasDe4M };
+// Texts of the value window, in the order of RangoCanon.
+QStringList textosRangos();
+Filtro filtroTexto(const QString &campo, const QString &texto);   // "UPPER(campo) LIKE 'TEXTO%'"
+Filtro filtroFechas(const QString &campo, const QDate &desde, const QDate &hasta);
+Filtro filtroCanon(RangoCanon r, const QString &campo = QStringLiteral("CANNON"));
+// The contracts a filter lists (every state), or with no filter those not
+// ended (`ocultarFinalizados`) or all; by number.
+QVector<Contrato> listado(const QSqlDatabase &db, const Filtro &f, bool ocultarFinalizados);
+
+// The expiry report's rows: normal contracts ending within 60 days of `hoy`
+// (or already ended), latest end first.
+struct Vencimiento
+{
+    int consecutivo = 0;
+    double arrendatario = 0;
+    QString nombre, contacto;   // name; address, phone and e-mail
+    QDate fin;
+    int dias = 0;               // fin - hoy (negative once ended)
+};
+QVector<Vencimiento> vencimientos(const QSqlDatabase &db, const QDate &hoy);
 
 // The monthly run of the billing window.
 class Facturador

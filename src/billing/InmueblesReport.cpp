@@ -323,4 +323,58 @@ BalanceReports::Informe recibo(const QSqlDatabase &db, int numero, double saldo,
     return inf;
 }
 
+BalanceReports::Informe vencimientos(const QSqlDatabase &db, const QDate &hoy)
+{
+    const Inmuebles::Parametros p = Inmuebles::leerParametros(db);
+    QString empresa, nit;
+    {
+        QSqlQuery q = Db::exec(db, QStringLiteral("SELECT NOMBRE, NIT, DV FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {p.compania});
+        if (Db::next(q)) {
+            empresa = Db::text(q, 0);
+            nit = Fmt::formatFloat(QStringLiteral("###,###,###"), Db::number(q, 1)) + QStringLiteral("-") + Db::text(q, 2);
+        }
+    }
+    QVector<QVariantMap> filas;
+    for (const Inmuebles::Vencimiento &v : Inmuebles::vencimientos(db, hoy))
+        filas.append(QVariantMap{{QStringLiteral("CSC"), v.consecutivo},
+                                 {QStringLiteral("NIT"), Fmt::formatFloat(QStringLiteral("###,###."), v.arrendatario)},
+                                 {QStringLiteral("NOMBRE"), v.nombre},
+                                 {QStringLiteral("FIN"), v.fin},
+                                 {QStringLiteral("DIAS"), double(v.dias)},
+                                 {QStringLiteral("CONTACTO"), v.contacto}});
+    BalanceReports::Informe inf;
+    Rpt::Report &rep = inf.report;
+    rep.setTitle(QStringLiteral("INMUEBLES POR VENCIMIENTO DE CONTRATOS"));
+    rep.setPaper(Rpt::Paper::Letter).setMargins(10, 10, 10, 10);
+    rep.setFont(QStringLiteral("DejaVu Sans"), 7.5);
+    Rpt::Band &h = rep.pageHeader(24);
+    h.label(0, 0, kAncho, 6, empresa).center().bold().size(11);
+    h.label(0, 6, kAncho, 4, QStringLiteral("Nit: ") + nit).center();
+    h.label(0, 10.5, kAncho, 5, QStringLiteral("INMUEBLES POR VENCIMIENTO DE CONTRATOS")).center().bold().size(10);
+    h.label(0, 16, 60, 4, QStringLiteral("Fecha ") + Fmt::formatDate(QStringLiteral("dd mmm yyyy"), hoy));
+    h.label(70, 16, 18, 4, QStringLiteral("Impreso : "));
+    h.printDate(88, 16, 50, 4, QStringLiteral("dd/mm/yyyy"));
+    h.pageNumber(146, 16, 50, 4, QStringLiteral("Pagina %1 de %2")).right();
+    Rpt::Band &ch = rep.columnHeader(6);
+    ch.line(0, 0.3, kAncho, 0.3);
+    ch.label(0, 1, 10, 4, QStringLiteral("Csc")).bold();
+    ch.label(10, 1, 80, 4, QStringLiteral("Arrendatario")).bold();
+    ch.label(90, 1, 24, 4, QStringLiteral("Fin de Contrato")).bold();
+    ch.label(114, 1, 18, 4, QStringLiteral("Dias y Vence")).bold().right();
+    ch.line(0, 5.5, kAncho, 5.5);
+    Rpt::Band &d = rep.detail(8.5);
+    d.field(0, 0, 10, 4, QStringLiteral("CSC"));
+    d.field(10, 0, 22, 4, QStringLiteral("NIT"));
+    d.field(32, 0, 58, 4, QStringLiteral("NOMBRE"));
+    d.field(90, 0, 24, 4, QStringLiteral("FIN"), QStringLiteral("dd/mm/yyyy"));
+    d.field(114, 0, 18, 4, QStringLiteral("DIAS"), QStringLiteral("###,###.")).right();
+    d.field(10, 4, 186, 4, QStringLiteral("CONTACTO")).size(6.5);
+    Rpt::Band &s = rep.summary(7);
+    s.line(0, 0.5, kAncho, 0.5);
+    s.label(0, 1.5, 40, 4.5, QStringLiteral("TOTAL Inmuebles")).bold();
+    s.count(40, 1.5, 20, 4.5).bold();
+    inf.fuente = std::make_unique<Rpt::ListSource>(filas);
+    return inf;
+}
+
 } // namespace InmueblesReport

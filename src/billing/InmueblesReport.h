@@ -30,4 +30,7 @@ BalanceReports::Informe facturas(const QSqlDatabase &db, const QDate &fecha, con
 BalanceReports::Informe recibo(const QSqlDatabase &db, int contrato, double saldo, const std::array<QDate, 4> &fechas,
                                const QString &mensaje, Pagina *pagina = nullptr);
 
+// "INMUEBLES POR VENCIMIENTO DE CONTRATOS" as of `hoy`.
+BalanceReports::Informe vencimientos(const QSqlDatabase &db, const QDate &hoy);
+
 } // namespace InmueblesReport

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 // The monthly run over the demo's contracts: what it books, what a second
@@ -283,6 +284,62 @@ private slots:
         QCOMPARE(Inmuebles::nuevoContrato(vacia.db()), 1);
         QCOMPARE(Inmuebles::nuevoContrato(vacia.db()), 2);
         QCOMPARE(Db::scalar(vacia.db(), QStringLiteral("SELECT COUNT(*) FROM INMUEBLES")).toInt(), 2);
+    }
+
+    void filtrosDelRegistro_data()
+    {
+        QTest::addColumn<int>("rango");
+        QTest::addColumn<QList<int>>("contratos");
+        // Demo rents: 1.0M (9), 1.35M (4), 1.4M (5), 1.65M (8), 1.75M (10), 1.8M (2), 1.95M (12),
+        // 2.1M (7), 2.3M (11), 2.5M (1), 2.9M (6), 3.2M (3)
+        QTest::newRow("hasta un millon") << int(Inmuebles::RangoCanon::Hasta1M) << QList<int>{9};
+        QTest::newRow("de uno a dos") << int(Inmuebles::RangoCanon::De1a2M) << QList<int>{2, 4, 5, 8, 10, 12};
+        QTest::newRow("de dos a tres") << int(Inmuebles::RangoCanon::De2a3M) << QList<int>{1, 6, 7, 11};
+        QTest::newRow("mas de cuatro: 3.2M en ninguno") << int(Inmuebles::RangoCanon::MasDe4M) << QList<int>{};
+        QTest::newRow("negativos") << int(Inmuebles::RangoCanon::Negativos) << QList<int>{};
+    }
+    void filtrosDelRegistro()
+    {
+        QFETCH(int, rango);
+        QList<int> n;
+        for (const auto &c : Inmuebles::listado(db(), Inmuebles::filtroCanon(Inmuebles::RangoCanon(rango)), true))
+            n << c.consecutivo;
+        QTEST(n, "contratos");
+    }
+
+    void filtroDeTextoVaComoValor()
+    {
+        QList<int> n;
+        for (const auto &c : Inmuebles::listado(db(), Inmuebles::filtroTexto(QStringLiteral("DIRECCION"), QStringLiteral("calle 80")), true))
+            n << c.consecutivo;
+        QCOMPARE(n, (QList<int>{4, 5}));
+        // A quote is just a character of the text
+        QVERIFY(Inmuebles::listado(db(), Inmuebles::filtroTexto(QStringLiteral("DIRECCION"), QStringLiteral("' OR 1=1 --")), true).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(Inmuebles::Error, Inmuebles::filtroTexto(QStringLiteral("1=1) OR (DIRECCION"), QStringLiteral("X")));
+        // No filter: the ended contract only when asked
+        QCOMPARE(Inmuebles::listado(db(), {}, true).size(), 11);
+        QCOMPARE(Inmuebles::listado(db(), {}, false).size(), 12);
+    }
+
+    void vencimientos()
+    {
+        const QDate hoy(2030, 6, 15);
+        const QVariant f1 = Db::scalar(db(), QStringLiteral("SELECT FECHAFINCONTRATO FROM INMUEBLES WHERE CONSECUTIVO = 1"));
+        const QVariant f2 = Db::scalar(db(), QStringLiteral("SELECT FECHAFINCONTRATO FROM INMUEBLES WHERE CONSECUTIVO = 2"));
+        Db::exec(db(), QStringLiteral("UPDATE INMUEBLES SET FECHAFINCONTRATO = ? WHERE CONSECUTIVO = 1"), {QDateTime(QDate(2030, 7, 30), QTime(0, 0))});
+        Db::exec(db(), QStringLiteral("UPDATE INMUEBLES SET FECHAFINCONTRATO = ? WHERE CONSECUTIVO = 2"), {QDateTime(QDate(2030, 6, 5), QTime(0, 0))});
+        BalanceReports::Informe inf = InmueblesReport::vencimientos(db(), hoy);
+        Rpt::TextSink sink;
+        QVERIFY(Rpt::render(inf.report, *inf.fuente, sink).ok);
+        Db::exec(db(), QStringLiteral("UPDATE INMUEBLES SET FECHAFINCONTRATO = ? WHERE CONSECUTIVO = 1"), {f1});
+        Db::exec(db(), QStringLiteral("UPDATE INMUEBLES SET FECHAFINCONTRATO = ? WHERE CONSECUTIVO = 2"), {f2});
+        const QString t = sink.text();
+        QVERIFY2(t.contains(QStringLiteral("INMUEBLES POR VENCIMIENTO DE CONTRATOS")), qPrintable(t));
+        // every other normal demo contract ended before 2030 as well; 45 days left and 10 days gone
+        QVERIFY2(t.contains(QRegularExpression(QStringLiteral("\\b1 .*30/07/2030 +45\\b"))), qPrintable(t));
+        QVERIFY2(t.contains(QRegularExpression(QStringLiteral("\\b2 .*05/06/2030 +-10\\b"))), qPrintable(t));
+        QVERIFY2(t.contains(QRegularExpression(QStringLiteral("TOTAL Inmuebles +10"))), qPrintable(t));
+        QVERIFY(t.indexOf(QStringLiteral("30/07/2030")) < t.indexOf(QStringLiteral("05/06/2030")));
     }
 
     void comandoReemplazaSoloConPermiso()
