@@ -1,10 +1,12 @@
 #include "CliRunner.h"
 #include "FallaInyectada.h"
+#include "ExtractoVehiculos.h"
 #include "Inmuebles.h"
 #include "InmueblesReport.h"
 #include "Pensiones.h"
 #include "Sinks.h"
 #include "TestDb.h"
+#include "Format.h"
 
 #include <QProcess>
 #include <QSqlQuery>
@@ -340,6 +342,49 @@ private slots:
         QVERIFY2(t.contains(QRegularExpression(QStringLiteral("\\b2 .*05/06/2030 +-10\\b"))), qPrintable(t));
         QVERIFY2(t.contains(QRegularExpression(QStringLiteral("TOTAL Inmuebles +10"))), qPrintable(t));
         QVERIFY(t.indexOf(QStringLiteral("30/07/2030")) < t.indexOf(QStringLiteral("05/06/2030")));
+    }
+
+    void extractoDeUnDia()
+    {
+        TestDb::Connection veh(TestDb::newVehicles(QStringLiteral("vehiculos.fdb"), true));
+        // A collection of the plate moved to the afternoon of its day
+        QSqlQuery q = Db::exec(db(), QStringLiteral(
+            "SELECT FIRST 1 CODIGOTIPOCOMPROBANTE, NUMEROCOMPROBANTE, ITEM, FECHA, VALOR FROM MOVIMIENTOCONTABLE WHERE "
+            "CODIGOCOMPANIA = '01' AND PLACA = 'WHN585' AND CUENTA STARTING WITH '1105' AND TIPO = 'D' ORDER BY FECHA"));
+        QVERIFY(Db::next(q));
+        const QString tipo = Db::text(q, 0);
+        const int numero = q.value(1).toInt(), item = q.value(2).toInt();
+        const QDate dia = q.value(3).toDate();
+        const double valor = Db::number(q, 4);
+        q.finish();
+        Db::exec(db(), QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET FECHA = ? WHERE CODIGOCOMPANIA = '01' AND "
+                                      "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND ITEM = ?"),
+                 {QDateTime(dia, QTime(15, 30)), tipo, numero, item});
+        ExtractoVehiculos::Opciones o;
+        o.compania = QStringLiteral("01");
+        o.desde = o.hasta = dia;
+        o.placa = QStringLiteral("whn585");
+        BalanceReports::Informe inf = ExtractoVehiculos::informe(db(), veh.db(), o);
+        Rpt::TextSink sink;
+        QVERIFY(Rpt::render(inf.report, *inf.fuente, sink).ok);
+        Db::exec(db(), QStringLiteral("UPDATE MOVIMIENTOCONTABLE SET FECHA = ? WHERE CODIGOCOMPANIA = '01' AND "
+                                      "CODIGOTIPOCOMPROBANTE = ? AND NUMEROCOMPROBANTE = ? AND ITEM = ?"),
+                 {QDateTime(dia, QTime(0, 0)), tipo, numero, item});
+        const QString t = sink.text();
+        QVERIFY2(t.contains(QStringLiteral("EXTRACTO No. 1")), qPrintable(t));
+        QVERIFY(t.contains(QStringLiteral("PLACA :")) && t.contains(QStringLiteral("WHN585")));
+        QVERIFY2(t.contains(QStringLiteral("%1 %2").arg(tipo).arg(numero)), qPrintable(t));
+        QVERIFY2(t.contains(Fmt::formatFloat(QStringLiteral("###,###.00"), valor)), qPrintable(t));
+        QVERIFY(t.contains(QStringLiteral("RECIBI CONFORME")));
+
+        // Another prefix: the same vehicle with empty sections and zero totals
+        o.prefijo = QStringLiteral("9");
+        BalanceReports::Informe vacio = ExtractoVehiculos::informe(db(), veh.db(), o);
+        Rpt::TextSink s2;
+        QVERIFY(Rpt::render(vacio.report, *vacio.fuente, s2).ok);
+        QVERIFY(s2.text().contains(QStringLiteral("TOTAL PLANILLAS :")));
+        QVERIFY(!s2.text().contains(QStringLiteral("%1 %2").arg(tipo).arg(numero)));
+        QVERIFY(s2.text().contains(QStringLiteral("EXTRACTO No. 1")));
     }
 
     void comandoReemplazaSoloConPermiso()

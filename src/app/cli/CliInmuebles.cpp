@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Engine.h"
 #include "Format.h"
+#include "ExtractoVehiculos.h"
 #include "Inmuebles.h"
 #include "InmueblesReport.h"
 #include "Pensiones.h"
@@ -178,6 +179,53 @@ int pensiones(const QStringList &args, CliContext &ctx)
         return 1;
     }
 }
+
+int informeExtractoVehiculo(const QStringList &args, CliContext &ctx)
+{
+    const CliOptions o(args, {QStringLiteral("--vehiculos"), QStringLiteral("--desde"), QStringLiteral("--hasta"),
+                              QStringLiteral("--salida")},
+                       {}, 1,
+                       {QStringLiteral("--placa"), QStringLiteral("--compania"), QStringLiteral("--recaudo"),
+                        QStringLiteral("--vehiculo-inicial"), QStringLiteral("--vehiculo-final")});
+    ExtractoVehiculos::Opciones op;
+    op.desde = o.fecha(QStringLiteral("--desde"));
+    op.hasta = o.fecha(QStringLiteral("--hasta"));
+    CliOptions::exigirRango(op.desde, op.hasta);
+    if (o.has(QStringLiteral("--placa")))
+        op.placa = o.texto(QStringLiteral("--placa"), 10);
+    if (o.has(QStringLiteral("--recaudo")))
+        op.prefijo = o.texto(QStringLiteral("--recaudo"), 16);
+    if (o.has(QStringLiteral("--vehiculo-inicial")))
+        op.vehiculoInicial = int(o.entero(QStringLiteral("--vehiculo-inicial"), 0));
+    if (o.has(QStringLiteral("--vehiculo-final")))
+        op.vehiculoFinal = int(o.entero(QStringLiteral("--vehiculo-final"), 0));
+    const QString archivo = pdf(o);
+    CliDatabase base(o, QStringLiteral("cli-extracto"));
+    CliDatabase vehiculos(o.value(QStringLiteral("--vehiculos")), QStringLiteral("cli-extracto-vehiculos"));
+    op.compania = o.has(QStringLiteral("--compania"))
+                      ? o.texto(QStringLiteral("--compania"), 5)
+                      : Db::valueText(Db::scalar(base.db(), QStringLiteral("SELECT MIN(CODIGOCOMPANIA) FROM COMPANIA")));
+    base.exigirCompania(op.compania);
+    try {
+        BalanceReports::Informe inf = ExtractoVehiculos::informe(base.db(), vehiculos.db(), op);
+        QString error;
+        if (!BalanceReports::escribir(inf, archivo, &error)) {
+            ctx.err << QStringLiteral("Error: %1\n").arg(error);
+            return 1;
+        }
+        ctx.out << QStringLiteral("Extracto escrito en %1\n").arg(archivo);
+        return 0;
+    } catch (const Inmuebles::Error &e) {
+        ctx.err << QStringLiteral("Error: %1\n").arg(e.mensaje);
+        return 1;
+    }
+}
+
+[[maybe_unused]] const bool extractoRegistrado = registerInforme(
+    QStringLiteral("extracto-vehiculo"),
+    QStringLiteral("informe extracto-vehiculo BASE --vehiculos BASEV [--compania C] [--placa P | --vehiculo-inicial N "
+                   "--vehiculo-final M] [--recaudo PREFIJO] --desde AAAA-MM-DD --hasta AAAA-MM-DD --salida F.pdf"),
+    informeExtractoVehiculo);
 
 [[maybe_unused]] const bool reciboRegistrado = registerInforme(
     QStringLiteral("recibo-inmueble"),
