@@ -148,4 +148,31 @@ int nuevoAlumno(const QSqlDatabase &db, const QString &compania, double nit, dou
     }
 }
 
+BalanceReports::Informe boletas(const QSqlDatabase &db, const QString &curso, const QString &periodo,
+                                const QString &comentario)
+{
+    QVector<QVariantMap> filas;
+    for (const Alumno &a : deCurso(db, curso))
+        filas.append(QVariantMap{{QStringLiteral("CURSO"), a.curso}, {QStringLiteral("NOMBRE"), a.nombre},
+                                 {QStringLiteral("VALOR"), a.valor}});
+    BalanceReports::Informe inf;
+    Rpt::Report &rep = inf.report;
+    rep.setTitle(QStringLiteral("Bolantes"));
+    rep.setPaper(Rpt::Paper::Letter).setMargins(10, 10, 10, 10);
+    rep.setFont(QStringLiteral("DejaVu Sans"), 8);
+    Rpt::Band &d = rep.detail(46);
+    d.rect(0, 0, 196, 44);
+    d.label(2, 2, 20, 5, QStringLiteral("Curso")).bold();
+    d.field(22, 2, 40, 5, QStringLiteral("CURSO"));
+    d.label(2, 8, 20, 5, QStringLiteral("Alumno")).bold();
+    d.field(22, 8, 120, 5, QStringLiteral("NOMBRE"));
+    d.label(2, 14, 20, 5, QStringLiteral("PERIODO")).bold();
+    d.label(22, 14, 80, 5, periodo);
+    d.label(120, 14, 20, 5, QStringLiteral("Valor")).bold();
+    d.field(140, 14, 50, 5, QStringLiteral("VALOR"), QStringLiteral("###,###.00")).right();
+    d.label(2, 21, 190, 20, comentario).wrap();
+    inf.fuente = std::make_unique<Rpt::ListSource>(filas);
+    return inf;
+}
+
 } // namespace Pensiones

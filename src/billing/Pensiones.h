@@ -1,4 +1,5 @@
 #pragma once
+#include "BalanceReports.h"
 #include "Inmuebles.h"
 
 #include <QDate>
@@ -56,5 +57,10 @@ Resultado facturar(const QSqlDatabase &db, int usuario, const QString &compania,
 
 // A new student (number under the table's key), with the form's accounts.
 int nuevoAlumno(const QSqlDatabase &db, const QString &compania, double nit, double valor, const QString &curso);
+
+// "Bolantes": one slip per active student of the course, by name, with the
+// period heading and the comment.
+BalanceReports::Informe boletas(const QSqlDatabase &db, const QString &curso, const QString &periodo,
+                                const QString &comentario);
 
 } // namespace Pensiones

@@ -1,6 +1,7 @@
 #include "AllPrograms.h"
 
 #include "BalancePrograms.h"
+#include "BillingPrograms.h"
 #include "BudgetPrograms.h"
 #include "DataPrograms.h"
 #include "LedgerPrograms.h"
@@ -18,5 +19,6 @@ void registerAllPrograms()
     registerTreasuryPrograms();
     registerLedgerPrograms();
     registerBudgetPrograms();
+    registerBillingPrograms();
     registerTaxPrograms();
 }
