@@ -41,6 +41,8 @@ TFrmInmueblesFactura::TFrmInmueblesFactura(QSqlDatabase db, QWidget *parent) : Q
     BtnGenerar = new QPushButton(QStringLiteral("&Generar Factura"));
     BtnAsigna = new QPushButton(QStringLiteral("Asigna Factura"));
     LblLiquidacion = new QLabel;
+    LblLiquidacion->setWordWrap(true);
+    LblParametros->setWordWrap(true);
     Grid = new QTableWidget(0, 12);
     Grid->setHorizontalHeaderLabels({QStringLiteral("Csc"), QStringLiteral("Canon"), QStringLiteral("Iva Cannon"),
                                      QStringLiteral("Valor Administracion"), QStringLiteral("Iva Administracion"),
@@ -87,11 +89,14 @@ TFrmInmueblesFactura::TFrmInmueblesFactura(QSqlDatabase db, QWidget *parent) : Q
     h->addWidget(DtFecha);
     h->addWidget(new QLabel(QStringLiteral("Concepto")));
     h->addWidget(EdConcepto);
-    h->addWidget(ChkTodos);
-    h->addWidget(ChkContabilizar);
-    h->addWidget(BtnGenerar);
-    h->addWidget(BtnAsigna);
     v->addLayout(h);
+    auto *h2 = new QHBoxLayout;
+    h2->addWidget(ChkTodos);
+    h2->addWidget(ChkContabilizar);
+    h2->addWidget(BtnGenerar);
+    h2->addWidget(BtnAsigna);
+    h2->addStretch();
+    v->addLayout(h2);
     v->addWidget(LblLiquidacion);
     v->addWidget(Grid);
     resize(1300, 640);
