@@ -1,6 +1,8 @@
 #include "GuiHelper.h"
 #include "TestDb.h"
+#include "BillingPrograms.h"
 #include "UntAlumnos.h"
+#include "UntAuxiliaresEnt.h"
 #include "UntExtractoVehiculos.h"
 #include "UntInmueblesCatalogo.h"
 #include "UntInmueblesFactura.h"
@@ -136,6 +138,15 @@ private slots:
         w.facturar();
         QCOMPARE(pregunta, QStringLiteral("Esta seguro(a) que Quiere Contabilizar ? "));
         QCOMPARE(visto, ano * 100 + 12);
+    }
+
+    void botonDelAuxiliar()
+    {
+        registerBillingPrograms();
+        TFrmAuxiliaresEnt aux(db(), nullptr);
+        QVERIFY(aux.BtnVehiculos->isEnabled());
+        QCOMPARE(aux.BtnVehiculos->text(), QStringLiteral("Extracto de Vehiculos"));
+        TFrmAuxiliaresEnt::abrirExtractoVehiculos = nullptr;
     }
 
     void extracto()
