@@ -58,7 +58,7 @@ void cargarDemoInmuebles(QSqlDatabase db)
     cuenta(db, QStringLiteral("416005"), QStringLiteral("ACTIVIDADES EDUCATIVAS"), false);
     cuenta(db, QStringLiteral("41600501"), QStringLiteral("PENSIONES ESCOLARES"), true);
 
-    for (const auto &tp : {std::pair{"FA", "FACTURAS DE ARRENDAMIENTO"}, std::pair{"PE", "PENSIONES ESCOLARES"}})
+    for (const auto &tp : {std::pair{"FAI", "FACTURAS DE ARRENDAMIENTO"}, std::pair{"PE", "PENSIONES ESCOLARES"}})
         if (!Db::scalar(db, QStringLiteral("SELECT 1 FROM TIPOCOMPROBANTE WHERE CODIGOCOMPANIA = ? AND CODIGOTIPOCOMPROBANTE = ?"),
                         {cia, QString::fromLatin1(tp.first)}).isValid())
             Db::exec(db, QStringLiteral("INSERT INTO TIPOCOMPROBANTE (CODIGOCOMPANIA, CODIGOTIPOCOMPROBANTE, DESCRIPCION, "
@@ -70,7 +70,7 @@ void cargarDemoInmuebles(QSqlDatabase db)
         "CUENTAADMPH, CUENTAIVA, PORCENTEJEIVA, CUENTARETE, CUENTARETEICA, CUENTARETEIVA, PORCENTEJERETE, "
         "PORCENTEJERETEICA, PORCENTEJERETEIVA, CUANTAGASTOSBANCARIOS, DIA1, DIA2, DIA3, DIA4, DIA1POR, DIA2POR, "
         "DIA3POR, DIA4POR, OBSERVACIONES, IMPORTANTE, RESOLUCIONFACTURACION, CONSECUTIVOFACTURA) "
-        "VALUES (?, 'FA', '7701234567890', '13809502', '13809501', '24080201', '24080201', 19, '13551501', "
+        "VALUES (?, 'FAI', '7701234567890', '13809502', '13809501', '24080201', '24080201', 19, '13551501', "
         "'13551801', '13551701', 3.5, 0.966, 15, '41550503', 5, 10, 15, 20, 0, 5, 10, 15, ?, ?, ?, 0)"),
         {cia, QStringLiteral("Pague en cualquier oficina DAVIVIENDA con este recibo."),
          QStringLiteral("Después de la fecha límite se cobra el recargo indicado."),

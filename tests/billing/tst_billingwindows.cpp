@@ -83,7 +83,7 @@ private slots:
         };
         w.mostrar = [](const QString &m) { QFAIL(qPrintable(m)); };
         w.generar();
-        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'FA'")), 11);
+        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'FAI'")), 11);
         QVERIFY(texto.contains(QStringLiteral("(415)7701234567890(8020)000080308353(39)000001396000(96)")));
         // again: asks, and No writes nothing
         QString pregunta;

@@ -42,7 +42,7 @@ class TstFacturacionInmuebles : public QObject
         QStringList r;
         QSqlQuery q = Db::exec(db(), QStringLiteral(
             "SELECT NUMEROCOMPROBANTE, ITEM, CUENTA, TIPO, VALOR, NIT, DETALLE, DOCUMENTO FROM MOVIMIENTOCONTABLE "
-            "WHERE CODIGOCOMPANIA = '01' AND CODIGOTIPOCOMPROBANTE = 'FA' ORDER BY NUMEROCOMPROBANTE, ITEM"));
+            "WHERE CODIGOCOMPANIA = '01' AND CODIGOTIPOCOMPROBANTE = 'FAI' ORDER BY NUMEROCOMPROBANTE, ITEM"));
         while (Db::next(q)) {
             QStringList c;
             for (int i = 0; i < 8; ++i)
@@ -66,9 +66,9 @@ class TstFacturacionInmuebles : public QObject
     void borrarFacturas()
     {
         Db::Transaction t(db());
-        Db::exec(db(), QStringLiteral("DELETE FROM MOVIMIENTOCONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'FA'"));
-        Db::exec(db(), QStringLiteral("DELETE FROM COMPROBANTECONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'FA'"));
-        Db::exec(db(), QStringLiteral("DELETE FROM CXC WHERE CODIGOTIPODOCUMENTO = 'FA'"));
+        Db::exec(db(), QStringLiteral("DELETE FROM MOVIMIENTOCONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'FAI'"));
+        Db::exec(db(), QStringLiteral("DELETE FROM COMPROBANTECONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'FAI'"));
+        Db::exec(db(), QStringLiteral("DELETE FROM CXC WHERE CODIGOTIPODOCUMENTO = 'FAI'"));
         Db::exec(db(), QStringLiteral("UPDATE INMUEBLES SET FACTURA = 0"));
         t.commit();
     }
@@ -90,7 +90,7 @@ private slots:
         // Contract 9 (another owner's): rent 1,000,000 and fee 200,000 at 19 %, 3.5 % withheld on the rent
         QCOMPARE(contar(QStringLiteral("SELECT FACTURA FROM INMUEBLES WHERE CONSECUTIVO = 9")), 9);
         QSqlQuery q = Db::exec(db(), QStringLiteral(
-            "SELECT CUENTA, TIPO, VALOR FROM MOVIMIENTOCONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'FA' AND "
+            "SELECT CUENTA, TIPO, VALOR FROM MOVIMIENTOCONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'FAI' AND "
             "NUMEROCOMPROBANTE = 9 ORDER BY ITEM"));
         QStringList lineas;
         while (Db::next(q))
@@ -100,11 +100,11 @@ private slots:
                                       QStringLiteral("24080201 C 190000"), QStringLiteral("24080201 C 38000"),
                                       QStringLiteral("41550503 C 3000")}));
         QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral(
-                     "SELECT VALOR FROM CXC WHERE CODIGOTIPODOCUMENTO = 'FA' AND NUMERODOCUMENTO = '9'"))),
+                     "SELECT VALOR FROM CXC WHERE CODIGOTIPODOCUMENTO = 'FAI' AND NUMERODOCUMENTO = '9'"))),
                  QStringLiteral("1396000"));
         // Contract 1 is the agency's own: its receivable is the own-rent account
         QCOMPARE(Db::valueText(Db::scalar(db(), QStringLiteral(
-                     "SELECT CUENTACAUSADA FROM CXC WHERE CODIGOTIPODOCUMENTO = 'FA' AND NUMERODOCUMENTO = '1'"))),
+                     "SELECT CUENTACAUSADA FROM CXC WHERE CODIGOTIPODOCUMENTO = 'FAI' AND NUMERODOCUMENTO = '1'"))),
                  QStringLiteral("13809502"));
         QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM INMUEBLES WHERE CONSECUTIVO = 10 AND FACTURA = 0")), 1);
     }
@@ -156,12 +156,12 @@ private slots:
         QVERIFY(!r.lineas[4].ok);
         QVERIFY(r.lineas[4].mensaje.contains(QStringLiteral("falla de prueba")));
         // That contract untouched: no voucher, no receivable, no invoice number
-        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'FA' AND NUMEROCOMPROBANTE = 5")), 0);
-        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'FA' AND NUMEROCOMPROBANTE = 5")), 0);
+        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'FAI' AND NUMEROCOMPROBANTE = 5")), 0);
+        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMIENTOCONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'FAI' AND NUMEROCOMPROBANTE = 5")), 0);
         QCOMPARE(contar(QStringLiteral("SELECT FACTURA FROM INMUEBLES WHERE CONSECUTIVO = 5")), 0);
         // The others booked, the ones after it too
-        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'FA'")), 10);
-        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM CXC WHERE CODIGOTIPODOCUMENTO = 'FA'")), 10);
+        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM COMPROBANTECONTABLE WHERE CODIGOTIPOCOMPROBANTE = 'FAI'")), 10);
+        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM CXC WHERE CODIGOTIPODOCUMENTO = 'FAI'")), 10);
         QCOMPARE(contar(QStringLiteral("SELECT FACTURA FROM INMUEBLES WHERE CONSECUTIVO = 12")), 11);
     }
 
@@ -177,7 +177,7 @@ private slots:
         f.facturar(opciones(), {});
         f.facturar(opciones(), [](const QString &) { return true; });
         QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM CXC WHERE CONSECUTIVO = 3 AND CODIGOTIPODOCUMENTO = 'RC' AND NITCLIENTE = 999")), 1);
-        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM CXC WHERE CODIGOTIPODOCUMENTO = 'FA' AND NUMERODOCUMENTO = '3'")), 1);
+        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM CXC WHERE CODIGOTIPODOCUMENTO = 'FAI' AND NUMERODOCUMENTO = '3'")), 1);
         Db::exec(db(), QStringLiteral("DELETE FROM CXC WHERE CODIGOTIPODOCUMENTO = 'RC' AND NITCLIENTE = 999"));
     }
 
@@ -185,11 +185,11 @@ private slots:
     {
         Inmuebles::Facturador f(db(), 1);
         f.facturar(opciones(), {});
-        Db::exec(db(), QStringLiteral("UPDATE CXC SET APAGAR = 1000 WHERE CODIGOTIPODOCUMENTO = 'FA' AND NUMERODOCUMENTO = '2'"));
+        Db::exec(db(), QStringLiteral("UPDATE CXC SET APAGAR = 1000 WHERE CODIGOTIPODOCUMENTO = 'FAI' AND NUMERODOCUMENTO = '2'"));
         const auto r = f.facturar(opciones(), [](const QString &) { return true; });
         QCOMPARE(r.fallidas, 1);
         QVERIFY(r.lineas[1].mensaje.contains(QStringLiteral("abonos")));
-        QCOMPARE(contar(QStringLiteral("SELECT APAGAR FROM CXC WHERE CODIGOTIPODOCUMENTO = 'FA' AND NUMERODOCUMENTO = '2'")), 1000);
+        QCOMPARE(contar(QStringLiteral("SELECT APAGAR FROM CXC WHERE CODIGOTIPODOCUMENTO = 'FAI' AND NUMERODOCUMENTO = '2'")), 1000);
     }
 
     void losRecibosDelMesSeLeenEnElBanco()
