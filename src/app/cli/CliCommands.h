@@ -50,6 +50,7 @@ QList<CliCommand> facturasCommands();  // CliFacturas.cpp: sale invoices created
 QList<CliCommand> recibosCommands();   // CliRecibos.cpp: cash receipts
 QList<CliCommand> recibosYCommands();  // CliRecibosY.cpp: receipts of the receivables table
 QList<CliCommand> ajusteCommands();    // CliAjuste.cpp: zero-balance adjustment, plate closing, capitalisation
+QList<CliCommand> inmueblesCommands();   // CliInmuebles.cpp: property invoices, students
 QList<CliCommand> presupuestoCommands(); // CliPresupuesto.cpp: the budget's actuals
 QList<CliCommand> activosCommands(); // CliActivos.cpp: the depreciation run
 QList<CliCommand> transferCommands(); // CliTransfer.cpp: transfer files, take-over of a previous database

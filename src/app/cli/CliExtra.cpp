@@ -2,5 +2,5 @@
 
 QList<CliCommand> extraCommands()
 {
-    return backupCommands() + barcodeCommands() + sheetCommands() + rutinaCommands() + voucherCommands() + payablesCommands() + egressCommands() + pagosCommands() + cajaMenorCommands() + rendicionCommands() + librosCommands() + auxiliaresCommands() + facturasCommands() + recibosCommands() + recibosYCommands() + ajusteCommands() + presupuestoCommands() + activosCommands() + transferCommands() + hojasCommands() + prestamoCommands() + informeCommands() + balanceCommands() + benchCommands();
+    return backupCommands() + barcodeCommands() + sheetCommands() + rutinaCommands() + voucherCommands() + payablesCommands() + egressCommands() + pagosCommands() + cajaMenorCommands() + rendicionCommands() + librosCommands() + auxiliaresCommands() + facturasCommands() + recibosCommands() + recibosYCommands() + ajusteCommands() + presupuestoCommands() + activosCommands() + transferCommands() + hojasCommands() + prestamoCommands() + inmueblesCommands() + informeCommands() + balanceCommands() + benchCommands();
 }

@@ -2,6 +2,7 @@
 
 #include "AssetsPrograms.h"
 #include "BalancePrograms.h"
+#include "BillingPrograms.h"
 #include "BudgetPrograms.h"
 #include "LoansPrograms.h"
 #include "DataPrograms.h"
@@ -22,6 +23,7 @@ void registerAllPrograms()
     registerLedgerPrograms();
     registerBudgetPrograms();
     registerLoansPrograms();
+    registerBillingPrograms();
     registerTaxPrograms();
     registerAssetsPrograms();
     registerSheetsPrograms();

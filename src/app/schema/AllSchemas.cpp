@@ -2,6 +2,7 @@
 
 #include "AssetsSchema.h"
 #include "BalanceSchema.h"
+#include "BillingSchema.h"
 #include "BudgetSchema.h"
 #include "CoreSchema.h"
 #include "DemoCartera.h"
@@ -29,6 +30,7 @@ Db::SchemaRegistry accountingSchema()
     registerAssetsSchema(r);   // its demo moves the demo year's opening assets onto plates
     r.addDemo(cargarDemoCartera);   // needs the invoices and the receipts above
     registerLoansSchema(r);   // its demo fund posts payments on the demo year
+    registerBillingSchema(r);   // its school adds an invoice form after the demo's own
     return r;
 }
 

@@ -157,7 +157,8 @@ TFrmAuxiliaresEnt::TFrmAuxiliaresEnt(QSqlDatabase db, QWidget *parent) : QDialog
     BtnDiscriminados = new QPushButton(QStringLiteral("Auxiliares Discriminados"));
     BtnTributario = new QPushButton(QStringLiteral("Auxiliar Tributario"));
     BtnCuentasCorrientes = new QPushButton(QStringLiteral("Cuentas Corrientes"));
-    BtnVehiculos = apagado(QStringLiteral("Extracto de Vehiculos"), pendiente);
+    BtnVehiculos = abrirExtractoVehiculos ? new QPushButton(QStringLiteral("Extracto de Vehiculos"))
+                                          : apagado(QStringLiteral("Extracto de Vehiculos"), pendiente);
     BtnPorCuentas = new QPushButton(QStringLiteral("Por Cuentas"));
     BtnActualizaSaldos = new QPushButton(QStringLiteral("Actualiza Saldos"));
     BtnSalir = new QPushButton(QStringLiteral("Salir"));
@@ -222,6 +223,10 @@ TFrmAuxiliaresEnt::TFrmAuxiliaresEnt(QSqlDatabase db, QWidget *parent) : QDialog
     connect(BtnOtraMoneda, &QPushButton::clicked, this, [this] { otraMoneda(false); });
     connect(BtnOtraMoneda2, &QPushButton::clicked, this, [this] { otraMoneda(true); });
     connect(BtnDiscriminados, &QPushButton::clicked, this, &TFrmAuxiliaresEnt::discriminados);
+    connect(BtnVehiculos, &QPushButton::clicked, this, [this] {
+        if (abrirExtractoVehiculos)
+            abrirExtractoVehiculos(this, compania());
+    });
     connect(BtnCuentasCorrientes, &QPushButton::clicked, this, [this] {
         ejecutar(avisar, [this] {
             AuxiliaresReport::Informe inf = AuxiliaresReport::cuentasCorrientes(
@@ -270,6 +275,8 @@ void TFrmAuxiliaresEnt::discriminados()
             w.exec();
     });
 }
+
+std::function<void(QWidget *, const QString &)> TFrmAuxiliaresEnt::abrirExtractoVehiculos;
 
 QString TFrmAuxiliaresEnt::compania() const { return CbCompania->currentData().toString(); }
 

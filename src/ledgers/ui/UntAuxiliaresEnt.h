@@ -35,6 +35,10 @@ public:
     // Shows "Por Cuentas", the year's movement by account (a test drives it instead of exec()).
     std::function<void(TFrmMovimientoCuentas &w)> abrirMovimientoCuentas;
 
+    // "Extracto de Vehiculos": the vehicle statement window, set by whoever
+    // provides it; while unset the button stays disabled.
+    static std::function<void(QWidget *parent, const QString &compania)> abrirExtractoVehiculos;
+
     QComboBox *CbCompania;
     QLineEdit *EdCuentaDe, *EdCuentaA;
     QDateEdit *DtFechaDe, *DtFechaA;
