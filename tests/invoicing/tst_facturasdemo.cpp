@@ -69,10 +69,11 @@ std::pair<double, double> TstFacturasDemo::sumas(const QString &tipo, int numero
 
 void TstFacturasDemo::tipos()
 {
-    // Two invoice types of the demo company: sale invoices in pesos and
-    // export invoices in dollars.
+    // The demo company's invoice types: sale invoices in pesos, export
+    // invoices in dollars, and the school's monthly fees.
     const QVector<Facturas::TipoFactura> t = Facturas::tiposFactura(db(), kCia);
-    QCOMPARE(t.size(), 2);
+    QCOMPARE(t.size(), 3);
+    QCOMPARE(t[2].tipoComprobante, QStringLiteral("PE"));
     QCOMPARE(t[0].tipoComprobante, QStringLiteral("FE"));
     QCOMPARE(t[0].cuentaDb, QStringLiteral("130505"));
     QCOMPARE(t[0].porcentajeIva, 19.0);
@@ -252,8 +253,8 @@ void TstFacturasDemo::recibos()
 
 void TstFacturasDemo::cuentasPorCobrar()
 {
-    // The catalogues the receipts used.
-    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM CAJAS")).toInt(), 3);
+    // The catalogues the receipts used (and the fund's own cash box, PR).
+    QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM CAJAS")).toInt(), 4);
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT COUNT(*) FROM RCCONCEPTO")).toInt(), 3);
     QCOMPARE(Db::scalar(db(), QStringLiteral("SELECT CSRECIBOSCAJA FROM COMPANIA WHERE CODIGOCOMPANIA = ?"), {kCia})
                  .toInt(),

@@ -484,17 +484,19 @@ void TstHojas::superintendencia()
     asociado(41000002, "R", QDateTime(QDate(2026, 6, 30), QTime(0, 0)));   // withdrawn after the date: listed
     asociado(41000003, "R", QDateTime(QDate(2026, 5, 31), QTime(0, 0)));   // withdrawn before: left out
     const QDate hasta(2026, 6, 1);
-    QStringList nits;
-    for (int conHv = 0; conHv < 2; ++conHv) {
-        if (conHv) {
-            // The associates' personal data, when the database has it.
-            Db::execDdl(db(), QStringLiteral("CREATE TABLE TERCEROSHV (NIT DOUBLE PRECISION NOT NULL PRIMARY KEY, "
-                                             "GENERO CHAR(1), ESTADOCIVIL CHAR(1), GRADOESCOLARIDAD CHAR(1))"));
-            Db::exec(db(), QStringLiteral("INSERT INTO TERCEROSHV (NIT, GENERO, ESTADOCIVIL, GRADOESCOLARIDAD) "
-                                          "VALUES (41000001, 'F', '2', '4')"));
-            Db::exec(db(), QStringLiteral("INSERT INTO TERCEROSHV (NIT, GENERO, ESTADOCIVIL, GRADOESCOLARIDAD) "
-                                          "VALUES (41000002, 'M', '4', '9')"));
-        }
+    // Only associates with a personal file (TERCEROSHV) are reported.
+    {
+        Xlsx::Workbook libro;
+        Xlsx::Sheet &h = libro.addSheet();
+        QCOMPARE(HojaTerceros::reporteSuperintendencia(db(), h, hasta, QDate(2026, 12, 13)), 0);
+    }
+    Db::exec(db(), QStringLiteral("INSERT INTO TERCEROSHV (NIT, GENERO, ESTADOCIVIL, GRADOESCOLARIDAD) "
+                                  "VALUES (41000001, 'F', '2', '4')"));
+    Db::exec(db(), QStringLiteral("INSERT INTO TERCEROSHV (NIT, GENERO, ESTADOCIVIL, GRADOESCOLARIDAD) "
+                                  "VALUES (41000002, 'M', '4', '9')"));
+    Db::exec(db(), QStringLiteral("INSERT INTO TERCEROSHV (NIT, GENERO, ESTADOCIVIL, GRADOESCOLARIDAD) "
+                                  "VALUES (41000003, 'M', '1', '1')"));
+    {
         Xlsx::Workbook libro;
         Xlsx::Sheet &h = libro.addSheet();
         QCOMPARE(HojaTerceros::reporteSuperintendencia(db(), h, hasta, QDate(2026, 12, 13)), 2);
@@ -506,11 +508,6 @@ void TstHojas::superintendencia()
         QCOMPARE(h.text(5, 9), QStringLiteral("A"));
         QCOMPARE(h.text(6, 10), QStringLiteral("R"));
         QCOMPARE(h.value(6, 26).date(), QDate(2026, 6, 30));
-        if (!conHv) {
-            QVERIFY(h.text(5, 14).isEmpty());
-            QVERIFY(h.text(5, 21).isEmpty());
-            continue;
-        }
         QCOMPARE(h.text(5, 14), QStringLiteral("F"));
         QCOMPARE(h.text(5, 17), QStringLiteral("Profesional"));
         QCOMPARE(h.text(5, 21), QStringLiteral("Casado"));
@@ -519,7 +516,7 @@ void TstHojas::superintendencia()
         QCOMPARE(h.text(6, 21), QStringLiteral("Soltero"));
         QCOMPARE(h.text(6, 22), QStringLiteral("S"));
     }
-    Db::execDdl(db(), QStringLiteral("DROP TABLE TERCEROSHV"));
+    Db::exec(db(), QStringLiteral("DELETE FROM TERCEROSHV WHERE NIT BETWEEN 41000001 AND 41000003"));
 }
 
 void TstHojas::cincuentaMilTerceros()
