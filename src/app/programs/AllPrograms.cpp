@@ -8,6 +8,7 @@
 #include "SheetsPrograms.h"
 #include "ShellPrograms.h"
 #include "TaxPrograms.h"
+#include "TransferPrograms.h"
 #include "TreasuryPrograms.h"
 #include "VoucherPrograms.h"
 
@@ -23,4 +24,5 @@ void registerAllPrograms()
     registerTaxPrograms();
     registerAssetsPrograms();
     registerSheetsPrograms();
+    registerTransferPrograms();
 }
