@@ -17,6 +17,7 @@ private slots:
     void exportaImporta();
     void seleccionInvalida_data();
     void seleccionInvalida();
+    void sucursal();
     void heredar();
     void heredarSinBase();
 
@@ -95,12 +96,22 @@ void TstTransferWindows::exportaImporta()
                  .toInt(),
              2);
 
-    // The same file through the window's "Importar": nothing new, and the counts shown.
+    // The same file through the window's "Importar", with a first line of an unknown record:
+    // that line refused with its number, nothing new, and the counts shown.
+    const QString danado = TestDb::tarvoDir() + QStringLiteral("/ventana-danado.txt");
+    {
+        QFile origen(archivo), destino(danado);
+        QVERIFY(origen.open(QIODevice::ReadOnly));
+        QVERIFY(destino.open(QIODevice::WriteOnly));
+        destino.write("X\r\n" + origen.readAll());
+    }
     TFrmExportaImporta w(c.db(), m_cia, 1, nullptr);
     QStringList mensajes, preguntas;
     w.mostrar = [&](const QString &t) { mensajes << t; };
     w.preguntar = [&](const QString &p) { preguntas << p; return false; };
-    w.elegirArchivoLectura = [&] { return archivo; };
+    w.elegirArchivoLectura = [&] { return danado; };
+    QStringList estados;
+    connect(w.Estado, &QStatusBar::messageChanged, this, [&](const QString &m) { estados << m; });
     QTest::mouseClick(w.BtnBuscar, Qt::LeftButton);
     QVERIFY(w.BtnImportar->isEnabled());
     QVERIFY(!w.BtnExportar->isEnabled());
@@ -112,7 +123,19 @@ void TstTransferWindows::exportaImporta()
     QCOMPARE(w.GridConteo->item(0, 1)->text(), QStringLiteral("0"));   // created
     QCOMPARE(w.GridConteo->item(0, 3)->text(), QStringLiteral("2"));   // unchanged
     QCOMPARE(w.Estado->currentMessage(), QStringLiteral("0 comprobantes creados, 0 reemplazados, 0 rechazados"));
+    // Each line read shows "[company][type][number-item]" in the status bar.
+    QVERIFY2(std::any_of(estados.cbegin(), estados.cend(),
+                         [](const QString &e) {
+                             return e.startsWith(QLatin1Char('[')) && e.contains(QStringLiteral("CE"))
+                                    && e.endsWith(QStringLiteral("[0000000001-0000000001]"));
+                         }),
+             qPrintable(estados.join(QLatin1Char('|'))));
+    QCOMPARE(w.LstRechazos->count(), 1);
+    QCOMPARE(w.LstRechazos->item(0)->text(), QStringLiteral("Línea 1: tipo de registro desconocido 'X'"));
+    QVERIFY(!w.GridConteo->isColumnHidden(2));
+    GuiHelper::screenshot(&w, QStringLiteral("/tmp/transfer_TFrmExportaImporta_importar.png"));
     QFile::remove(archivo);
+    QFile::remove(danado);
 }
 
 // A selection that cannot be exported is refused before any file is written.
@@ -145,6 +168,32 @@ void TstTransferWindows::seleccionInvalida()
     QVERIFY(!w.exportar());
     QCOMPARE(mensajes, QStringList{mensaje});
     QVERIFY(!QFileInfo::exists(archivo));
+}
+
+// The branch file of a date range: without a chosen file it goes to "Pasa" in the Tarvo folder.
+void TstTransferWindows::sucursal()
+{
+    TestDb::Connection c(m_demo);
+    TFrmExportaImporta w(c.db(), m_cia, 1, nullptr);
+    QStringList mensajes;
+    w.mostrar = [&](const QString &t) { mensajes << t; };
+    w.DtpDesde->setDate(QDate(2030, 1, 2));
+    w.DtpHasta->setDate(QDate(2030, 1, 1));
+    QVERIFY(!w.exportarSucursal());
+    QCOMPARE(mensajes, QStringList{QStringLiteral("La fecha inicial es posterior a la final.")});
+
+    mensajes.clear();
+    w.DtpDesde->setDate(QDate(2000, 1, 1));
+    w.DtpHasta->setDate(QDate(2099, 12, 31));
+    QTest::mouseClick(w.BtnSucursal, Qt::LeftButton);
+    QCOMPARE(mensajes, QStringList{QStringLiteral(" Registros de Copiados ")});
+    const QString pasa = TestDb::tarvoDir() + QStringLiteral("/Pasa");
+    QCOMPARE(w.archivo(), pasa);
+    QVERIFY(QFileInfo(pasa).size() > 0);
+    QCOMPARE(w.GridConteo->item(3, 0)->text(), QStringLiteral("Líneas"));
+    QVERIFY(w.GridConteo->item(3, 1)->text().toInt() > 0);
+    QVERIFY(w.GridConteo->isColumnHidden(2));
+    QFile::remove(pasa);
 }
 
 // The demo taken over into a new database through the window; a second run copies nothing and says so.

@@ -4,6 +4,7 @@
 #include "DmContabilidad.h"
 #include "ProtegerBd.h"
 #include "Session.h"
+#include "TarvoFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -221,6 +222,8 @@ bool TFrmExportaImporta::leerSeleccion(Plano::Seleccion &s)
 
 void TFrmExportaImporta::fila(int f, const QString &que, const QVector<int> &valores)
 {
+    for (int c = 2; c < kTitulosConteo.size(); ++c)
+        GridConteo->setColumnHidden(c, valores.size() < 2);
     if (GridConteo->rowCount() <= f)
         GridConteo->setRowCount(f + 1);
     GridConteo->setItem(f, 0, new QTableWidgetItem(que));
@@ -253,11 +256,12 @@ void TFrmExportaImporta::mostrarImportacion(const Plano::ResultadoImportacion &r
     fila(3, QStringLiteral("Terceros"), v(r.terceros));
     fila(4, QStringLiteral("Centros de costo"), v(r.centros));
     LstRechazos->clear();
-    for (const QString &s : Plano::resumen(r))
-        if (!s.startsWith(QStringLiteral("Comprobantes")) && !s.startsWith(QStringLiteral("Líneas:"))
-            && !s.startsWith(QStringLiteral("Cuentas")) && !s.startsWith(QStringLiteral("Terceros"))
-            && !s.startsWith(QStringLiteral("Centros de costo")))
-            LstRechazos->addItem(s);
+    if (r.ciudades > 0)
+        LstRechazos->addItem(QStringLiteral("Ciudades creadas: %1").arg(r.ciudades));
+    for (const QString &c : r.companias)
+        LstRechazos->addItem(QStringLiteral("Compañía %1 creada para sus comprobantes").arg(c));
+    for (const Plano::Rechazo &x : r.rechazos)
+        LstRechazos->addItem(x.linea > 0 ? QStringLiteral("Línea %1: %2").arg(x.linea).arg(x.motivo) : x.motivo);
 }
 
 bool TFrmExportaImporta::exportar()
@@ -365,8 +369,8 @@ bool TFrmExportaImporta::exportarSucursal()
         mostrar(QStringLiteral("La fecha inicial es posterior a la final."));
         return false;
     }
-    // The branch file goes to the file chosen with "Salvar", or to "Pasa" in the working folder.
-    const QString destino = (!m_archivo.isEmpty() && !m_paraLeer) ? m_archivo : QDir::current().filePath(QStringLiteral("Pasa"));
+    // The branch file goes to the file chosen with "Salvar", or to "Pasa" in the Tarvo folder.
+    const QString destino = (!m_archivo.isEmpty() && !m_paraLeer) ? m_archivo : TarvoFolder::file(QStringLiteral("Pasa"));
     Plano::ResultadoExportacion r;
     const bool ok = protegerBd([&] {
         r = Plano::exportarSucursal(m_db, cia, DtpDesde->date(), DtpHasta->date(), destino);
