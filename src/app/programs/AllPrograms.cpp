@@ -10,6 +10,7 @@
 #include "SheetsPrograms.h"
 #include "ShellPrograms.h"
 #include "TaxPrograms.h"
+#include "TransferPrograms.h"
 #include "TreasuryPrograms.h"
 #include "VoucherPrograms.h"
 
@@ -27,4 +28,5 @@ void registerAllPrograms()
     registerTaxPrograms();
     registerAssetsPrograms();
     registerSheetsPrograms();
+    registerTransferPrograms();
 }

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the transfer-file window and the take-over window.
+void registerTransferPrograms();
